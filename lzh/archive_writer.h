@@ -1,0 +1,82 @@
+// archive_writer.h - builds an archive member by member.
+//
+// Compression (prepareMember) is separate from writing (ArchiveWriter::write) so
+// that callers can compress several files on several threads and still write
+// them in their order: the archive is then byte-identical whatever the number of
+// threads. Memory stays bounded: compressed data beyond a few MiB spills to an
+// unlinked temporary file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "lzh/byte_io.h"
+#include "lzh/encoder.h"
+#include "lzh/error.h"
+#include "lzh/header_writer.h"
+#include "lzh/member.h"
+#include "lzh/progress.h"
+
+namespace lzh {
+
+// What to store and where its bytes come from.
+struct SourceEntry {
+    std::string path;               // stored name: UTF-8, "/"-separated, relative
+    EntryType type = EntryType::File;
+    std::filesystem::path source;   // the file to read (File only)
+    std::string linkTarget;         // Symlink only
+    int64_t mtime = 0;              // Unix seconds
+    uint32_t unixMode = 0100644;    // st_mode with type bits
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+};
+
+struct WriterOptions {
+    EncodeOptions encode;
+    HeaderOptions header;
+    // Where spilled compressed data lives; empty: $TMPDIR or /tmp.
+    std::filesystem::path spillDir;
+};
+
+class SpillBuffer;  // compressed bytes in memory or an unlinked temporary file
+
+// A member compressed and ready to be written: its header fields and its data.
+class PreparedMember {
+public:
+    PreparedMember();
+    PreparedMember(PreparedMember&&) noexcept;
+    PreparedMember& operator=(PreparedMember&&) noexcept;
+    ~PreparedMember();
+
+    Member member;                       // method, sizes, CRC, name, type, time, mode
+    std::unique_ptr<SpillBuffer> data;   // exactly member.packedSize bytes
+};
+
+// Compresses one entry; stores it as -lh0- when compression does not make it
+// smaller, and as -lhd- when it is a directory. Safe to call from any thread.
+Expected<PreparedMember> prepareMember(const SourceEntry& entry, const WriterOptions& options,
+                                       const ProgressFn& progress = {});
+
+class ArchiveWriter {
+public:
+    ArchiveWriter(ByteSink& out, HeaderOptions header);
+
+    // Writes the header and data of a prepared member.
+    Status write(PreparedMember& m);
+    // Copies an existing member (header and data) byte for byte, unchanged.
+    Status copyMember(SeekableSource& from, const Member& m);
+    // Writes the end-of-archive mark. Nothing may be written after it.
+    Status finish();
+
+    uint64_t bytesWritten() const { return written_; }
+
+private:
+    ByteSink& out_;
+    HeaderOptions header_;
+    uint64_t written_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace lzh

@@ -1,0 +1,119 @@
+// byte_io.cpp - file, memory and limited byte streams.
+#include "lzh/byte_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace lzh {
+
+Expected<FileSource> FileSource::open(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return ioError(errno, "open " + path.string());
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return ioError(errno, "stat " + path.string());
+    if (!S_ISREG(st.st_mode))
+        return Error{ErrorKind::InvalidArgument, "not a regular file: " + path.string(), 0, {}};
+    return FileSource(std::move(fd), static_cast<uint64_t>(st.st_size));
+}
+
+Expected<size_t> FileSource::read(uint8_t* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd_.get(), buf + got, n - got, static_cast<off_t>(pos_));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return ioError(errno, "read");
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+        pos_ += static_cast<uint64_t>(r);
+    }
+    return got;
+}
+
+Status FileSource::seek(uint64_t offset) {
+    pos_ = offset;
+    return {};
+}
+
+Expected<size_t> MemorySource::read(uint8_t* buf, size_t n) {
+    if (pos_ >= bytes_.size()) return size_t{0};
+    size_t k = std::min<uint64_t>(n, bytes_.size() - pos_);
+    std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return k;
+}
+
+Status MemorySource::seek(uint64_t offset) {
+    pos_ = offset;
+    return {};
+}
+
+Expected<size_t> LimitedSource::read(uint8_t* buf, size_t n) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(n, left_));
+    if (want == 0) return size_t{0};
+    auto got = readFully(inner_, buf, want);
+    if (!got) return got;
+    left_ -= *got;
+    if (*got < want)
+        return Error{ErrorKind::Truncated, "member data ends early", 0, {}};
+    return got;
+}
+
+Status FdSink::write(const uint8_t* data, size_t n) {
+    if (buf_.size() + n > buf_.capacity()) {
+        if (auto s = flush(); !s) return s;
+        if (n >= buf_.capacity()) {
+            // Large writes bypass the buffer.
+            while (n > 0) {
+                ssize_t r = ::write(fd_, data, n);
+                if (r < 0) {
+                    if (errno == EINTR) continue;
+                    return ioError(errno, "write");
+                }
+                data += r;
+                n -= static_cast<size_t>(r);
+                written_ += static_cast<uint64_t>(r);
+            }
+            return {};
+        }
+    }
+    buf_.insert(buf_.end(), data, data + n);
+    return {};
+}
+
+Status FdSink::flush() {
+    const uint8_t* p = buf_.data();
+    size_t n = buf_.size();
+    while (n > 0) {
+        ssize_t r = ::write(fd_, p, n);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            buf_.clear();
+            return ioError(errno, "write");
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+        written_ += static_cast<uint64_t>(r);
+    }
+    buf_.clear();
+    return {};
+}
+
+Expected<size_t> readFully(ByteSource& src, uint8_t* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        auto r = src.read(buf + got, n - got);
+        if (!r) return r;
+        if (*r == 0) break;
+        got += *r;
+    }
+    return got;
+}
+
+}  // namespace lzh

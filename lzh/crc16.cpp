@@ -1,0 +1,48 @@
+// crc16.cpp - slicing-by-8 CRC-16/ARC with tables built at compile time.
+#include "lzh/crc16.h"
+
+#include <array>
+#include <cstring>
+
+namespace lzh {
+namespace {
+
+using Tables = std::array<std::array<uint16_t, 256>, 8>;
+
+constexpr Tables makeTables() {
+    Tables t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        uint16_t c = static_cast<uint16_t>(i);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : c >> 1;
+        t[0][i] = c;
+    }
+    for (unsigned i = 0; i < 256; ++i)
+        for (int s = 1; s < 8; ++s)
+            t[s][i] = static_cast<uint16_t>((t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF]);
+    return t;
+}
+
+constexpr Tables kTables = makeTables();
+
+}  // namespace
+
+void Crc16::update(const uint8_t* p, size_t n) noexcept {
+    uint32_t c = crc_;
+    while (n >= 8) {
+        uint32_t lo = (p[0] | p[1] << 8) ^ c;
+        c = kTables[7][lo & 0xFF] ^ kTables[6][lo >> 8] ^ kTables[5][p[2]] ^ kTables[4][p[3]] ^
+            kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
+        p += 8;
+        n -= 8;
+    }
+    while (n--) c = kTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    crc_ = static_cast<uint16_t>(c);
+}
+
+uint16_t crc16(const uint8_t* data, size_t n) noexcept {
+    Crc16 c;
+    c.update(data, n);
+    return c.value();
+}
+
+}  // namespace lzh

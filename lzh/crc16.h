@@ -1,0 +1,25 @@
+// crc16.h - CRC-16/ARC, the checksum of LZH member data and headers.
+//
+// Polynomial 0x8005 reflected (0xA001), initial value 0, no final XOR;
+// check("123456789") = 0xBB3D. Updated eight bytes at a time (slicing-by-8):
+// the CRC of every byte an archive holds passes through here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lzh {
+
+class Crc16 {
+public:
+    void update(const uint8_t* data, size_t n) noexcept;
+    uint16_t value() const noexcept { return crc_; }
+    void reset() noexcept { crc_ = 0; }
+
+private:
+    uint16_t crc_ = 0;
+};
+
+uint16_t crc16(const uint8_t* data, size_t n) noexcept;
+
+}  // namespace lzh

@@ -1,0 +1,26 @@
+// decoder.h - decodes one member's data, whatever its method.
+//
+// The caller checks the CRC (wrap `out` in a CrcSink); the decoder guarantees
+// that on success exactly `originalSize` bytes were written, and that no input,
+// however hostile, makes it read or write outside its buffers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "lzh/byte_io.h"
+#include "lzh/error.h"
+#include "lzh/method_table.h"
+#include "lzh/progress.h"
+
+namespace lzh {
+
+// True when decodeMember() can decode data of this method.
+bool canDecode(Method m) noexcept;
+
+// Decodes `packedSize` bytes from `in` into exactly `originalSize` bytes on `out`.
+// Fails with UnsupportedMethod, CorruptData, Truncated, Cancelled or the sink's error.
+Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t originalSize,
+                    ByteSink& out, const ProgressFn& progress = {});
+
+}  // namespace lzh

@@ -1,0 +1,36 @@
+// encoder.h - compresses a stream with -lh5-, -lh6- or -lh7-.
+//
+// Levels are rows of encoder_levels.h (match finder, chain depth, nice length,
+// lazy matching); the encoder itself never branches on the level number.
+#pragma once
+
+#include <cstdint>
+
+#include "lzh/byte_io.h"
+#include "lzh/error.h"
+#include "lzh/method_table.h"
+#include "lzh/progress.h"
+
+namespace lzh {
+
+inline constexpr int kMinLevel = 1;
+inline constexpr int kMaxLevel = 9;
+inline constexpr int kDefaultLevel = 6;
+
+struct EncodeOptions {
+    Method method = Method::Lh5;  // Lh5, Lh6 or Lh7
+    int level = kDefaultLevel;
+};
+
+struct EncodeResult {
+    uint64_t inputBytes = 0;
+    uint64_t outputBytes = 0;
+    uint16_t crc = 0;  // CRC-16 of the input
+};
+
+// Compresses everything `in` yields into `out`. The stream is complete (exact
+// block counts, final byte zero-padded) and decodes with every LHA reader.
+Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeOptions& options,
+                                    const ProgressFn& progress = {});
+
+}  // namespace lzh

@@ -1,0 +1,64 @@
+// extractor.h - extracts or tests a whole archive with the safety rules.
+//
+// Promises: nothing is created outside `dest` (absolute names, "..", and links
+// that lead out are refused and named); an existing file is never overwritten
+// (it is kept and reported); a member that fails its CRC or is cut short does
+// not remain on disk; the other members still extract after one fails.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lzh/archive_reader.h"
+#include "lzh/error.h"
+#include "lzh/member.h"
+#include "lzh/progress.h"
+
+namespace lzh {
+
+enum class EntryOutcome {
+    Extracted,      // written (or, when testing, verified)
+    KeptExisting,   // a file of that name was there and is kept
+    Refused,        // the name would leave the destination
+    Unsupported,    // a method this engine cannot decode
+    Failed,         // CRC, truncation, I/O: see error
+};
+
+struct EntryResult {
+    std::string path;  // the entry's name (UTF-8, control characters not yet masked)
+    EntryType type = EntryType::File;
+    uint64_t originalSize = 0;
+    uint64_t packedSize = 0;
+    std::string method;
+    EntryOutcome outcome = EntryOutcome::Extracted;
+    std::optional<Error> error;
+};
+
+struct ExtractReport {
+    std::vector<EntryResult> entries;
+    std::optional<Error> fatal;  // the archive itself could not be read on
+    bool ok() const;             // no fatal error and every entry Extracted
+};
+
+struct ExtractOptions {
+    ProgressFn progress;             // bytes of member data decoded
+    // Called before each member; false skips it. Empty: every member.
+    std::function<bool(const Member&)> select;
+    // Called with each member as it starts, for a "current file" display.
+    std::function<void(const Member&)> onMember;
+    bool restoreTimes = true;
+    bool restorePermissions = true;  // Unix mode bits, masked to 0777 and by umask semantics
+};
+
+// Extracts every member of `reader` below `dest`, which must exist.
+ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path& dest,
+                             const ExtractOptions& options = {});
+
+// Decodes every member and checks it, writing nothing.
+ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options = {});
+
+}  // namespace lzh

@@ -1,0 +1,25 @@
+// header_reader.h - reads one member header of any level (0 to 3).
+//
+// Every length is checked against the bytes actually there before use, the
+// level-0/1 checksum and the header CRC (ext 0x00) are verified before any field
+// is trusted, and a level-3 header is capped at 1 MiB.
+#pragma once
+
+#include <optional>
+
+#include "lzh/byte_io.h"
+#include "lzh/error.h"
+#include "lzh/member.h"
+
+namespace lzh {
+
+// Reads the header at the source's current position. Returns nullopt at the end
+// mark (a 0 byte) or at the physical end of the file; on success the source is
+// positioned at the member's data.
+Expected<std::optional<Member>> readMemberHeader(SeekableSource& in);
+
+// Offset of the first header in a self-extracting file (a stub followed by an
+// archive), or nullopt when none is found in the scanned prefix.
+std::optional<uint64_t> findArchiveStart(SeekableSource& in);
+
+}  // namespace lzh

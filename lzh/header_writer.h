@@ -1,0 +1,25 @@
+// header_writer.h - serialises one member header at level 0, 1 or 2.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lzh/error.h"
+#include "lzh/member.h"
+
+namespace lzh {
+
+struct HeaderOptions {
+    int level = 2;
+    // Write the UTF-16 name headers for every name, ASCII ones too; otherwise
+    // only for names beyond ASCII.
+    bool utf16Always = false;
+};
+
+// The header bytes for `m` (method, sizes, CRC, UTF-8 path, type, time, mode).
+// Names go out in CP932 plus the UTF-16 headers; sizes of 4 GiB and more use
+// ext 0x42 (level 2 only: InvalidArgument at levels 0 and 1), as does a name too
+// long for the level's fields.
+Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options);
+
+}  // namespace lzh

@@ -1,0 +1,35 @@
+// name_codec.h - entry names between the archive's bytes and UTF-8.
+//
+// Archives do not say how their names are encoded. Reading tries, in order: the
+// UTF-16LE headers (0x44/0x45); bytes that are valid UTF-8 with some non-ASCII
+// (Shift_JIS text almost never is); CP932; the raw bytes. Writing uses CP932 and
+// says whether that lost anything, so the caller adds the UTF-16 headers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lzh {
+
+// An 8-bit name (one component or a "/"-joined path) to UTF-8.
+std::string decodeLegacyName(std::string_view raw);
+
+// UTF-16LE code units to UTF-8; the unit 0xFFFF becomes "/". An odd length or an
+// unpaired surrogate yields U+FFFD for the bad part, never a failure.
+std::string decodeUtf16Name(std::span<const uint8_t> utf16le);
+
+struct LegacyName {
+    std::string bytes;    // CP932; characters CP932 cannot hold become "_"
+    bool lossless = true; // false when some character was replaced
+};
+LegacyName encodeCp932Name(std::string_view utf8);
+
+// UTF-8 to UTF-16LE; "/" becomes the unit 0xFFFF when `slashIsSeparator`.
+std::vector<uint8_t> encodeUtf16Name(std::string_view utf8, bool slashIsSeparator);
+
+bool isAscii(std::string_view s) noexcept;
+
+}  // namespace lzh
