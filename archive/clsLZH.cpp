@@ -1,0 +1,32 @@
+// clsLZH.cpp - the object's properties and the start of its two operations.
+#include "archive/clsLZH.h"
+
+#include "archive/files_steps.h"
+#include "archive/operation.h"
+
+clsLZH::clsLZH(platform::Services& services) : services_(services) {
+    sokuExe(false);
+    dropStr("");
+}
+
+std::string clsLZH::dropStr() const { return dropStr_; }
+void clsLZH::dropStr(const std::string& NewValue) { dropStr_ = NewValue; }
+bool clsLZH::sokuExe() const { return sokuExe_; }
+void clsLZH::sokuExe(bool NewValue) { sokuExe_ = NewValue; }
+
+void clsLZH::LZH_Files() {
+    Operation op(services_, sokuExe());
+    op.dialog().MultiSelect(true);
+    runToEnd(op, [&] {
+        Check_Archiver(op);
+        Select_Files(op, dropStr());
+    });
+}
+
+void clsLZH::LZH_Folder() {
+    Operation op(services_, sokuExe());
+    runToEnd(op, [&] {
+        Check_Archiver(op);
+        Compress_Folder(op, dropStr());
+    });
+}

@@ -1,0 +1,29 @@
+// files_steps.h - the halves of the operations, and what LZH_Files' selection
+// half hands to its extraction and compression halves.
+#pragma once
+
+#include "archive/operation.h"
+
+#include <cstddef>
+#include <string>
+
+struct FilesSelection {
+    bool listFlag = true;        // false: selection is one existing plain file
+    std::string selection;       // the file's long path, or the file-list string
+    std::string fileName;        // single file: its bare long name
+    std::string sourceFolder;    // long form, no closing "/"
+    std::string targetFolder;    // always with a closing "/"
+    std::size_t folderEnd = 0;   // file list: index of the space ending the folder part
+};
+
+// Where the selection comes from, and what it is; goes on with one of the two below.
+void Select_Files(Operation& op, const std::string& dropStr);
+
+// Extraction of the LZH archive sel.selection.
+void Extract_LZH(Operation& op, FilesSelection& sel);
+
+// Compression of one file or a file list, with the optional conversion.
+void Compress_Files(Operation& op, FilesSelection& sel);
+
+// The whole of LZH_Folder after its start.
+void Compress_Folder(Operation& op, const std::string& dropStr);

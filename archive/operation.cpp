@@ -1,0 +1,68 @@
+// operation.cpp - the shared steps: the library check, the archiver call, the
+// completion message, and the end of an operation.
+#include "archive/operation.h"
+
+#include "platform/environment.h"
+
+clsDialog& Operation::dialog() {
+    if (!dialogObject_) dialogObject_ = std::make_unique<clsDialog>(services.ui);
+    return *dialogObject_;
+}
+
+platform::MessageAnswer Operation::ask(const std::string& body, platform::MessageStyle style) {
+    return services.ui.messageBox(body, style, std::nullopt);
+}
+
+void runToEnd(Operation& op, const std::function<void()>& steps) {
+    try {
+        steps();
+    } catch (const OperationEnds&) {
+    } catch (const InputRefused&) {
+        try {
+            op.ask("入力文字列が不正です", platform::MessageStyle::OkInformation);
+        } catch (const platform::Failure&) {
+        }
+    } catch (const platform::Failure&) {
+        // Only boxes and dialogs get here; every other step is wrapped in the mode.
+    }
+}
+
+void Check_Archiver(Operation& op) {
+    std::string libraryPath = platform::archiverLibraryPath(op.services.environment);
+    bool missing = op.mode.holds([&] {
+        return op.services.fileSystem.lookup(libraryPath, platform::LookupMask::PlainFiles).empty();
+    });
+    if (!missing) return;
+    op.ask(std::string(platform::kArchiverLibraryName) + "を" +
+               platform::archiverLibraryFolder(op.services.environment) + " に置いてください。",
+           platform::MessageStyle::Ok);
+    throw OperationEnds{};
+}
+
+std::optional<int> Run_Archiver(Operation& op, const std::string& commandLine) {
+    std::optional<int> result;
+    op.mode.step([&] {
+        result = op.services.archiver.Unlha(commandLine, op.buffer.data(), op.buffer.size());
+    });
+    return result;
+}
+
+void Show_Result(Operation& op, const std::string& title) {
+    op.services.ui.messageBox(op.buffer.text(), platform::MessageStyle::Ok, title);
+}
+
+bool somethingAt(Operation& op, const std::string& path) {
+    try {
+        return !op.services.fileSystem.lookup(path, platform::LookupMask::AllEntries).empty();
+    } catch (const platform::Failure&) {
+        return true;  // not a step of the operation: nothing becomes pending
+    }
+}
+
+void deleteIntermediateArchive(Operation& op, const std::string& archivePath,
+                               std::optional<int> conversionResult, bool existedBefore) {
+    // Without a finished executable the archive is the user's only result, and an
+    // archive that was there before is the user's own: neither may go.
+    if (conversionResult != 0 || existedBefore) return;
+    op.mode.step([&] { op.services.fileSystem.deleteFile(archivePath); });
+}

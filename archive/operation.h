@@ -1,0 +1,62 @@
+// operation.h - the values one call of LZH_Files or LZH_Folder owns, and the
+// shared steps every such call uses.
+//
+// Nothing here outlives the call: the output buffer, the skip-on-failure mode
+// with its pending number, and at most one dialog object.
+#pragma once
+
+#include "archive/output_buffer.h"
+#include "archive/skip_on_failure.h"
+#include "dialogs/clsDialog.h"
+#include "platform/services.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct Operation {
+    Operation(platform::Services& s, bool soku) : services(s), sokuExe(soku) {}
+
+    platform::Services& services;
+    const bool sokuExe;
+    OutputBuffer buffer;
+    SkipOnFailure mode;
+
+    // The operation's dialog object, made on first need and reused afterwards.
+    clsDialog& dialog();
+    bool hasDialog() const { return dialogObject_ != nullptr; }
+
+    // A message box with no title of its own.
+    platform::MessageAnswer ask(const std::string& body, platform::MessageStyle style);
+
+private:
+    std::unique_ptr<clsDialog> dialogObject_;
+};
+
+// Runs an operation's steps to whichever end they reach: a refusal shows its
+// message; any other early end, and a box or dialog that fails outright, ends
+// quietly.
+void runToEnd(Operation& op, const std::function<void()>& steps);
+
+// Ends the operation with the library message when the archiver library is not
+// at its fixed place.
+void Check_Archiver(Operation& op);
+
+// Passes one command line to Unlha with the operation's buffer. Returns Unlha's
+// result, or nullopt when the call could not be made: that is a skipped step,
+// the buffer is unchanged and the failure is pending. Callers that the
+// operations guard call op.mode.guard() first.
+std::optional<int> Run_Archiver(Operation& op, const std::string& commandLine);
+
+// The completion message: the buffer's text under title, OK only.
+void Show_Result(Operation& op, const std::string& title);
+
+// Whether anything already sits at path. Used to keep a user's earlier archive
+// of the same name; a lookup that cannot tell counts as "something is there".
+bool somethingAt(Operation& op, const std::string& path);
+
+// Deletes the intermediate archive only when the conversion succeeded and the
+// archive is this operation's own; a failing deletion is skipped.
+void deleteIntermediateArchive(Operation& op, const std::string& archivePath,
+                               std::optional<int> conversionResult, bool existedBefore);

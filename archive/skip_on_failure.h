@@ -1,0 +1,56 @@
+// skip_on_failure.h - the operations' way with failing steps, made explicit.
+//
+// A failing step is skipped: whatever it would have set keeps its value, and the
+// failure's number stays pending. A test whose own evaluation fails counts as
+// holding. Only the guards look at the pending number, and they end the
+// operation silently. A refusal or an end (operation_end.h) is not a failure and
+// passes through.
+#pragma once
+
+#include "archive/operation_end.h"
+#include "platform/failure.h"
+
+#include <string>
+#include <utility>
+
+// A step of the operation's own that cannot be carried out, such as taking the
+// base name of a name without a dot.
+class StepFailure : public platform::Failure {
+public:
+    static constexpr int kNoDot = 2001;           // a base name of a name without "."
+    static constexpr int kNegativeLength = 2002;  // cutting more characters than a text has
+
+    using platform::Failure::Failure;
+};
+
+class SkipOnFailure {
+public:
+    // Runs one step; a failure skips it and becomes the pending number.
+    template <class Step>
+    void step(Step&& s) {
+        try {
+            std::forward<Step>(s)();
+        } catch (const platform::Failure& failure) {
+            pending_ = failure.number();
+        }
+    }
+
+    // Evaluates the condition of one test. When the evaluation fails, the flow
+    // goes on as if the condition held.
+    template <class Test>
+    bool holds(Test&& test) {
+        bool result = true;
+        step([&] { result = std::forward<Test>(test)(); });
+        return result;
+    }
+
+    // The guard before an archiver call: a pending failure ends the operation.
+    void guard() const {
+        if (pending_ > 0) throw OperationEnds{};
+    }
+
+    int pendingError() const { return pending_; }
+
+private:
+    int pending_ = 0;
+};
