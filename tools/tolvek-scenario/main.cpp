@@ -1,0 +1,83 @@
+// tolvek-scenario - runs one front-end operation from a JSON scenario file.
+//
+//   tolvek-scenario SCENARIO.json
+//
+// The operation is the real clsLZH on the real file system and the real
+// archiver library (found beside this program, as the window finds it); only
+// the user is scripted. Prints one JSON line per outside effect, then
+// {"event":"end"} and exits 0, or {"event":"error","why":...} and exits 2.
+#include "recording_archiver.h"
+#include "recording_file_system.h"
+#include "scenario.h"
+#include "scenario_environment.h"
+#include "script_error.h"
+#include "scripted_user.h"
+#include "transcript.h"
+
+#include "archive/clsLZH.h"
+#include "platform/dlopen_archiver.h"
+#include "platform/posix_environment.h"
+#include "platform/posix_file_system.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+constexpr int kScriptErrorStatus = 2;
+
+// The folder the operation sees as the program's; "missing" moves it to a
+// place whose lib/tolvek-lzh/ holds nothing.
+std::string programFolderFor(const Scenario& scenario) {
+    std::string folder = scenario.programFolder ? *scenario.programFolder : platform::PosixEnvironment().programFolder();
+    if (!scenario.archiverPresent) folder += "/no-archiver/bin";
+    return folder;
+}
+
+void run(const Scenario& scenario, Transcript& transcript) {
+    ScenarioEnvironment environment(programFolderFor(scenario));
+    platform::PosixFileSystem realFileSystem;
+    platform::DlopenArchiver realArchiver(platform::archiverLibraryPath(environment));
+
+    ScriptedUser user(scenario.answers, transcript);
+    RecordingFileSystem fileSystem(realFileSystem, scenario.failLookups, transcript);
+    RecordingArchiver archiver(realArchiver, transcript);
+    platform::Services services{user, fileSystem, environment, archiver};
+
+    clsLZH operation(services);
+    if (scenario.dropStr) operation.dropStr(*scenario.dropStr);
+    if (scenario.sokuExe) operation.sokuExe(true);
+    if (scenario.operation == Scenario::Operation::LZH_Files) {
+        operation.LZH_Files();
+    } else {
+        operation.LZH_Folder();
+    }
+    user.checkAllUsed();
+}
+
+nlohmann::json readScenarioFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError(std::string("cannot read ") + path);
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ScriptError(std::string(path) + " is not JSON: " + e.what());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Transcript transcript(std::cout);
+    try {
+        if (argc != 2) throw ScriptError("usage: tolvek-scenario SCENARIO.json");
+        run(parseScenario(readScenarioFile(argv[1])), transcript);
+    } catch (const ScriptError& e) {
+        Transcript::Line line = Transcript::event("error");
+        line["why"] = e.what();
+        transcript.write(line);
+        return kScriptErrorStatus;
+    }
+    transcript.write(Transcript::event("end"));
+    return 0;
+}

@@ -1,0 +1,19 @@
+// recording_archiver.h - the real archiver entry, with each call's command
+// line, result and report written to the transcript.
+#pragma once
+
+#include "transcript.h"
+
+#include "platform/archiver_entry.h"
+
+class RecordingArchiver final : public platform::ArchiverEntry {
+public:
+    RecordingArchiver(platform::ArchiverEntry& real, Transcript& transcript);
+
+    // A call that cannot be made is recorded with "result": null and its error.
+    int Unlha(const std::string& cmdLine, char* output, unsigned long size) override;
+
+private:
+    platform::ArchiverEntry& real_;
+    Transcript& transcript_;
+};

@@ -1,0 +1,25 @@
+// scenario.h - one scenario file: which operation runs, on what, and the
+// user's answers in the order the boxes and dialogs will ask for them.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct Scenario {
+    enum class Operation { LZH_Files, LZH_Folder };
+
+    Operation operation = Operation::LZH_Files;
+    std::optional<std::string> dropStr;      // absent: the property is not set
+    bool sokuExe = false;
+    bool archiverPresent = true;             // "archiver": "present" | "missing"
+    std::optional<std::string> programFolder;  // overrides the program's own folder
+    std::set<std::string> failLookups;       // these exact lookups fail outright
+    std::vector<nlohmann::json> answers;     // each as written in the file
+};
+
+// Throws ScriptError for a malformed scenario or an unknown key.
+Scenario parseScenario(const nlohmann::json& document);
