@@ -1,0 +1,200 @@
+// Form1.cpp - the window's controls, looks and event routing.
+#include "app/Form1.h"
+
+#include "app/colors.h"
+#include "app/core/click_dispatch.h"
+#include "app/core/drop_dispatch.h"
+#include "app/core/forb_toggle.h"
+#include "app/core/soku_drop.h"
+#include "app/core/window_texts.h"
+#include "app/drop_paths.h"
+#include "app/face_button.h"
+#include "app/gothic_font.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QMimeData>
+#include <QPixmap>
+
+namespace app {
+namespace {
+
+// Places in pixels at 96 dpi: the designer's twips divided by 15.
+constexpr QSize kClientArea(313, 247);
+constexpr QRect kForB(232, 24, 41, 17);
+constexpr QRect kKuv(144, 80, 129, 65);
+constexpr QRect kFolderButton(144, 160, 129, 65);
+constexpr QRect kSoku(32, 104, 60, 100);
+constexpr QRect kLabel1(16, 16, 161, 33);
+// From (240, 720) to (2640, 720) twips, two pixels wide.
+constexpr QRect kLine1(16, 47, 160, 2);
+
+void setColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t bgr) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, fromBgr(bgr));
+    widget->setPalette(palette);
+}
+
+void showPicture(FaceButton* button, const QString& resource) {
+    const QPixmap picture(resource);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+}
+
+}  // namespace
+
+Form1::Form1(OperationRunner& runner, platform::FileSystem& fileSystem,
+             platform::UserInterface& ui, platform::WindowManager& windowManager,
+             QWidget* parent)
+    : QWidget(parent),
+      runner_(runner),
+      fileSystem_(fileSystem),
+      ui_(ui),
+      windowManager_(windowManager) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("KUV_高速冷凍解凍"));
+    setWindowIcon(QIcon(QStringLiteral(":/form1.ico")));
+    setFixedSize(kClientArea);
+    setColor(this, QPalette::Window, kWindowBack);
+    setColor(this, QPalette::WindowText, kWindowFore);
+    setAutoFillBackground(true);
+    setAcceptDrops(true);
+    buildControls();
+}
+
+void Form1::buildControls() {
+    ForB_ = new FaceButton(this);
+    ForB_->setObjectName(QStringLiteral("ForB"));
+    ForB_->setGeometry(kForB);
+    ForB_->setText(QString::fromUtf8(texts::kFrontCaption));
+    ForB_->setFaceColor(fromBgr(texts::kFrontColor));
+    ForB_->setFont(gothicFont(9.75, false));
+    connect(ForB_, &QPushButton::clicked, this, &Form1::ForB_Click);
+
+    KUV_ = new FaceButton(this);
+    KUV_->setObjectName(QStringLiteral("KUV"));
+    KUV_->setGeometry(kKuv);
+    KUV_->setFaceColor(fromBgr(kKuvBack));
+    showPicture(KUV_, QStringLiteral(":/kuv.gif"));
+    KUV_->setFont(gothicFont(12, true));
+    KUV_->setToolTip(QStringLiteral("標準操作 / 複数ファイル可 "));
+    KUV_->setAcceptDrops(true);
+    KUV_->installEventFilter(this);
+    connect(KUV_, &QPushButton::clicked, this, [this] { KUV_Click(runner_); });
+
+    FolderButton_ = new FaceButton(this);  // keeps the platform's button face
+    FolderButton_->setObjectName(QStringLiteral("FolderButton"));
+    FolderButton_->setGeometry(kFolderButton);
+    showPicture(FolderButton_, QStringLiteral(":/folder.gif"));
+    FolderButton_->setFont(gothicFont(12, false));
+    FolderButton_->setToolTip(QStringLiteral("フォルダー構造を保ったまま圧縮"));
+    FolderButton_->setAcceptDrops(true);
+    FolderButton_->installEventFilter(this);
+    connect(FolderButton_, &QPushButton::clicked, this, [this] { FolderButton_Click(runner_); });
+
+    soku_ = new QLabel(this);  // paints no background: the GIF's clear colour shows the window
+    soku_->setObjectName(QStringLiteral("soku"));
+    soku_->setGeometry(kSoku);
+    soku_->setPixmap(QPixmap(QStringLiteral(":/soku.gif")));
+    soku_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    soku_->setToolTip(QStringLiteral("Drag and Drop で説明無しにEXE圧縮"));
+    soku_->setAcceptDrops(true);
+    soku_->installEventFilter(this);
+
+    Line1_ = new QFrame(this);
+    Line1_->setObjectName(QStringLiteral("Line1"));
+    Line1_->setGeometry(kLine1);
+    Line1_->setFrameShape(QFrame::HLine);
+    Line1_->setFrameShadow(QFrame::Plain);
+    Line1_->setLineWidth(kLine1.height());
+    setColor(Line1_, QPalette::WindowText, kLineColor);
+
+    // Created last so that it lies over the line; transparent, so the line shows.
+    Label1_ = new QLabel(this);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_->setGeometry(kLabel1);
+    const QString title = QStringLiteral("Tolvek！　LZH");
+    Label1_->setText(title);
+    Label1_->setTextFormat(Qt::PlainText);
+    Label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1_->setFont(gothicFontFitting(20.25, true, title, kLabel1.width()));
+    setColor(Label1_, QPalette::WindowText, kLabelText);
+
+    // Focus order FolderButton, KUV, ForB; the window opens on FolderButton.
+    setTabOrder(FolderButton_, KUV_);
+    setTabOrder(KUV_, ForB_);
+    FolderButton_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form1::overForB(const QPointF& position) const {
+    return childAt(position.toPoint()) == ForB_;
+}
+
+void Form1::acceptDrag(QDragMoveEvent* event) const {
+    if (dropPaths(*event->mimeData()).empty()) {
+        event->ignore();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+// ForB takes no drops; a drag over it reaches the window and is refused there.
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (overForB(event->position())) return event->ignore();
+    acceptDrag(event);
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) {
+    if (overForB(event->position())) return event->ignore();
+    acceptDrag(event);
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    if (overForB(event->position())) return event->ignore();
+    receiveDrop(DropTarget::Dispatch, event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    const bool target = watched == KUV_ || watched == FolderButton_ || watched == soku_;
+    if (!target) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            acceptDrag(static_cast<QDragMoveEvent*>(event));
+            return true;
+        case QEvent::Drop:
+            receiveDrop(watched == soku_ ? DropTarget::Soku : DropTarget::Dispatch,
+                        static_cast<QDropEvent*>(event));
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+void Form1::receiveDrop(DropTarget target, QDropEvent* event) {
+    std::vector<std::string> items = dropPaths(*event->mimeData());
+    if (items.empty()) return event->ignore();
+    event->acceptProposedAction();  // the drop effect stays what the source proposed
+    QMetaObject::invokeMethod(
+        this, [this, target, items = std::move(items)] { runDrop(target, items); },
+        Qt::QueuedConnection);
+}
+
+void Form1::runDrop(DropTarget target, const std::vector<std::string>& items) {
+    if (target == DropTarget::Soku) {
+        sokuDrop(items, fileSystem_, ui_, runner_);
+    } else {
+        dropDispatch(items, fileSystem_, ui_, runner_);
+    }
+}
+
+void Form1::ForB_Click() {
+    const ForBLook look = app::ForB_Click(ForB_->text().toStdString(), windowManager_, this);
+    ForB_->setText(QString::fromStdString(look.caption));
+    ForB_->setFaceColor(fromBgr(look.color));
+}
+
+}  // namespace app

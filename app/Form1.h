@@ -1,0 +1,67 @@
+// Form1.h - the system's only window: two picture buttons, the instant target,
+// the always-on-top toggle and the title, on light cyan.
+//
+// The window only routes: presses and drops go to the Qt-free handlers in
+// app/core/, which decide the operation and hand it to the OperationRunner. A
+// drop is accepted at once and dispatched from the event loop right after, so the
+// drag source is released before the operation's modal boxes open.
+#pragma once
+
+#include "app/core/operation_request.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "platform/window_manager.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QFrame;
+class QLabel;
+
+namespace app {
+
+class FaceButton;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Every reference must outlive the window.
+    Form1(OperationRunner& runner, platform::FileSystem& fileSystem, platform::UserInterface& ui,
+          platform::WindowManager& windowManager, QWidget* parent = nullptr);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class DropTarget { Dispatch, Soku };
+
+    void buildControls();
+    bool overForB(const QPointF& position) const;
+    void acceptDrag(QDragMoveEvent* event) const;
+    void receiveDrop(DropTarget target, QDropEvent* event);
+    void runDrop(DropTarget target, const std::vector<std::string>& items);
+    void ForB_Click();
+
+    OperationRunner& runner_;
+    platform::FileSystem& fileSystem_;
+    platform::UserInterface& ui_;
+    platform::WindowManager& windowManager_;
+
+    FaceButton* ForB_ = nullptr;
+    FaceButton* KUV_ = nullptr;
+    FaceButton* FolderButton_ = nullptr;
+    QLabel* soku_ = nullptr;
+    QFrame* Line1_ = nullptr;
+    QLabel* Label1_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// clsLZH_runner.h - runs a request on a fresh clsLZH over the given services.
+//
+// The only road from the window's handlers to the archive operations. Issue 6
+// will move the archiver call to a worker thread behind platform::ArchiverEntry;
+// nothing here needs to change for that.
+#pragma once
+
+#include "app/core/operation_request.h"
+#include "platform/services.h"
+
+namespace app {
+
+class ClsLzhRunner final : public OperationRunner {
+public:
+    explicit ClsLzhRunner(platform::Services& services) : services_(services) {}
+
+    // Creates the object, sets dropStr (when given) and sokuExe, runs the one
+    // operation and releases the object, also when the operation throws.
+    void run(const OperationRequest& request) override;
+
+private:
+    platform::Services& services_;
+};
+
+}  // namespace app

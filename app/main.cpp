@@ -1,0 +1,33 @@
+// main.cpp - starts TolvekLZH: the window and nothing else.
+//
+// No arguments, no settings: every start looks the same. The archiver library is
+// looked for at its fixed place beside the program (../lib/tolvek-lzh/).
+#include "app/Form1.h"
+#include "app/application.h"
+#include "app/core/clsLZH_runner.h"
+#include "app/qt_user_interface.h"
+#include "app/qt_window_manager.h"
+#include "platform/dlopen_archiver.h"
+#include "platform/posix_environment.h"
+#include "platform/posix_file_system.h"
+#include "platform/services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    app::setUpApplication(application);
+
+    platform::PosixFileSystem fileSystem;
+    platform::PosixEnvironment environment;
+    platform::DlopenArchiver archiver(platform::archiverLibraryPath(environment));
+    app::QtUserInterface ui;
+    app::QtWindowManager windowManager;
+    platform::Services services{ui, fileSystem, environment, archiver};
+    app::ClsLzhRunner runner(services);
+
+    app::Form1 form(runner, fileSystem, ui, windowManager);
+    ui.setOwner(&form);
+    form.show();
+    return application.exec();
+}
