@@ -1,0 +1,23 @@
+// encoder.cpp - encodeStream: checks the options and runs the method's codec.
+#include "lzh/encoder.h"
+
+#include <string>
+
+#include "lzh/encoder_levels.h"
+#include "lzh/lh_encoder.h"
+
+namespace lzh {
+
+Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeOptions& options,
+                                    const ProgressFn& progress) {
+    if (options.method != Method::Lh5 && options.method != Method::Lh6 &&
+        options.method != Method::Lh7)
+        return Error{ErrorKind::InvalidArgument,
+                     "cannot compress with " + std::string(methodId(options.method)), 0, {}};
+    if (options.level < kMinLevel || options.level > kMaxLevel)
+        return Error{ErrorKind::InvalidArgument,
+                     "compression level " + std::to_string(options.level) + " is not 1..9", 0, {}};
+    return encodeLh(*lhParams(options.method), encoderLevel(options.level), in, out, progress);
+}
+
+}  // namespace lzh

@@ -1,0 +1,57 @@
+// header_level0_write.cpp - the level-0 member header (on request, for old tools).
+//
+// The whole path sits in the base header with "\" separators, so it must stay
+// within 221 bytes. After the data CRC comes the 12-byte Unix area of LHa for
+// UNIX ('U', version, mtime, mode, uid, gid), which keeps the exact time and the
+// permissions; readers that do not know it skip it by the header length.
+#include "lzh/header_write_common.h"
+
+namespace lzh::detail {
+namespace {
+
+constexpr size_t kMaxPath = 221;  // H = 34 + N must fit in one byte
+constexpr uint8_t kAttrArchive = 0x20;
+constexpr uint8_t kAttrDirectory = 0x10;
+
+}  // namespace
+
+Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredName& n) {
+    if (m.packedSize >= kFourGiB || m.originalSize >= kFourGiB)
+        return Error{ErrorKind::InvalidArgument, "4 GiB or larger: needs a level-2 header", 0,
+                     m.path};
+    std::string path;
+    for (const auto& d : n.dirs) path += d + "\\";
+    path += n.name;
+    if (path.size() > kMaxPath)
+        return Error{ErrorKind::InvalidArgument, "name longer than 221 bytes: needs level 1 or 2", 0,
+                     m.path};
+
+    ByteBuilder h;
+    h.u8(0);
+    h.u8(0);
+    h.bytes(m.method.data(), 5);
+    h.u32(m.packedSize);
+    h.u32(m.originalSize);
+    h.u32(dosDateTime(m.mtime.value_or(0)));
+    h.u8(m.type == EntryType::Directory ? kAttrDirectory : kAttrArchive);
+    h.u8(0x00);
+    h.u8(static_cast<uint32_t>(path.size()));
+    h.bytes(path);
+    h.u16(m.crc);
+    h.u8('U');
+    h.u8(0);  // minor version
+    const int64_t t = m.mtime.value_or(0);
+    h.u32(t < 0 ? 0 : t > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint64_t>(t));
+    h.u16(storedUnixMode(m).value_or(m.type == EntryType::Directory ? 040755 : 0100644));
+    h.u16(m.uid && *m.uid <= 0xFFFF ? *m.uid : 0);
+    h.u16(m.gid && *m.gid <= 0xFFFF ? *m.gid : 0);
+
+    auto& v = h.vec();
+    v[0] = static_cast<uint8_t>(v.size() - 2);
+    uint32_t sum = 0;
+    for (size_t i = 2; i < v.size(); ++i) sum += v[i];
+    v[1] = static_cast<uint8_t>(sum);
+    return std::move(v);
+}
+
+}  // namespace lzh::detail

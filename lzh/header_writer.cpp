@@ -1,0 +1,148 @@
+// header_writer.cpp - what all header levels share: names, times, modes, the
+// extended-header chain, and the level dispatch.
+#include "lzh/header_writer.h"
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <optional>
+
+#include "lzh/header_write_common.h"
+#include "lzh/name_codec.h"
+
+namespace lzh {
+namespace detail {
+namespace {
+
+Error badName(const Member& m, const std::string& why) {
+    return Error{ErrorKind::InvalidArgument, "cannot store name \"" + m.path + "\": " + why, 0,
+                 m.path};
+}
+
+}  // namespace
+
+std::string StoredName::dirField() const {
+    std::string s;
+    for (const auto& d : dirs) {
+        s += d;
+        s.push_back('\xFF');
+    }
+    return s;
+}
+
+Expected<StoredName> storedName(const Member& m, bool utf16Always) {
+    if (m.path.empty()) return badName(m, "empty name");
+    if (m.path.front() == '/') return badName(m, "absolute name");
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = m.path.find('/', start);
+        std::string part = m.path.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return badName(m, "empty, \".\" or \"..\" component");
+        parts.push_back(std::move(part));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+
+    StoredName n;
+    std::string base;
+    if (m.type != EntryType::Directory) {
+        base = parts.back();
+        parts.pop_back();
+        if (m.type == EntryType::Symlink) {
+            if (m.linkTarget.empty()) return badName(m, "link without a target");
+            base += "|" + m.linkTarget;
+        }
+    }
+    for (const auto& p : parts) n.dirs.push_back(encodeCp932Name(p).bytes);
+    n.name = encodeCp932Name(base).bytes;
+
+    n.utf16 = utf16Always || !isAscii(m.path) || !isAscii(m.linkTarget);
+    if (n.utf16) {
+        n.utf16Name = encodeUtf16Name(base, false);
+        for (const auto& p : parts) {
+            auto u = encodeUtf16Name(p, false);
+            n.utf16Dir.insert(n.utf16Dir.end(), u.begin(), u.end());
+            n.utf16Dir.push_back(0xFF);
+            n.utf16Dir.push_back(0xFF);
+        }
+    }
+    return n;
+}
+
+std::optional<uint16_t> storedUnixMode(const Member& m) {
+    if (!m.unixMode) return std::nullopt;
+    uint32_t perm = *m.unixMode & 07777;
+    uint32_t type = m.type == EntryType::Directory ? 0040000
+                    : m.type == EntryType::Symlink ? 0120000
+                                                   : 0100000;
+    return static_cast<uint16_t>(type | perm);
+}
+
+void appendUnixAndUnicodeExts(const Member& m, const StoredName& n, std::vector<ExtHeader>& exts) {
+    if (n.utf16) {
+        // Directory entries have no base name; an empty 0x44 is not valid for
+        // libarchive, which then takes the whole path from 0x45.
+        if (!n.utf16Name.empty()) exts.push_back({0x44, n.utf16Name});
+        if (!n.utf16Dir.empty()) exts.push_back({0x45, n.utf16Dir});
+    }
+    if (auto mode = storedUnixMode(m)) {
+        exts.push_back({0x50, {static_cast<uint8_t>(*mode & 0xFF), static_cast<uint8_t>(*mode >> 8)}});
+    }
+    if (m.uid && m.gid && *m.uid <= 0xFFFF && *m.gid <= 0xFFFF) {
+        exts.push_back({0x51,
+                        {static_cast<uint8_t>(*m.gid & 0xFF), static_cast<uint8_t>(*m.gid >> 8),
+                         static_cast<uint8_t>(*m.uid & 0xFF), static_cast<uint8_t>(*m.uid >> 8)}});
+    }
+}
+
+uint32_t dosDateTime(int64_t unixSeconds) {
+    std::tm tm{};
+    const auto t = static_cast<std::time_t>(unixSeconds);
+    if (!localtime_r(&t, &tm)) return (1u << 5 | 1u) << 16;  // 1980-01-01
+    int year = tm.tm_year + 1900;
+    if (year < 1980) return (1u << 5 | 1u) << 16;
+    if (year > 2107) {
+        // 2107-12-31 23:59:58
+        return static_cast<uint32_t>((127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
+    }
+    uint32_t date = static_cast<uint32_t>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+    uint32_t time = static_cast<uint32_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+    return date << 16 | time;
+}
+
+Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& exts) {
+    size_t crcAt = SIZE_MAX;
+    for (const auto& e : exts) {
+        const size_t size = 1 + e.data.size() + 2;
+        if (size > 0xFFFF)
+            return Error{ErrorKind::InvalidArgument, "extended header too long", 0, {}};
+        out.u16(static_cast<uint32_t>(size));
+        out.u8(e.type);
+        if (e.type == 0x00) crcAt = out.size();
+        out.bytes(e.data);
+    }
+    out.u16(0);
+    return crcAt;
+}
+
+}  // namespace detail
+
+Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options) {
+    if (m.method.size() != 5)
+        return Error{ErrorKind::InvalidArgument, "method id must be 5 bytes: " + m.method, 0, m.path};
+    auto name = detail::storedName(m, options.utf16Always);
+    if (!name) return std::move(name).error();
+    switch (options.level) {
+        case 0: return detail::writeLevel0Header(m, *name);
+        case 1: return detail::writeLevel1Header(m, *name);
+        case 2: return detail::writeLevel2Header(m, *name);
+        default:
+            return Error{ErrorKind::InvalidArgument,
+                         "header level " + std::to_string(options.level) + " cannot be written", 0,
+                         m.path};
+    }
+}
+
+}  // namespace lzh

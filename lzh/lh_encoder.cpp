@@ -1,0 +1,173 @@
+// lh_encoder.cpp - greedy and lazy parsing over a sliding flat buffer.
+//
+// The parse loop is a template over the match finder so the search inlines; the
+// finder kind is chosen once per stream from the level row.
+#include "lzh/lh_encoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "lzh/bit_writer.h"
+#include "lzh/lh_block_encoder.h"
+#include "lzh/match_finder_hash_chain.h"
+
+namespace lzh {
+namespace {
+
+// Read-ahead beyond the window. Larger means fewer slides (each moves one
+// window and rescans the finder's tables); 1 MiB keeps that under 1 % of the work.
+constexpr uint32_t kReadAhead = 1u << 20;
+// Lookahead the parse wants before each step: a longest match, plus the two
+// bytes a hash insert reads past it.
+constexpr uint32_t kLookahead = kMaxMatch + 3;
+// Progress is reported at least this often.
+constexpr uint64_t kProgressStep = 1u << 16;
+
+class InputWindow {
+public:
+    explicit InputWindow(uint32_t windowSize)
+        : window_(windowSize), buf_(windowSize + kReadAhead + kMatchReadSlack, 0) {}
+
+    uint8_t* data() { return buf_.data(); }
+    uint32_t filled() const { return filled_; }
+    bool atEnd() const { return eof_; }
+
+    // Makes at least kLookahead bytes available after pos when the input has
+    // them. Returns the number of bytes the buffer was slid down by (0 if none).
+    Expected<uint32_t> ensure(ByteSource& in, uint32_t pos, Crc16& crc, uint64_t& total) {
+        if (eof_ || filled_ - pos >= kLookahead) return uint32_t{0};
+        uint32_t delta = 0;
+        const uint32_t capacity = static_cast<uint32_t>(buf_.size() - kMatchReadSlack);
+        if (pos > window_ && filled_ + kLookahead > capacity) {
+            delta = pos - window_;
+            std::memmove(buf_.data(), buf_.data() + delta, filled_ - delta);
+            filled_ -= delta;
+        }
+        while (!eof_ && filled_ < capacity) {
+            auto got = in.read(buf_.data() + filled_, capacity - filled_);
+            if (!got) return std::move(got).error();
+            if (*got == 0) {
+                eof_ = true;
+                break;
+            }
+            crc.update(buf_.data() + filled_, *got);
+            total += *got;
+            filled_ += static_cast<uint32_t>(*got);
+        }
+        // Bytes past the data are read by the 8-byte compares; keep them defined.
+        std::memset(buf_.data() + filled_, 0, kMatchReadSlack);
+        return delta;
+    }
+
+private:
+    uint32_t window_;
+    std::vector<uint8_t> buf_;
+    uint32_t filled_ = 0;
+    bool eof_ = false;
+};
+
+template <class Finder>
+Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, Finder& finder,
+                             ByteSource& in, ByteSink& out, const ProgressFn& progress) {
+    const uint32_t window = 1u << params.dictBits;
+    InputWindow input(window);
+    BitWriter bits(out);
+    LhBlockEncoder block(params, level.blockSymbols);
+    Crc16 crc;
+    uint64_t total = 0;
+    uint64_t reported = 0;
+    const bool lazy = level.parse == ParseKind::Lazy;
+
+    uint32_t pos = 0;
+    // A match found at pos - 1 and not yet emitted (lazy parsing only).
+    bool pending = false;
+    Match prev;
+
+    auto emitMatchRest = [&](uint32_t start, uint32_t length, const uint8_t* buf) {
+        // Positions inside a match are searchable later; pos itself is already in.
+        const uint32_t end = std::min(start + length, input.filled() - 2);
+        for (uint32_t p = pos + 1; p < end; ++p) finder.insert(buf, p);
+    };
+
+    for (;;) {
+        auto slid = input.ensure(in, pos, crc, total);
+        if (!slid) return std::move(slid).error();
+        if (*slid) {
+            pos -= *slid;
+            finder.slide(*slid);
+        }
+        if (total - reported >= kProgressStep) {
+            if (!reportProgress(progress, total - reported))
+                return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+            reported = total;
+        }
+        const uint32_t filled = input.filled();
+        if (pos >= filled) break;
+        const uint8_t* buf = input.data();
+        const uint32_t maxLen = std::min<uint32_t>(filled - pos, kMaxMatch);
+
+        Match cur;
+        if (maxLen >= kMinMatch) {
+            if (!pending || prev.length < level.maxLazy) {
+                uint32_t depth = level.chainDepth;
+                if (pending && prev.length >= level.goodLength) depth = std::max(depth / 4, 1u);
+                cur = finder.find(buf, pos, maxLen, pending ? prev.length : 0, depth);
+                if (cur.length == kMinMatch && cur.distance > level.len3MaxDistance) cur = {};
+            } else {
+                finder.insert(buf, pos);
+            }
+        }
+
+        if (!lazy) {
+            if (cur.length >= kMinMatch) {
+                block.match(cur.length, cur.distance);
+                emitMatchRest(pos, cur.length, buf);
+                pos += cur.length;
+            } else {
+                block.literal(buf[pos]);
+                ++pos;
+            }
+        } else if (pending && prev.length >= kMinMatch && cur.length <= prev.length) {
+            block.match(prev.length, prev.distance);
+            emitMatchRest(pos - 1, prev.length, buf);
+            pos += prev.length - 1;
+            pending = false;
+        } else {
+            if (pending) block.literal(buf[pos - 1]);
+            pending = true;
+            prev = cur;
+            ++pos;
+        }
+        if (block.full()) {
+            block.flushBlock(bits);
+            if (bits.failed()) return bits.flush().error();
+        }
+    }
+    if (pending) block.literal(input.data()[pos - 1]);
+    block.flushBlock(bits);
+    if (auto s = bits.flushFinal(); !s) return std::move(s).error();
+    if (total > reported && !reportProgress(progress, total - reported))
+        return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+
+    EncodeResult r;
+    r.inputBytes = total;
+    r.outputBytes = bits.bytesOut();
+    r.crc = crc.value();
+    return r;
+}
+
+}  // namespace
+
+Expected<EncodeResult> encodeLh(const LhParams& params, const EncoderLevel& level, ByteSource& in,
+                                ByteSink& out, const ProgressFn& progress) {
+    switch (level.finder) {
+        case MatchFinderKind::HashChain: {
+            HashChainMatchFinder finder(params.dictBits, level.niceLength);
+            return parse(params, level, finder, in, out, progress);
+        }
+    }
+    return Error{ErrorKind::InvalidArgument, "unknown match finder", 0, {}};
+}
+
+}  // namespace lzh

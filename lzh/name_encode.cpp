@@ -1,0 +1,118 @@
+// name_encode.cpp - entry names from UTF-8 to the archive's CP932 and UTF-16LE forms.
+//
+// CP932 conversion goes through iconv one character at a time only when the
+// whole-string conversion fails, so that a character CP932 lacks becomes "_"
+// without taking its neighbours with it. Malformed UTF-8 counts as lossy too.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "lzh/iconv_converter.h"
+#include "lzh/name_codec.h"
+
+namespace lzh {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence at s[i]; advances i. Malformed input yields
+// kReplacement and consumes one byte.
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int extra;
+    char32_t cp;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else {
+        ++i;
+        return kReplacement;
+    }
+    if (i + static_cast<size_t>(extra) >= s.size()) {  // cut short
+        ++i;
+        return kReplacement;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = cp << 6 | (b & 0x3F);
+    }
+    static constexpr char32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinForLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
+bool isAscii(std::string_view s) noexcept {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+LegacyName encodeCp932Name(std::string_view utf8) {
+    if (isAscii(utf8)) return {std::string(utf8), true};
+    IconvConverter conv("CP932", "UTF-8");
+    if (auto whole = conv.convert(utf8)) return {std::move(*whole), true};
+
+    LegacyName out;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t start = i;
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (cp < 0x80) {
+            out.bytes.push_back(static_cast<char>(cp));
+            continue;
+        }
+        std::optional<std::string> one;
+        if (cp != kReplacement || utf8.substr(start, i - start) == "\xEF\xBF\xBD")
+            one = conv.convert(utf8.substr(start, i - start));
+        if (one) {
+            out.bytes += *one;
+        } else {
+            out.bytes.push_back('_');
+            out.lossless = false;
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> encodeUtf16Name(std::string_view utf8, bool slashIsSeparator) {
+    std::vector<uint8_t> out;
+    out.reserve(utf8.size() * 2);
+    auto unit = [&out](uint32_t u) {
+        out.push_back(static_cast<uint8_t>(u & 0xFF));
+        out.push_back(static_cast<uint8_t>(u >> 8));
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (cp == U'/' && slashIsSeparator) {
+            unit(0xFFFF);
+        } else if (cp >= 0x10000) {
+            const uint32_t v = cp - 0x10000;
+            unit(0xD800 | (v >> 10));
+            unit(0xDC00 | (v & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
+}  // namespace lzh

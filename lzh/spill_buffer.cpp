@@ -1,0 +1,128 @@
+// spill_buffer.cpp - memory first, then an unlinked temporary file.
+#include "lzh/spill_buffer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace lzh {
+namespace {
+
+// Writes to the file leave in pieces of this size.
+constexpr size_t kFileChunk = size_t{1} << 20;
+
+Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dirIn) {
+    std::filesystem::path dir = dirIn;
+    if (dir.empty()) {
+        const char* t = std::getenv("TMPDIR");
+        dir = (t && *t) ? t : "/tmp";
+    }
+#ifdef O_TMPFILE
+    UniqueFd fd(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != ENOENT && errno != EINVAL)
+        return ioError(errno, "create temporary file in " + dir.string());
+#endif
+    std::string tmpl = (dir / "tolvek-spill-XXXXXX").string();
+    UniqueFd fd2(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (!fd2) return ioError(errno, "create temporary file in " + dir.string());
+    ::unlink(tmpl.c_str());
+    return fd2;
+}
+
+Status writeAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t r = ::write(fd, p, n);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return ioError(errno, "write temporary file");
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return {};
+}
+
+class FdRangeSource final : public ByteSource {
+public:
+    FdRangeSource(int fd, uint64_t size) : fd_(fd), left_(size) {}
+    Expected<size_t> read(uint8_t* buf, size_t n) override {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(n, left_));
+        size_t got = 0;
+        while (got < want) {
+            ssize_t r = ::pread(fd_, buf + got, want - got, static_cast<off_t>(pos_));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return ioError(errno, "read temporary data");
+            }
+            if (r == 0) return Error{ErrorKind::Truncated, "data file shorter than recorded", 0, {}};
+            got += static_cast<size_t>(r);
+            pos_ += static_cast<uint64_t>(r);
+        }
+        left_ -= got;
+        return got;
+    }
+
+private:
+    int fd_;
+    uint64_t left_;
+    uint64_t pos_ = 0;
+};
+
+}  // namespace
+
+SpillBuffer::SpillBuffer(std::filesystem::path dir, size_t memoryLimit)
+    : dir_(std::move(dir)), memoryLimit_(memoryLimit) {}
+
+std::unique_ptr<SpillBuffer> SpillBuffer::referTo(UniqueFd fd, uint64_t size) {
+    auto b = std::make_unique<SpillBuffer>();
+    b->fd_ = std::move(fd);
+    b->size_ = size;
+    b->fileBytes_ = size;
+    b->referenced_ = true;
+    return b;
+}
+
+Status SpillBuffer::write(const uint8_t* data, size_t n) {
+    if (referenced_)
+        return Error{ErrorKind::InvalidArgument, "write to a buffer that refers to a file", 0, {}};
+    mem_.insert(mem_.end(), data, data + n);
+    size_ += n;
+    if (!fd_) {
+        if (mem_.size() > memoryLimit_) return moveToFile();
+        return {};
+    }
+    if (mem_.size() >= kFileChunk) return flushPending();
+    return {};
+}
+
+Status SpillBuffer::moveToFile() {
+    auto fd = openAnonymousFile(dir_);
+    if (!fd) return std::move(fd).error();
+    fd_ = std::move(*fd);
+    auto s = flushPending();
+    mem_.shrink_to_fit();
+    return s;
+}
+
+Status SpillBuffer::flushPending() {
+    if (auto s = writeAll(fd_.get(), mem_.data(), mem_.size()); !s) return s;
+    fileBytes_ += mem_.size();
+    mem_.clear();
+    return {};
+}
+
+Expected<std::unique_ptr<ByteSource>> SpillBuffer::reader() {
+    if (!fd_) return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(mem_));
+    if (!mem_.empty())
+        if (auto s = flushPending(); !s) return std::move(s).error();
+    return std::unique_ptr<ByteSource>(std::make_unique<FdRangeSource>(fd_.get(), fileBytes_));
+}
+
+}  // namespace lzh
