@@ -1,0 +1,75 @@
+// archive_open.cpp - finding the archive in a file and walking its headers.
+#include "archiver/archive_open.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "archiver/command_failure.h"
+#include "archiver/range_source.h"
+
+namespace archiver {
+
+std::string withArchiveExtension(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return name.find('.', start) == std::string::npos ? name + ".LZH" : name;
+}
+
+OpenedArchive openArchive(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫が見つかりません", path.string());
+        throw failureFromError(lzh::ioError(errno, "stat"), path.string());
+    }
+    if (!S_ISREG(st.st_mode))
+        throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "書庫ではありません (普通のファイルではありません)",
+                             path.string());
+    auto file = lzh::FileSource::open(path);
+    if (!file) throw failureFromError(file.error(), path.string());
+    const uint64_t size = file->size();
+
+    std::optional<SfxTrailer> trailer;
+    if (size >= kSfxTrailerSize) {
+        uint8_t buf[kSfxTrailerSize];
+        if (file->seek(size - kSfxTrailerSize)) {
+            auto got = lzh::readFully(*file, buf, sizeof buf);
+            if (got && *got == sizeof buf) trailer = decodeSfxTrailer(buf, size);
+        }
+        if (auto s = file->seek(0); !s) throw failureFromError(s.error(), path.string());
+    }
+    auto inner = std::make_unique<lzh::FileSource>(std::move(file.value()));
+    std::unique_ptr<lzh::SeekableSource> source;
+    if (trailer)
+        source = std::make_unique<RangeSource>(std::move(inner), trailer->archiveOffset,
+                                               trailer->archiveSize);
+    else
+        source = std::move(inner);
+    auto reader = lzh::ArchiveReader::fromSource(std::move(source));
+    if (!reader) {
+        if (reader.error().kind == lzh::ErrorKind::NotAnArchive)
+            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "LZH 書庫ではありません", path.string(),
+                                 reader.error().detail);
+        throw failureFromError(reader.error(), path.string());
+    }
+    return OpenedArchive{std::move(reader.value()), trailer};
+}
+
+std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName) {
+    std::vector<lzh::Member> members;
+    for (;;) {
+        auto m = reader.next();
+        if (!m) {
+            lzh::Error e = m.error();
+            CommandFailure f = failureFromError(e, archiveName);
+            throw CommandFailure(f.code(), f.message(), archiveName,
+                                 e.member.empty() ? f.detail() : "at " + e.member + ": " + f.detail());
+        }
+        if (!m->has_value()) break;
+        members.push_back(std::move(**m));
+    }
+    return members;
+}
+
+}  // namespace archiver

@@ -1,0 +1,29 @@
+// archive_open.h - opens an archive for reading, plain or inside a
+// self-extracting executable made by this library (found by its trailer).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "archiver/sfx_trailer.h"
+#include "lzh/archive_reader.h"
+
+namespace archiver {
+
+struct OpenedArchive {
+    lzh::ArchiveReader reader;
+    std::optional<SfxTrailer> trailer;  // set for our self-extracting executables
+    bool selfExtracting() const { return trailer.has_value() || reader.archiveStart() != 0; }
+};
+
+// Throws CommandFailure: NOT_FOUND when missing, BAD_ARCHIVE when not LZH.
+OpenedArchive openArchive(const std::filesystem::path& path);
+
+// Every member header, checked; throws BAD_ARCHIVE naming the archive.
+std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName);
+
+// "name" -> "name.LZH" when its last component has no dot; otherwise unchanged.
+std::string withArchiveExtension(const std::string& name);
+
+}  // namespace archiver

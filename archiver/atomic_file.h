@@ -1,0 +1,50 @@
+// atomic_file.h - a file that appears under its name only when it is complete.
+//
+// Bytes go to a temporary file beside the target (same folder, so the final
+// rename cannot cross file systems); commit() syncs it and renames it into
+// place. Until then the target, if any, is untouched, and the temporary file is
+// removed on every path that does not commit, exceptions included.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+#include "lzh/unique_fd.h"
+
+namespace archiver {
+
+// Temporary files begin with this, after a dot and the target's name; file
+// collection skips such names so that a leftover one is never archived.
+inline constexpr std::string_view kTempMarker = ".tmp-";
+
+class AtomicFile {
+public:
+    // Creates the temporary file; throws CommandFailure when it cannot.
+    // `mode` is what the target gets on commit.
+    AtomicFile(std::filesystem::path target, mode_t mode);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    int fd() const { return fd_.get(); }
+    const std::filesystem::path& tempPath() const { return temp_; }
+    const std::filesystem::path& target() const { return target_; }
+
+    // fsync, chmod, rename over the target, fsync of the folder. Throws on failure
+    // (the temporary file is then removed by the destructor).
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    mode_t mode_;
+    lzh::UniqueFd fd_;
+    bool committed_ = false;
+};
+
+// True when `name` is one of AtomicFile's temporary names.
+bool isTempName(std::string_view name);
+
+}  // namespace archiver

@@ -1,0 +1,122 @@
+// command_line.cpp - tokenizer and parser of the command language.
+#include "archiver/command_line.h"
+
+#include <charconv>
+
+#include "archiver/command_failure.h"
+
+namespace archiver {
+namespace {
+
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+[[noreturn]] void refuse(std::string message, std::string what = {}) {
+    throw CommandFailure(UNLHA_ERR_COMMAND, std::move(message), std::move(what));
+}
+
+// A switch with a value after its letters ("-o5", "-gw3"); true when `s` is `name` + digit.
+bool digitSwitch(std::string_view s, std::string_view name, int lo, int hi, int& value) {
+    if (s.substr(0, name.size()) != name) return false;
+    std::string_view rest = s.substr(name.size());
+    if (rest.size() != 1 || rest[0] < '0' + lo || rest[0] > '0' + hi) return false;
+    value = rest[0] - '0';
+    return true;
+}
+
+void applySwitch(std::string_view s, Options& o) {
+    int v = 0;
+    if (digitSwitch(s, "-o", 5, 7, v)) {
+        o.method = v == 5 ? lzh::Method::Lh5 : v == 6 ? lzh::Method::Lh6 : lzh::Method::Lh7;
+    } else if (digitSwitch(s, "-h", 0, 2, v)) {
+        o.headerLevel = v;
+    } else if (s == "-gu" || digitSwitch(s, "-gu", 0, 1, v)) {
+        o.utf16Always = s == "-gu" || v == 1;
+    } else if (digitSwitch(s, "-gw", 2, 3, v)) {
+        o.sfxKind = static_cast<SfxKind>(v);
+    } else if (s == "-x" || digitSwitch(s, "-x", 0, 1, v)) {
+        o.storePaths = s == "-x" || v == 1;
+    } else if (s == "-r" || digitSwitch(s, "-r", 0, 2, v)) {
+        o.recursion = s == "-r" ? Recursion::FilesAndFolders : static_cast<Recursion>(v);
+    } else if (s.substr(0, 2) == "-j" && s.size() > 2) {
+        unsigned n = 0;
+        auto [end, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), n);
+        if (ec != std::errc() || end != s.data() + s.size() || n > 1024)
+            refuse("スレッド数の指定が正しくありません", std::string(s));
+        o.threads = n;
+    } else {
+        refuse("知らないスイッチです", std::string(s));
+    }
+}
+
+struct CommandRow {
+    char letter;
+    Command command;
+    size_t minPaths;  // the archive included
+    size_t maxPaths;  // SIZE_MAX: no limit
+};
+
+constexpr CommandRow kCommands[] = {
+    {'a', Command::Add, 2, SIZE_MAX},      {'s', Command::SelfExtract, 1, 2},
+    {'e', Command::Extract, 1, SIZE_MAX},  {'x', Command::Extract, 1, SIZE_MAX},
+    {'l', Command::List, 1, 1},            {'t', Command::Test, 1, 1},
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view line) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (isSeparator(line[i])) {
+            ++i;
+            continue;
+        }
+        Token t;
+        while (i < line.size() && !isSeparator(line[i])) {
+            if (line[i] == '"') {
+                size_t close = line.find('"', i + 1);
+                if (close == std::string_view::npos)
+                    refuse("引用符 (\") が閉じていません", std::string(line.substr(i)));
+                t.text.append(line.substr(i + 1, close - i - 1));
+                t.quoted = true;
+                i = close + 1;
+            } else {
+                t.text.push_back(line[i++]);
+            }
+        }
+        tokens.push_back(std::move(t));
+    }
+    return tokens;
+}
+
+Options parseTokens(const std::vector<Token>& tokens) {
+    if (tokens.empty()) refuse("コマンドがありません");
+    const Token& first = tokens.front();
+    const CommandRow* row = nullptr;
+    if (!first.quoted && first.text.size() == 1)
+        for (const auto& r : kCommands)
+            if (r.letter == first.text[0]) row = &r;
+    if (!row) refuse("知らないコマンドです", first.text);
+
+    Options o;
+    o.command = row->command;
+    bool switchesEnded = false;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (!t.quoted && !switchesEnded && t.text == "--") {
+            switchesEnded = true;
+        } else if (!t.quoted && !switchesEnded && t.text.size() > 1 && t.text[0] == '-') {
+            applySwitch(t.text, o);
+        } else {
+            if (t.text.empty()) refuse("空の名前が指定されています");
+            o.paths.push_back(t.text);
+        }
+    }
+    if (o.paths.empty()) refuse("書庫の名前がありません");
+    if (o.paths.size() < row->minPaths) refuse("格納するファイルの名前がありません", o.paths[0]);
+    if (o.paths.size() > row->maxPaths) refuse("余分な名前があります", o.paths[row->maxPaths]);
+    if (o.paths[0].back() == '/') refuse("書庫の名前がフォルダーになっています", o.paths[0]);
+    return o;
+}
+
+}  // namespace archiver

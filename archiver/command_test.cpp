@@ -1,0 +1,34 @@
+// command_test.cpp - `t`: decode every member and check its CRC, writing nothing.
+#include "archiver/archive_open.h"
+#include "archiver/commands.h"
+#include "archiver/extract_summary.h"
+
+namespace archiver {
+
+int runTest(const Options& o, ProgressTracker& progress, Report& report) {
+    const std::string archiveName = o.paths[0];
+    uint64_t total = 0;
+    {
+        OpenedArchive scan = openArchive(archiveName);
+        for (const auto& m : readAllMembers(scan.reader, archiveName)) total += m.originalSize;
+    }
+    OpenedArchive opened = openArchive(archiveName);
+    progress.setTotal(total);
+    progress.pump(true);
+    lzh::ExtractOptions options;
+    if (progress.active()) {
+        options.onMember = [&](const lzh::Member& m) {
+            progress.setCurrent(m.path);
+            progress.pump();
+        };
+        options.progress = [&](uint64_t delta) {
+            progress.add(delta);
+            return progress.pump();
+        };
+    }
+    lzh::ExtractReport r = lzh::testArchive(opened.reader, options);
+    progress.pump(true);
+    return summarizeExtract(r, true, archiveName, {}, report);
+}
+
+}  // namespace archiver

@@ -1,0 +1,206 @@
+// file_collection.cpp - walking the named paths into stored entries.
+#include "archiver/file_collection.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
+#include "archiver/atomic_file.h"
+#include "archiver/command_failure.h"
+
+namespace archiver {
+namespace fs = std::filesystem;
+namespace {
+
+[[noreturn]] void ioFailure(int err, const std::string& what, const fs::path& file) {
+    throw failureFromError(lzh::ioError(err, what), file.string());
+}
+
+// "a/./b" -> "a/b"; a ".." component is refused: it would store a name that
+// climbs out of wherever it is extracted.
+std::string normalizedRelative(const std::string& path, bool dropLeadingSlash) {
+    std::string out;
+    size_t i = 0;
+    if (!path.empty() && path[0] == '/') {
+        if (!dropLeadingSlash)
+            throw CommandFailure(UNLHA_ERR_COMMAND, "基準フォルダーからの名前に絶対パスは使えません", path);
+        while (i < path.size() && path[i] == '/') ++i;
+    }
+    while (i < path.size()) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos) end = path.size();
+        std::string_view part(path.data() + i, end - i);
+        if (part == "..")
+            throw CommandFailure(UNLHA_ERR_COMMAND, "\"..\" を含む名前は格納できません", path);
+        if (!part.empty() && part != ".") {
+            if (!out.empty()) out.push_back('/');
+            out.append(part);
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
+std::string bareName(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    size_t slash = p.find_last_of('/');
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    return name == "." || name == ".." ? std::string() : name;
+}
+
+class Collector {
+public:
+    Collector(const Options& o, const Exclusions& x) : opt_(o), excl_(x) {}
+
+    void addNamed(const fs::path& diskPath, const std::string& storedName, bool followLinks) {
+        struct stat st {};
+        int rc = followLinks ? ::stat(diskPath.c_str(), &st) : ::lstat(diskPath.c_str(), &st);
+        if (rc != 0) {
+            int err = errno;
+            if (err == ENOENT || err == ENOTDIR)
+                throw CommandFailure(UNLHA_ERR_NOT_FOUND, "ファイルが見つかりません", diskPath.string());
+            ioFailure(err, "stat", diskPath);
+        }
+        if (S_ISDIR(st.st_mode) && opt_.recursion == Recursion::None)
+            throw CommandFailure(UNLHA_ERR_COMMAND,
+                                 "フォルダーです (中身も格納するには -r2 を付けてください)",
+                                 diskPath.string());
+        if (storedName.empty() && !S_ISDIR(st.st_mode))
+            throw CommandFailure(UNLHA_ERR_COMMAND, "格納する名前が空になります", diskPath.string());
+        addEntry(diskPath, storedName, st);
+    }
+
+    Collection take() { return std::move(c_); }
+
+private:
+    bool excluded(const fs::path& diskPath, const struct stat& st) const {
+        FileId id{st.st_dev, st.st_ino};
+        for (const auto& f : excl_.files)
+            if (f == id) return true;
+        if (excl_.haveArchiveFolder && isTempName(diskPath.filename().string())) {
+            struct stat parent {};
+            fs::path dir = diskPath.parent_path().empty() ? "." : diskPath.parent_path();
+            if (::stat(dir.c_str(), &parent) == 0 &&
+                FileId{parent.st_dev, parent.st_ino} == excl_.archiveFolder)
+                return true;
+        }
+        return false;
+    }
+
+    void addEntry(const fs::path& diskPath, const std::string& storedName, const struct stat& st) {
+        if (excluded(diskPath, st)) return;
+        lzh::SourceEntry e;
+        e.path = storedName;
+        e.mtime = st.st_mtime;
+        e.unixMode = st.st_mode;
+        e.uid = st.st_uid;
+        e.gid = st.st_gid;
+        uint64_t size = 0;
+        if (S_ISREG(st.st_mode)) {
+            e.type = lzh::EntryType::File;
+            e.source = diskPath;
+            size = static_cast<uint64_t>(st.st_size);
+        } else if (S_ISDIR(st.st_mode)) {
+            e.type = lzh::EntryType::Directory;
+        } else if (S_ISLNK(st.st_mode)) {
+            e.type = lzh::EntryType::Symlink;
+            e.linkTarget = readLink(diskPath);
+        } else {
+            c_.skipped.push_back(diskPath.string());
+            return;
+        }
+        if (e.type != lzh::EntryType::Directory || opt_.recursion == Recursion::FilesAndFolders) {
+            if (!e.path.empty()) push(std::move(e), size, diskPath);
+        }
+        if (S_ISDIR(st.st_mode)) walk(diskPath, storedName);
+    }
+
+    void push(lzh::SourceEntry e, uint64_t size, const fs::path& diskPath) {
+        if (!names_.insert(e.path).second)
+            throw CommandFailure(UNLHA_ERR_COMMAND, "同じ名前を二度格納しようとしています",
+                                 diskPath.string(), "stored name " + e.path);
+        c_.totalBytes += size;
+        c_.sizes.push_back(size);
+        c_.entries.push_back(std::move(e));
+    }
+
+    static std::string readLink(const fs::path& p) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) ioFailure(ec.value(), "readlink", p);
+        return target.string();
+    }
+
+    void walk(const fs::path& dir, const std::string& storedPrefix) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        if (ec) ioFailure(ec.value(), "read folder", dir);
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            if (ec) ioFailure(ec.value(), "read folder", dir);
+            names.push_back(it->path().filename().string());
+        }
+        if (ec) ioFailure(ec.value(), "read folder", dir);
+        // Byte order of names: the same tree always gives the same archive.
+        std::sort(names.begin(), names.end());
+        for (const auto& name : names) {
+            struct stat st {};
+            fs::path child = dir / name;
+            if (::lstat(child.c_str(), &st) != 0) {
+                if (errno == ENOENT) continue;  // vanished meanwhile: nothing to store
+                ioFailure(errno, "stat", child);
+            }
+            addEntry(child, storedPrefix.empty() ? name : storedPrefix + "/" + name, st);
+        }
+    }
+
+    const Options& opt_;
+    const Exclusions& excl_;
+    Collection c_;
+    std::set<std::string> names_;
+};
+
+bool isFolder(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Collection collectFiles(const Options& options, const Exclusions& exclusions) {
+    Collector collector(options, exclusions);
+    const auto& p = options.paths;  // p[0] is the archive
+    std::vector<std::string> names(p.begin() + 1, p.end());
+    std::string base;
+    bool haveBase = false;
+    if (p.size() >= 2 &&
+        (p[1].back() == '/' || (p.size() > 2 && options.recursion == Recursion::None && isFolder(p[1])))) {
+        base = p[1];
+        haveBase = true;
+        names.erase(names.begin());
+        if (!isFolder(base))
+            throw CommandFailure(UNLHA_ERR_NOT_FOUND, "基準フォルダーが見つかりません", base);
+    }
+    if (haveBase && names.empty()) {
+        // "dir/" alone: what the folder holds, named relative to it.
+        if (options.recursion == Recursion::None)
+            throw CommandFailure(UNLHA_ERR_COMMAND,
+                                 "フォルダーです (中身も格納するには -r2 を付けてください)", base);
+        collector.addNamed(base, "", true);
+        return collector.take();
+    }
+    for (const auto& name : names) {
+        fs::path disk = haveBase ? fs::path(base) / name : fs::path(name);
+        std::string stored = options.storePaths ? normalizedRelative(name, !haveBase) : bareName(name);
+        if (stored.empty() && options.storePaths)
+            stored = bareName(fs::absolute(disk).lexically_normal().string());
+        collector.addNamed(disk, stored, true);
+    }
+    return collector.take();
+}
+
+}  // namespace archiver

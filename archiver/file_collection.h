@@ -1,0 +1,48 @@
+// file_collection.h - what `a` will store: the named files and folders, and
+// with -r1/-r2 everything below the folders, each with its stored name.
+//
+// Rules: the first path is the base folder when it ends in "/", or when it is
+// a folder followed by more paths and no -r is given; names after it are
+// relative to it. Without -x1 each named path is stored under its bare name;
+// with -x1 under its path (relative to the base folder). What recursion finds
+// keeps its path below the named folder. The archive being written, its
+// temporary files and the executable made from it are never taken.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archiver/options.h"
+#include "lzh/archive_writer.h"
+
+namespace archiver {
+
+struct Collection {
+    std::vector<lzh::SourceEntry> entries;  // in archive order: a folder before what it holds
+    std::vector<uint64_t> sizes;            // bytes to read for each entry
+    uint64_t totalBytes = 0;
+    std::vector<std::string> skipped;       // special files left out (FIFOs, sockets, devices)
+};
+
+// Identity of a file, to recognise the archive itself however it is named.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+struct Exclusions {
+    std::vector<FileId> files;        // the existing archive and its executable
+    FileId archiveFolder;             // where temporary files of the archive live
+    bool haveArchiveFolder = false;
+};
+
+// Throws CommandFailure: a missing path (NOT_FOUND), a folder without -r,
+// "..", two entries with one stored name (COMMAND), an unreadable folder (IO).
+Collection collectFiles(const Options& options, const Exclusions& exclusions);
+
+}  // namespace archiver

@@ -1,0 +1,34 @@
+// member_text.cpp - report lines for members.
+#include "archiver/member_text.h"
+
+#include <ctime>
+
+#include "archiver/report.h"
+
+namespace archiver {
+
+std::string memberLine(const lzh::Member& m) {
+    if (m.type == lzh::EntryType::Directory) return "  " + maskName(m.path) + "/  (フォルダー)";
+    if (m.type == lzh::EntryType::Symlink)
+        return "  " + maskName(m.path) + " -> " + maskName(m.linkTarget) + "  (リンク)";
+    return "  " + maskName(m.path) + "  " + groupDigits(m.originalSize) + " → " +
+           groupDigits(m.packedSize) + " (" + ratioText(m.originalSize, m.packedSize) + ") " +
+           maskName(m.method);
+}
+
+std::string listingLine(const lzh::Member& m) {
+    char when[32] = "                ";
+    if (m.mtime) {
+        std::time_t t = static_cast<std::time_t>(*m.mtime);
+        std::tm tm {};
+        if (localtime_r(&t, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
+    }
+    std::string name = maskName(m.path);
+    if (m.type == lzh::EntryType::Directory) name += "/";
+    if (m.type == lzh::EntryType::Symlink) name += " -> " + maskName(m.linkTarget);
+    return std::string("  ") + when + "  " + groupDigits(m.originalSize) + "  " +
+           groupDigits(m.packedSize) + "  " + ratioText(m.originalSize, m.packedSize) + "  " +
+           maskName(m.method) + "  " + name;
+}
+
+}  // namespace archiver

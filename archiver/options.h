@@ -1,0 +1,34 @@
+// options.h - one command of the archiver's language, parsed.
+//
+// The same struct comes from a command-line text (Unlha) and from a shell's
+// argument vector (the unlha tool): there is one parser for both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lzh/method_table.h"
+
+namespace archiver {
+
+enum class Command { Add, SelfExtract, Extract, List, Test };
+
+// -r0 / -r1 / -r2
+enum class Recursion { None, Files, FilesAndFolders };
+
+// -gw2: extract at once beside the executable; -gw3: ask where (on a terminal).
+enum class SfxKind : unsigned char { Immediate = 2, AskWhere = 3 };
+
+struct Options {
+    Command command = Command::List;
+    std::vector<std::string> paths;  // the archive first, then the command's other paths
+    lzh::Method method = lzh::Method::Lh5;
+    int headerLevel = 2;
+    bool utf16Always = false;         // -gu1
+    bool storePaths = false;          // -x1
+    Recursion recursion = Recursion::None;
+    SfxKind sfxKind = SfxKind::AskWhere;
+    unsigned threads = 0;             // -jN; 0: every core
+};
+
+}  // namespace archiver

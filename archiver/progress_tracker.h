@@ -1,0 +1,56 @@
+// progress_tracker.h - carries the engine's byte counts to the caller's callback.
+//
+// Workers only add to an atomic counter and read the cancel flag; the caller's
+// callback runs on the calling thread alone (pump), at most every kInterval, so
+// a front end never sees a call from another thread and the work never waits
+// on a slow callback.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "archiver/unlha.h"
+#include "lzh/progress.h"
+
+namespace archiver {
+
+class ProgressTracker {
+public:
+    // Fast enough for a smooth bar, rare enough to cost nothing.
+    static constexpr std::chrono::milliseconds kInterval{50};
+
+    ProgressTracker(UnlhaProgressFn cb, void* user) : cb_(cb), user_(user) {}
+
+    void setTotal(uint64_t total) { total_ = total; }
+    void setCurrent(std::string name) { current_ = std::move(name); }
+    void add(uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
+    bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+
+    // A ProgressFn for the engine; safe to call from any thread.
+    lzh::ProgressFn engineFn() {
+        if (!cb_) return {};
+        return [this](uint64_t delta) {
+            add(delta);
+            return !cancelled();
+        };
+    }
+
+    // Calls the callback when kInterval has passed (or always when `force`);
+    // calling thread only. Returns false once the caller has asked to cancel.
+    bool pump(bool force = false);
+
+    bool active() const { return cb_ != nullptr; }
+
+private:
+    UnlhaProgressFn cb_;
+    void* user_;
+    uint64_t total_ = 0;
+    std::string current_;
+    std::atomic<uint64_t> done_{0};
+    std::atomic<bool> cancelled_{false};
+    std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace archiver

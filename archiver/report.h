@@ -1,0 +1,39 @@
+// report.h - the Japanese text a command leaves for its caller.
+//
+// The headline comes first and the per-file lines after it, so a report cut to
+// a small buffer still says what happened. Names are outside input: every name
+// passes maskName before it enters a report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace archiver {
+
+class Report {
+public:
+    void line(std::string_view text) {
+        text_.append(text);
+        text_.push_back('\n');
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// `name` with control characters and bytes that are not UTF-8 shown as "?".
+std::string maskName(std::string_view name);
+
+// 1234567 -> "1,234,567"
+std::string groupDigits(uint64_t n);
+
+// packed / original as a percentage with one decimal ("45.3%"); "0.0%" for empty input.
+std::string ratioText(uint64_t original, uint64_t packed);
+
+// Copies `report` into output[0..size): at most size-1 bytes, cut at a UTF-8
+// character boundary, then a NUL. Does nothing when output is null or size is 0.
+void copyReport(std::string_view report, char* output, unsigned long size) noexcept;
+
+}  // namespace archiver

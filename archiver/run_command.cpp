@@ -1,0 +1,112 @@
+// run_command.cpp - dispatch, and the one place failures become reports.
+#include "archiver/run_command.h"
+
+#include <new>
+
+#include "archiver/command_failure.h"
+#include "archiver/command_line.h"
+#include "archiver/commands.h"
+
+namespace archiver {
+namespace {
+
+// What a failed command leaves behind, in the user's terms.
+const char* consequence(Command c) {
+    switch (c) {
+    case Command::Add: return "書庫には何も書き込んでいません (元の書庫はそのままです)。";
+    case Command::SelfExtract: return "自己解凍ファイルは作成していません。";
+    case Command::Extract: return "何も展開していません。";
+    case Command::List:
+    case Command::Test: return "";
+    }
+    return "";
+}
+
+std::string failureReport(const CommandFailure& f, const char* after) {
+    Report r;
+    if (f.code() == UNLHA_ERR_CANCELLED) {
+        r.line("中止しました。" + std::string(after));
+    } else {
+        r.line("エラー: " + f.message() + (f.file().empty() ? "" : ": " + maskName(f.file())));
+        if (after[0] != '\0') r.line(after);
+    }
+    if (!f.detail().empty()) r.line("詳細: " + maskName(f.detail()));
+    return r.text();
+}
+
+}  // namespace
+
+CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user) noexcept {
+    CommandResult result;
+    try {
+        ProgressTracker progress(cb, user);
+        Report report;
+        switch (options.command) {
+        case Command::Add: result.code = runAdd(options, progress, report); break;
+        case Command::SelfExtract: result.code = runSelfExtract(options, progress, report); break;
+        case Command::Extract: result.code = runExtract(options, progress, report); break;
+        case Command::List: result.code = runList(options, progress, report); break;
+        case Command::Test: result.code = runTest(options, progress, report); break;
+        }
+        result.report = report.text();
+    } catch (const CommandFailure& f) {
+        result.code = f.code();
+        try {
+            result.report = failureReport(f, consequence(options.command));
+        } catch (...) {
+            result.report.clear();
+        }
+    } catch (const std::bad_alloc&) {
+        result.code = UNLHA_ERR_INTERNAL;
+        result.report.clear();
+    } catch (const std::exception& e) {
+        result.code = UNLHA_ERR_INTERNAL;
+        try {
+            result.report = "エラー: 内部エラーが起きました。\n詳細: " + maskName(e.what()) + "\n";
+        } catch (...) {
+            result.report.clear();
+        }
+    } catch (...) {
+        result.code = UNLHA_ERR_INTERNAL;
+        result.report.clear();
+    }
+    return result;
+}
+
+namespace {
+
+CommandResult refused(const CommandFailure& f) noexcept {
+    CommandResult r;
+    r.code = f.code();
+    try {
+        r.report = failureReport(f, "何も実行していません。");
+    } catch (...) {
+    }
+    return r;
+}
+
+}  // namespace
+
+CommandResult runTokens(const std::vector<Token>& tokens, UnlhaProgressFn cb, void* user) noexcept {
+    Options options;
+    try {
+        options = parseTokens(tokens);
+    } catch (const CommandFailure& f) {
+        return refused(f);
+    } catch (...) {
+        return {UNLHA_ERR_INTERNAL, {}};
+    }
+    return runCommand(options, cb, user);
+}
+
+CommandResult runCommandLine(std::string_view line, UnlhaProgressFn cb, void* user) noexcept {
+    try {
+        return runTokens(tokenize(line), cb, user);
+    } catch (const CommandFailure& f) {
+        return refused(f);
+    } catch (...) {
+        return {UNLHA_ERR_INTERNAL, {}};
+    }
+}
+
+}  // namespace archiver

@@ -1,0 +1,58 @@
+// sfx_trailer.h - the 32 bytes at the very end of a self-extracting executable.
+//
+// stub | archive | trailer. The trailer tells the stub (and this library) where
+// the archive lies and which kind of executable it is, so nothing has to scan
+// the stub for header-like bytes. It follows the archive's end mark, where LHA
+// readers stop, so other tools never see it. Header-only: the stub includes it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace archiver {
+
+inline constexpr char kSfxMagic[8] = {'T', 'L', 'V', 'K', 'S', 'F', 'X', '1'};
+inline constexpr size_t kSfxTrailerSize = 32;
+
+struct SfxTrailer {
+    uint64_t archiveOffset = 0;
+    uint64_t archiveSize = 0;
+    uint8_t kind = 3;  // 2: extract at once; 3: ask where (on a terminal)
+};
+
+inline void putLe64(uint8_t* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline uint64_t getLe64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// magic[8] | archive offset (LE64) | archive size (LE64) | kind | 7 zero bytes
+inline void encodeSfxTrailer(const SfxTrailer& t, uint8_t out[kSfxTrailerSize]) {
+    std::memset(out, 0, kSfxTrailerSize);
+    std::memcpy(out, kSfxMagic, sizeof kSfxMagic);
+    putLe64(out + 8, t.archiveOffset);
+    putLe64(out + 16, t.archiveSize);
+    out[24] = t.kind;
+}
+
+// The trailer of a file of `fileSize` bytes whose last 32 bytes are `in`, or
+// nullopt when they are not one (or point outside the file).
+inline std::optional<SfxTrailer> decodeSfxTrailer(const uint8_t in[kSfxTrailerSize], uint64_t fileSize) {
+    if (std::memcmp(in, kSfxMagic, sizeof kSfxMagic) != 0) return std::nullopt;
+    SfxTrailer t;
+    t.archiveOffset = getLe64(in + 8);
+    t.archiveSize = getLe64(in + 16);
+    t.kind = in[24];
+    if (t.kind != 2 && t.kind != 3) return std::nullopt;
+    if (fileSize < kSfxTrailerSize || t.archiveOffset > fileSize - kSfxTrailerSize ||
+        t.archiveSize != fileSize - kSfxTrailerSize - t.archiveOffset)
+        return std::nullopt;
+    return t;
+}
+
+}  // namespace archiver

@@ -1,0 +1,49 @@
+/* unlha.h - the C entry points of libunlha32.so, the only header a caller includes.
+ *
+ * Every call carries out one command line of the archiver's language (see
+ * docs/command-language.md) and leaves a NUL-terminated UTF-8 report in
+ * `output`: never more than `size` bytes, cut at a character boundary. The calls
+ * keep no state between them, so several threads may call at once. No exception
+ * ever leaves them. */
+#ifndef TOLVEK_UNLHA_H
+#define TOLVEK_UNLHA_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results. 0 is success; every other value means the command did not fully
+ * succeed, and the report says why and with which file. The values are stable. */
+enum {
+    UNLHA_OK = 0,
+    UNLHA_ERR_COMMAND = 1,     /* unknown command or switch, missing argument, bad quote */
+    UNLHA_ERR_NOT_FOUND = 2,   /* a named file, folder or archive does not exist */
+    UNLHA_ERR_BAD_ARCHIVE = 3, /* not an LZH archive, broken or truncated, CRC error */
+    UNLHA_ERR_IO = 4,          /* reading or writing failed (no room, no permission, ...) */
+    UNLHA_ERR_KEPT = 5,        /* extraction: files already there were kept, not overwritten */
+    UNLHA_ERR_REFUSED = 6,     /* extraction: entries whose names would leave the folder */
+    UNLHA_ERR_UNSUPPORTED = 7, /* a compression method this library cannot decode */
+    UNLHA_ERR_CANCELLED = 8,   /* the progress callback asked to stop */
+    UNLHA_ERR_INTERNAL = 9     /* out of memory or an unexpected failure */
+};
+
+/* hwnd is ignored (there is never an owner window). */
+int Unlha(void* hwnd, const char* cmdLine, char* output, unsigned long size);
+
+/* Progress: called on the calling thread only, with the file being worked on
+ * (UTF-8, never NULL), the bytes done and the bytes in all, at the start, about
+ * every 50 ms while work advances, and at the end. A non-zero return cancels:
+ * the call stops at the next member boundary or sooner, removes what it was
+ * writing (an earlier archive stays as it was) and returns UNLHA_ERR_CANCELLED. */
+typedef int (*UnlhaProgressFn)(void* user, const char* currentFile,
+                               unsigned long long bytesDone, unsigned long long bytesTotal);
+
+/* Unlha with a progress callback; cb may be NULL, and then it is exactly Unlha. */
+int UnlhaEx(void* hwnd, const char* cmdLine, char* output, unsigned long size,
+            UnlhaProgressFn cb, void* user);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

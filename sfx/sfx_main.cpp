@@ -1,0 +1,167 @@
+// sfx_main.cpp - the self-extracting executable: finds the archive appended to
+// itself and extracts it with the engine's safety rules.
+//
+// Kind 2 (-gw2) extracts beside itself at once and prints only errors; kind 3
+// (-gw3) on a terminal lists the contents and asks where, and without one
+// extracts beside itself. stdio only (no iostream): the stub is static and
+// should stay small.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "archiver/command_failure.h"
+#include "archiver/report.h"
+#include "lzh/extractor.h"
+#include "sfx/self_archive.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+void error(const std::string& message) { std::fprintf(stderr, "エラー: %s\n", message.c_str()); }
+
+void printHelp(const char* argv0) {
+    std::printf(
+        "使い方: %s [--list | --test] [-d フォルダー]\n"
+        "この実行ファイルに付いている LZH 書庫を展開します。\n"
+        "  (指定なし)     この実行ファイルのあるフォルダーに展開します\n"
+        "  -d フォルダー  そのフォルダーに展開します (なければ作ります)\n"
+        "  --list         中身の一覧を表示します\n"
+        "  --test         展開せずにすべての CRC を確かめます\n"
+        "  --help         この説明を表示します\n"
+        "既にあるファイルは上書きせずに残し、展開先の外を指す名前は展開しません。\n",
+        archiver::maskName(argv0).c_str());
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool ensureFolder(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        error("展開先がフォルダーではありません: " + archiver::maskName(dir));
+        return false;
+    }
+    if (::mkdir(dir.c_str(), 0777) == 0) return true;
+    error("展開先のフォルダーを作れません: " + archiver::maskName(dir) + " (" + std::strerror(errno) + ")");
+    return false;
+}
+
+int listMembers(lzh::ArchiveReader& reader, bool toStdout) {
+    FILE* out = toStdout ? stdout : stderr;
+    for (;;) {
+        auto m = reader.next();
+        if (!m) {
+            error("書庫が壊れています: " + archiver::describeError(m.error()));
+            return kExitError;
+        }
+        if (!m->has_value()) return kExitOk;
+        const lzh::Member& member = **m;
+        std::fprintf(out, "  %12llu  %s%s\n", static_cast<unsigned long long>(member.originalSize),
+                     archiver::maskName(member.path).c_str(),
+                     member.type == lzh::EntryType::Directory ? "/" : "");
+    }
+}
+
+// Prints every entry that did not come out, and says whether all did.
+bool reportProblems(const lzh::ExtractReport& r) {
+    for (const auto& e : r.entries) {
+        const std::string name = archiver::maskName(e.path);
+        switch (e.outcome) {
+        case lzh::EntryOutcome::Extracted: break;
+        case lzh::EntryOutcome::KeptExisting: error("既にあるので上書きせずに残しました: " + name); break;
+        case lzh::EntryOutcome::Refused: error("展開先の外を指す名前なので展開しませんでした: " + name); break;
+        case lzh::EntryOutcome::Unsupported: error("対応していない圧縮方式です: " + name); break;
+        case lzh::EntryOutcome::Failed:
+            error((e.error ? archiver::describeError(*e.error) : std::string("失敗しました")) + ": " + name);
+            break;
+        }
+    }
+    if (r.fatal) error("書庫を読めません: " + archiver::describeError(*r.fatal));
+    return r.ok();
+}
+
+std::string askDestination(const std::string& fallback) {
+    std::printf("展開先のフォルダーを入力してください (Enter のみで %s): ", archiver::maskName(fallback).c_str());
+    std::fflush(stdout);
+    char line[4096];
+    if (!std::fgets(line, sizeof line, stdin)) return fallback;
+    std::string answer(line);
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+    return answer.empty() ? fallback : answer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool list = false, test = false;
+    std::string dest;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            printHelp(argv[0]);
+            return kExitOk;
+        } else if (a == "--list" || a == "-l") {
+            list = true;
+        } else if (a == "--test" || a == "-t") {
+            test = true;
+        } else if (a == "-d" && i + 1 < argc) {
+            dest = argv[++i];
+        } else {
+            error("知らない指定です: " + archiver::maskName(a) + " (--help で使い方を表示します)");
+            return kExitUsage;
+        }
+    }
+    if (list && test) {
+        error("--list と --test は一緒に指定できません");
+        return kExitUsage;
+    }
+
+    std::string why;
+    auto self = sfx::findSelfArchive(why);
+    if (!self) {
+        error(why);
+        return kExitError;
+    }
+    auto reader = sfx::openSelfArchive(*self);
+    if (!reader) {
+        error("書庫を読めません: " + archiver::describeError(reader.error()));
+        return kExitError;
+    }
+    if (list) return listMembers(*reader, true);
+    if (test) {
+        lzh::ExtractReport r = lzh::testArchive(*reader);
+        if (!reportProblems(r)) return kExitError;
+        std::printf("すべて正常です (%zu 件)。\n", r.entries.size());
+        return kExitOk;
+    }
+
+    const bool ask = self->trailer.kind == 3 && dest.empty() && ::isatty(0) && ::isatty(1);
+    if (dest.empty()) dest = folderOf(self->exePath);
+    if (ask) {
+        std::printf("この実行ファイルには次のものが入っています:\n");
+        if (listMembers(*reader, true) != kExitOk) return kExitError;
+        dest = askDestination(dest);
+        reader = sfx::openSelfArchive(*self);
+        if (!reader) {
+            error("書庫を読めません: " + archiver::describeError(reader.error()));
+            return kExitError;
+        }
+    }
+    if (!ensureFolder(dest)) return kExitError;
+    lzh::ExtractReport r = lzh::extractArchive(*reader, dest);
+    if (!reportProblems(r)) return kExitError;
+    if (ask) std::printf("%s に展開しました (%zu 件)。\n", archiver::maskName(dest).c_str(), r.entries.size());
+    return kExitOk;
+}
