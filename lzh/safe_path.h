@@ -6,7 +6,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lzh/error.h"
 
@@ -16,5 +18,14 @@ namespace lzh {
 // RefusedPath. Links met on the way are checked when files are opened, not here.
 Expected<std::filesystem::path> entryPathBelow(const std::filesystem::path& dest,
                                                std::string_view name);
+
+// The components of entry `name`, each safe to pass to openat() below the
+// destination, or RefusedPath for the same names entryPathBelow() refuses.
+Expected<std::vector<std::string>> entryComponents(std::string_view name);
+
+// True when a symbolic link at entry `linkName` pointing to `target` resolves
+// inside the destination: relative, and climbing with ".." only at its start
+// and no higher than the link's own folder depth.
+bool linkTargetStaysInside(std::string_view linkName, std::string_view target);
 
 }  // namespace lzh

@@ -1,0 +1,77 @@
+// archive_reader.cpp - steps from header to header and decodes member data
+// with its size and CRC checked.
+#include "lzh/archive_reader.h"
+
+#include "lzh/decoder.h"
+#include "lzh/header_reader.h"
+#include "lzh/method_table.h"
+
+namespace lzh {
+namespace {
+
+Error withMember(Error e, const std::string& member) {
+    if (e.member.empty()) e.member = member;
+    return e;
+}
+
+}  // namespace
+
+ArchiveReader::ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start)
+    : source_(std::move(s)), start_(start), nextHeader_(start) {}
+
+Expected<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path) {
+    auto f = FileSource::open(path);
+    if (!f) return std::move(f).error();
+    return fromSource(std::make_unique<FileSource>(std::move(*f)));
+}
+
+Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> source) {
+    if (source->size() == 0) return Error{ErrorKind::NotAnArchive, "empty file", 0, {}};
+    uint8_t head[7] = {};
+    if (auto s = source->seek(0); !s) return std::move(s).error();
+    auto got = readFully(*source, head, sizeof head);
+    if (!got) return std::move(got).error();
+    bool headerAtStart = *got == sizeof head && head[2] == '-' && head[6] == '-';
+    if (headerAtStart || (*got >= 1 && head[0] == 0 && source->size() == 1)) {
+        // A plain archive: a header that fails its checks is that archive's error.
+        if (auto s = source->seek(0); !s) return std::move(s).error();
+        auto first = readMemberHeader(*source);
+        if (!first) return std::move(first).error();
+        return ArchiveReader(std::move(source), 0);
+    }
+    auto start = findArchiveStart(*source);
+    if (!start) return Error{ErrorKind::NotAnArchive, "no LZH header found", 0, {}};
+    return ArchiveReader(std::move(source), *start);
+}
+
+Expected<std::optional<Member>> ArchiveReader::next() {
+    if (nextHeader_ > source_->size())
+        return Error{ErrorKind::Truncated, "archive ends inside member data", 0, {}};
+    if (auto s = source_->seek(nextHeader_); !s) return std::move(s).error();
+    auto m = readMemberHeader(*source_);
+    if (!m) return std::move(m).error();
+    if (*m) {
+        const Member& mem = **m;
+        uint64_t data = mem.dataOffset();
+        nextHeader_ = mem.packedSize > UINT64_MAX - data ? UINT64_MAX : data + mem.packedSize;
+    }
+    return m;
+}
+
+Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& progress) {
+    auto method = methodFromId(m.method);
+    if (!method || !canDecode(*method))
+        return Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path};
+    if (m.type != EntryType::File) return {};
+    if (auto s = source_->seek(m.dataOffset()); !s) return withMember(std::move(s).error(), m.path);
+    CrcSink crc(out);
+    if (auto s = decodeMember(*method, *source_, m.packedSize, m.originalSize, crc, progress); !s)
+        return withMember(std::move(s).error(), m.path);
+    if (crc.count != m.originalSize)
+        return Error{ErrorKind::SizeMismatch, "decoded size differs from the header", 0, m.path};
+    if (m.hasCrc && crc.crc.value() != m.crc)
+        return Error{ErrorKind::CrcMismatch, "CRC-16 of the decoded data does not match", 0, m.path};
+    return {};
+}
+
+}  // namespace lzh

@@ -1,0 +1,286 @@
+// extractor.cpp - extraction and testing of a whole archive.
+//
+// Order matters for safety: files are written as members come; symbolic links
+// are made only after every file, so no member can write through a link the
+// archive itself planted; folder times and modes are applied last, deepest
+// first, so a read-only folder does not stop its own contents.
+#include "lzh/extractor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "lzh/decoder.h"
+#include "lzh/method_table.h"
+#include "lzh/output_tree.h"
+#include "lzh/safe_path.h"
+
+namespace lzh {
+namespace {
+
+constexpr uint32_t kPermissionBits = 0777;  // never setuid, setgid or sticky from an archive
+constexpr uint32_t kDefaultFileMode = 0666;
+constexpr uint8_t kDosReadOnly = 0x01;
+
+struct PendingDir {
+    std::vector<std::string> components;
+    std::optional<int64_t> mtime;
+    std::optional<uint32_t> mode;
+};
+
+struct PendingLink {
+    size_t entry;  // index into the report
+    std::vector<std::string> components;
+    std::string target;
+    std::optional<int64_t> mtime;
+};
+
+EntryResult resultFor(const Member& m) {
+    EntryResult r;
+    r.path = m.path;
+    r.type = m.type;
+    r.originalSize = m.originalSize;
+    r.packedSize = m.packedSize;
+    r.method = m.method;
+    return r;
+}
+
+void fail(EntryResult& r, EntryOutcome outcome, Error e, const Member& m) {
+    if (e.member.empty()) e.member = m.path;
+    r.outcome = outcome;
+    r.error = std::move(e);
+}
+
+uint32_t fileMode(const Member& m, const ExtractOptions& o) {
+    if (!o.restorePermissions) return kDefaultFileMode;
+    if (m.unixMode) return *m.unixMode & kPermissionBits;
+    if (m.dosAttributes & kDosReadOnly) return kDefaultFileMode & ~0222u;
+    return kDefaultFileMode;
+}
+
+void setTimes(int fd, const char* name, int64_t mtime, int flags) {
+    struct timespec ts[2];
+    ts[0].tv_sec = 0;
+    ts[0].tv_nsec = UTIME_OMIT;
+    ts[1].tv_sec = static_cast<time_t>(mtime);
+    ts[1].tv_nsec = 0;
+    if (name)
+        ::utimensat(fd, name, ts, flags);
+    else
+        ::futimens(fd, ts);
+}
+
+bool canDecodeMember(const Member& m) {
+    auto method = methodFromId(m.method);
+    return method && canDecode(*method);
+}
+
+class Extraction {
+public:
+    Extraction(ArchiveReader& reader, OutputTree& tree, const ExtractOptions& o)
+        : reader_(reader), tree_(tree), o_(o), umask_(currentUmask()) {}
+
+    void run(ExtractReport& report) {
+        for (;;) {
+            auto next = reader_.next();
+            if (!next) {
+                report.fatal = std::move(next).error();
+                break;
+            }
+            if (!*next) break;
+            const Member& m = **next;
+            if (o_.select && !o_.select(m)) continue;
+            if (o_.onMember) o_.onMember(m);
+            report.entries.push_back(resultFor(m));
+            EntryResult& r = report.entries.back();
+            if (!extractOne(m, r, report.entries.size() - 1)) {
+                report.fatal = r.error;
+                break;
+            }
+        }
+        makeLinks(report);
+        applyFolderAttributes();
+    }
+
+private:
+    // False when the whole run must stop (cancelled).
+    bool extractOne(const Member& m, EntryResult& r, size_t index) {
+        auto parts = entryComponents(m.path);
+        if (!parts) {
+            fail(r, EntryOutcome::Refused, std::move(parts).error(), m);
+            return true;
+        }
+        if (!canDecodeMember(m)) {
+            fail(r, EntryOutcome::Unsupported,
+                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path}, m);
+            return true;
+        }
+        switch (m.type) {
+        case EntryType::Directory: {
+            auto dir = tree_.openDir(*parts, true);
+            if (!dir) {
+                Error e = std::move(dir).error();
+                fail(r, e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed, e, m);
+                return true;
+            }
+            dirs_.push_back({*parts, o_.restoreTimes ? m.mtime : std::nullopt,
+                             o_.restorePermissions && m.unixMode
+                                 ? std::optional<uint32_t>(*m.unixMode & kPermissionBits)
+                                 : std::nullopt});
+            return true;
+        }
+        case EntryType::Symlink:
+            links_.push_back({index, *parts, m.linkTarget, m.mtime});
+            return true;
+        case EntryType::File:
+            return extractFile(m, *parts, r);
+        }
+        return true;
+    }
+
+    bool extractFile(const Member& m, const std::vector<std::string>& parts, EntryResult& r) {
+        std::span<const std::string> folder(parts.data(), parts.size() - 1);
+        const std::string& name = parts.back();
+        auto dir = tree_.openDir(folder, true);
+        if (!dir) {
+            Error e = std::move(dir).error();
+            fail(r, e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed, e, m);
+            return true;
+        }
+        if (OutputTree::exists(dir->get(), name)) {
+            fail(r, EntryOutcome::KeptExisting,
+                 Error{ErrorKind::Exists, "a file of that name exists and is kept", 0, m.path}, m);
+            return true;
+        }
+        auto temp = tree_.createTemp(dir->get(), fileMode(m, o_));
+        if (!temp) {
+            fail(r, EntryOutcome::Failed, std::move(temp).error(), m);
+            return true;
+        }
+        FdSink sink(temp->fd.get());
+        Status s = reader_.decode(m, sink, o_.progress);
+        if (s) s = sink.flush();
+        if (s && o_.restoreTimes && m.mtime) setTimes(temp->fd.get(), nullptr, *m.mtime, 0);
+        if (s && ::close(temp->fd.release()) != 0) s = ioError(errno, "close " + name, m.path);
+        if (!s) {
+            ::unlinkat(dir->get(), temp->name.c_str(), 0);  // nothing half-written stays
+            bool cancelled = s.error().kind == ErrorKind::Cancelled;
+            fail(r, EntryOutcome::Failed, std::move(s).error(), m);
+            return !cancelled;
+        }
+        if (Status c = OutputTree::commit(dir->get(), temp->name, name); !c) {
+            Error e = std::move(c).error();
+            fail(r, e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed, e, m);
+        }
+        return true;
+    }
+
+    void makeLinks(ExtractReport& report) {
+        for (const PendingLink& l : links_) {
+            EntryResult& r = report.entries[l.entry];
+            std::string name;
+            for (size_t i = 0; i < l.components.size(); ++i) name += (i ? "/" : "") + l.components[i];
+            if (!linkTargetStaysInside(name, l.target)) {
+                r.outcome = EntryOutcome::Refused;
+                r.error = Error{ErrorKind::RefusedPath, "link target \"" + l.target + "\" leads outside", 0, r.path};
+                continue;
+            }
+            std::span<const std::string> folder(l.components.data(), l.components.size() - 1);
+            auto dir = tree_.openDir(folder, true);
+            if (!dir) {
+                Error e = std::move(dir).error();
+                e.member = r.path;
+                r.outcome = e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed;
+                r.error = std::move(e);
+                continue;
+            }
+            if (::symlinkat(l.target.c_str(), dir->get(), l.components.back().c_str()) != 0) {
+                int err = errno;
+                r.outcome = err == EEXIST ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
+                r.error = err == EEXIST ? Error{ErrorKind::Exists, "an entry of that name exists and is kept", 0, r.path}
+                                        : ioError(err, "symlink " + name, r.path);
+                continue;
+            }
+            if (o_.restoreTimes && l.mtime)
+                setTimes(dir->get(), l.components.back().c_str(), *l.mtime, AT_SYMLINK_NOFOLLOW);
+        }
+    }
+
+    void applyFolderAttributes() {
+        std::stable_sort(dirs_.begin(), dirs_.end(), [](const PendingDir& a, const PendingDir& b) {
+            return a.components.size() > b.components.size();
+        });
+        for (const PendingDir& d : dirs_) {
+            auto dir = tree_.openDir(d.components, false);
+            if (!dir) continue;
+            if (d.mode) ::fchmod(dir->get(), static_cast<mode_t>(*d.mode & ~umask_));
+            if (d.mtime) setTimes(dir->get(), nullptr, *d.mtime, 0);
+        }
+    }
+
+    ArchiveReader& reader_;
+    OutputTree& tree_;
+    const ExtractOptions& o_;
+    uint32_t umask_;
+    std::vector<PendingDir> dirs_;
+    std::vector<PendingLink> links_;
+};
+
+}  // namespace
+
+bool ExtractReport::ok() const {
+    if (fatal) return false;
+    return std::all_of(entries.begin(), entries.end(),
+                       [](const EntryResult& e) { return e.outcome == EntryOutcome::Extracted; });
+}
+
+ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path& dest,
+                             const ExtractOptions& options) {
+    ExtractReport report;
+    UniqueFd root(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root) {
+        report.fatal = ioError(errno, "open destination " + dest.string());
+        return report;
+    }
+    OutputTree tree(std::move(root));
+    Extraction(reader, tree, options).run(report);
+    return report;
+}
+
+ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) {
+    ExtractReport report;
+    for (;;) {
+        auto next = reader.next();
+        if (!next) {
+            report.fatal = std::move(next).error();
+            break;
+        }
+        if (!*next) break;
+        const Member& m = **next;
+        if (options.select && !options.select(m)) continue;
+        if (options.onMember) options.onMember(m);
+        report.entries.push_back(resultFor(m));
+        EntryResult& r = report.entries.back();
+        if (!canDecodeMember(m)) {
+            fail(r, EntryOutcome::Unsupported,
+                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path}, m);
+            continue;
+        }
+        NullSink sink;
+        if (Status s = reader.decode(m, sink, options.progress); !s) {
+            bool cancelled = s.error().kind == ErrorKind::Cancelled;
+            fail(r, EntryOutcome::Failed, std::move(s).error(), m);
+            if (cancelled) {
+                report.fatal = r.error;
+                break;
+            }
+        }
+    }
+    return report;
+}
+
+}  // namespace lzh

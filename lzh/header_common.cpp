@@ -1,0 +1,37 @@
+// header_common.cpp - small pieces every header level shares.
+#include "lzh/header_levels.h"
+
+namespace lzh {
+
+Status readMore(SeekableSource& in, std::vector<uint8_t>& buf, size_t n) {
+    size_t old = buf.size();
+    buf.resize(old + n);
+    auto got = readFully(in, buf.data() + old, n);
+    if (!got) return got.status();
+    if (*got != n) return truncatedHeader();
+    return {};
+}
+
+uint8_t headerChecksum(std::span<const uint8_t> bytes) {
+    unsigned sum = 0;
+    for (uint8_t b : bytes) sum += b;
+    return static_cast<uint8_t>(sum);
+}
+
+void readCommonFields(std::span<const uint8_t> head, Member& m) {
+    m.method.assign(reinterpret_cast<const char*>(head.data() + 2), 5);
+    m.packedSize = le32(head.data() + 7);
+    m.originalSize = le32(head.data() + 11);
+    m.level = head[20];
+}
+
+void applyExtSizes(ParsedHeader& h) {
+    if (h.ext.packedSize64) h.member.packedSize = *h.ext.packedSize64;
+    if (h.ext.originalSize64) h.member.originalSize = *h.ext.originalSize64;
+    if (h.ext.dosAttributes) h.member.dosAttributes = *h.ext.dosAttributes;
+    if (h.ext.unixMode) h.member.unixMode = *h.ext.unixMode;
+    if (h.ext.uid) h.member.uid = *h.ext.uid;
+    if (h.ext.gid) h.member.gid = *h.ext.gid;
+}
+
+}  // namespace lzh

@@ -1,0 +1,35 @@
+// header_level3.cpp - level 3: like level 2 with 4-byte lengths throughout.
+#include "lzh/header_levels.h"
+
+namespace lzh {
+namespace {
+constexpr size_t kMinTotal = 32;             // fixed fields and the first size field
+constexpr size_t kMaxTotal = size_t{1} << 20;  // no real header comes near this
+constexpr uint32_t kWordSize = 4;
+}  // namespace
+
+Expected<ParsedHeader> readHeaderLevel3(SeekableSource& in, std::span<const uint8_t> head) {
+    if (le16(head.data()) != kWordSize) return badHeader("level-3 header with a word size other than 4");
+    std::vector<uint8_t> h(head.begin(), head.end());
+    if (auto s = readMore(in, h, 28 - h.size()); !s) return std::move(s).error();
+    size_t total = le32(h.data() + 24);
+    if (total < kMinTotal) return badHeader("level-3 header shorter than its fixed fields");
+    if (total > kMaxTotal) return badHeader("level-3 header larger than 1 MiB");
+    if (auto s = readMore(in, h, total - h.size()); !s) return std::move(s).error();
+
+    ParsedHeader p;
+    readCommonFields(h, p.member);
+    p.unixTime = le32(h.data() + 15);
+    p.member.crc = static_cast<uint16_t>(le16(h.data() + 21));
+    p.member.osId = h[23];
+    size_t chainEnd = 0;
+    if (auto s = walkExtHeaders(h, 28, 4, p.ext, &chainEnd); !s) return std::move(s).error();
+    if (auto s = verifyHeaderCrc(h, p.ext); !s) return std::move(s).error();
+    applyExtSizes(p);
+    if (p.ext.name) p.name = *p.ext.name;
+    if (p.ext.dir) p.dir = *p.ext.dir;
+    p.member.headerSize = h.size();
+    return p;
+}
+
+}  // namespace lzh

@@ -1,0 +1,207 @@
+// header_reader.cpp - reads a header of any level and turns its raw fields
+// into a Member: decoded names, entry type, and one UTC modification time.
+#include "lzh/header_reader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "lzh/header_levels.h"
+#include "lzh/method_table.h"
+#include "lzh/name_codec.h"
+
+namespace lzh {
+namespace {
+
+constexpr uint8_t kDosDirectory = 0x10;
+constexpr uint64_t kFiletimeUnixEpoch = 116444736000000000ull;  // 100 ns ticks from 1601 to 1970
+constexpr uint64_t kFiletimeTicksPerSecond = 10000000;
+// How far into a self-extracting file the first header is looked for.
+constexpr size_t kSfxScanBytes = 256 * 1024;
+
+// Level-0/1 stamps are local time without a zone, as MS-DOS kept it.
+std::optional<int64_t> dosTimeToUnix(uint32_t stamp) {
+    if (stamp == 0) return std::nullopt;  // "no time", as other readers take it
+    std::tm tm{};
+    tm.tm_sec = static_cast<int>((stamp & 0x1F) * 2);
+    tm.tm_min = static_cast<int>((stamp >> 5) & 0x3F);
+    tm.tm_hour = static_cast<int>((stamp >> 11) & 0x1F);
+    tm.tm_mday = static_cast<int>((stamp >> 16) & 0x1F);
+    tm.tm_mon = static_cast<int>(((stamp >> 21) & 0x0F)) - 1;
+    tm.tm_year = static_cast<int>((stamp >> 25) & 0x7F) + 80;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<int64_t>(t);
+}
+
+std::optional<int64_t> filetimeToUnix(uint64_t ft) {
+    if (ft < kFiletimeUnixEpoch) return std::nullopt;
+    return static_cast<int64_t>((ft - kFiletimeUnixEpoch) / kFiletimeTicksPerSecond);
+}
+
+std::string cutAtNul(std::string s) {
+    if (auto z = s.find('\0'); z != std::string::npos) s.resize(z);
+    return s;
+}
+
+// 0xFF and '\' separate components in every level's names. 0xFF is never part
+// of a CP932 or UTF-8 character, so it may be replaced before decoding; '\' may
+// be the second byte of a CP932 character, so it is replaced only after.
+std::string decodePathPart(std::string raw) {
+    std::replace(raw.begin(), raw.end(), '\xFF', '/');
+    std::string s = decodeLegacyName(raw);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (name.empty()) return dir;
+    return dir + "/" + name;
+}
+
+void finishMember(ParsedHeader& p) {
+    Member& m = p.member;
+    std::string rawName = cutAtNul(p.name);
+    std::string rawDir = cutAtNul(p.dir);
+    m.rawPath = joinPath(rawDir, rawName);
+
+    std::string name, dir;
+    if (p.ext.utf16Name || p.ext.utf16Dir) {
+        m.unicodeName = true;
+        name = p.ext.utf16Name ? decodeUtf16Name(*p.ext.utf16Name) : decodePathPart(rawName);
+        dir = p.ext.utf16Dir ? decodeUtf16Name(*p.ext.utf16Dir) : decodePathPart(rawDir);
+        std::replace(name.begin(), name.end(), '\\', '/');
+        std::replace(dir.begin(), dir.end(), '\\', '/');
+    } else {
+        name = decodePathPart(rawName);
+        dir = decodePathPart(rawDir);
+    }
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    std::string path = joinPath(dir, name);
+    // A folder given as a path with nothing after its last separator.
+    bool trailingSeparator = (!path.empty() && path.back() == '/') || (name.empty() && !dir.empty());
+    while (!path.empty() && path.back() == '/') path.pop_back();
+
+    bool isLink = m.unixMode && (*m.unixMode & S_IFMT) == S_IFLNK;
+    if (isLink) {
+        m.type = EntryType::Symlink;
+        if (auto bar = path.find('|'); bar != std::string::npos) {
+            m.linkTarget = path.substr(bar + 1);
+            path.resize(bar);
+        }
+    } else if (m.method == "-lhd-") {
+        m.type = EntryType::Directory;
+    } else if (m.level == 0 && (m.dosAttributes & kDosDirectory)) {
+        // LH/2 keeps a folder's OS/2 extended attributes as the data of a
+        // level-0 entry marked as a folder; the folder is what matters here.
+        m.type = EntryType::Directory;
+    } else if (trailingSeparator && m.originalSize == 0 && (m.method == "-lh0-" || m.method == "-lz4-")) {
+        m.type = EntryType::Directory;  // Amiga LhA stores folders this way
+    } else if (m.unixMode && (*m.unixMode & S_IFMT) == S_IFDIR && m.originalSize == 0) {
+        m.type = EntryType::Directory;
+    }
+    m.path = std::move(path);
+
+    // Times: a Unix stamp wherever one is stored, else the DOS one (local time).
+    if (m.level >= 2) {
+        if (p.unixTime) m.mtime = static_cast<int64_t>(*p.unixTime);
+    } else if (p.ext.unixMtime) {
+        m.mtime = static_cast<int64_t>(*p.ext.unixMtime);
+    } else if (m.level == 1 && p.ext.windowsMtime) {
+        m.mtime = filetimeToUnix(*p.ext.windowsMtime);
+    } else if (p.unixTime) {
+        m.mtime = static_cast<int64_t>(*p.unixTime);
+    } else if (p.dosTime) {
+        m.mtime = dosTimeToUnix(*p.dosTime);
+    }
+}
+
+bool looksLikeMethod(const uint8_t* m) {
+    return m[0] == '-' && m[4] == '-' && (m[1] == 'l' || m[1] == 'p');
+}
+
+// Bytes after the end mark that still count as "the archive ends the file"
+// (transfer padding).
+constexpr uint64_t kTrailingSlack = 1024;
+constexpr int kMaxChainWalk = 100000;
+
+bool chainReachesEnd(SeekableSource& in, uint64_t off);
+
+}  // namespace
+
+Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
+    uint64_t start = in.tell();
+    uint8_t head[kHeadBytes];
+    auto got = readFully(in, head, 1);
+    if (!got) return std::move(got).error();
+    if (*got == 0 || head[0] == 0) return std::optional<Member>{};  // physical end or end mark
+    auto rest = readFully(in, head + 1, kHeadBytes - 1);
+    if (!rest) return std::move(rest).error();
+    if (*rest != kHeadBytes - 1) return truncatedHeader();
+    if (head[2] != '-' || head[6] != '-') return badHeader("no member header at this position");
+
+    Expected<ParsedHeader> parsed = badHeader("unknown header level");
+    std::span<const uint8_t> h(head, kHeadBytes);
+    switch (head[20]) {
+    case 0: parsed = readHeaderLevel0(in, h); break;
+    case 1: parsed = readHeaderLevel1(in, h); break;
+    case 2: parsed = readHeaderLevel2(in, h); break;
+    case 3: parsed = readHeaderLevel3(in, h); break;
+    default: return badHeader("unknown header level " + std::to_string(head[20]));
+    }
+    if (!parsed) return std::move(parsed).error();
+    ParsedHeader& p = *parsed;
+    finishMember(p);
+    p.member.headerOffset = start;
+    return std::optional<Member>(std::move(p.member));
+}
+
+namespace {
+
+bool chainReachesEnd(SeekableSource& in, uint64_t off) {
+    uint64_t pos = off;
+    for (int i = 0; i < kMaxChainWalk; ++i) {
+        if (pos > in.size() || !in.seek(pos)) return false;
+        auto m = readMemberHeader(in);
+        if (!m) return false;
+        if (!*m) return in.size() - std::min(in.tell(), in.size()) <= kTrailingSlack;
+        if ((*m)->packedSize > in.size()) return false;
+        pos = (*m)->dataOffset() + (*m)->packedSize;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<uint64_t> findArchiveStart(SeekableSource& in) {
+    uint64_t limit = std::min<uint64_t>(in.size(), kSfxScanBytes);
+    std::vector<uint8_t> buf(static_cast<size_t>(limit));
+    if (auto s = in.seek(0); !s) return std::nullopt;
+    auto got = readFully(in, buf.data(), buf.size());
+    if (!got) return std::nullopt;
+    buf.resize(*got);
+    // A candidate must look like a method id at offset 2 and then parse as a
+    // whole header (checksum or CRC included). Stubs may carry small archives
+    // of their own (LhASfx keeps its usage text so), so the candidate whose
+    // chain of members runs to the end of the file wins; the first valid one
+    // is the fallback.
+    std::optional<uint64_t> firstValid;
+    for (size_t off = 0; off + kHeadBytes <= buf.size(); ++off) {
+        const uint8_t* p = buf.data() + off;
+        if (!looksLikeMethod(p + 2) || p[20] > 3) continue;
+        if (auto s = in.seek(off); !s) return std::nullopt;
+        auto m = readMemberHeader(in);
+        if (!m || !*m) continue;
+        const Member& mem = **m;
+        if (mem.dataOffset() + mem.packedSize > in.size() || !methodFromId(mem.method)) continue;
+        if (!firstValid) firstValid = off;
+        if (chainReachesEnd(in, off)) return off;
+    }
+    return firstValid;
+}
+
+}  // namespace lzh

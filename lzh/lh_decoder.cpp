@@ -1,0 +1,181 @@
+// lh_decoder.cpp - block tables and the symbol loop of -lh4-..-lh7-.
+//
+// Per block: a 16-bit symbol count, the code-length code (T), the
+// literal/length code (C) coded with T, and the position code (P). Every count,
+// run and symbol read from the stream is bounded before it indexes anything;
+// the tables refuse codes that are not complete.
+#include "lzh/lh_decoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "lzh/bit_reader.h"
+#include "lzh/huffman_table.h"
+#include "lzh/output_window.h"
+
+namespace lzh {
+namespace {
+
+// Primary lookup widths: most literal/length codes are 12 bits or less.
+constexpr unsigned kCTableBits = 12;
+constexpr unsigned kPTableBits = 8;
+constexpr unsigned kTTableBits = 8;
+constexpr int kMaxPositionCodes = 17;  // -lh7-
+constexpr int kTSpecialIndex = 3;      // after the third T length comes a 2-bit zero count
+
+Error corrupt(const char* what) { return Error{ErrorKind::CorruptData, what, 0, {}}; }
+
+class LhBlockDecoder {
+public:
+    LhBlockDecoder(const LhParams& p, BitReader& br) : p_(p), br_(br) {}
+
+    // Reads one block header; returns its symbol count.
+    Expected<uint32_t> readBlockHeader() {
+        uint32_t count = br_.read(16);
+        if (count == 0) return corrupt("block with no symbols");
+        if (auto s = readPtLengths(kNT, kTBit, true, t_); !s) return std::move(s).error();
+        if (auto s = readCLengths(); !s) return std::move(s).error();
+        if (auto s = readPtLengths(p_.np, static_cast<unsigned>(p_.pbit), false, p_table_); !s)
+            return std::move(s).error();
+        return count;
+    }
+
+    const HuffmanTable& c() const { return c_; }
+    const HuffmanTable& p() const { return p_table_; }
+
+private:
+    // The T and P tables share one form: a count, then 3-bit lengths where 7
+    // continues in unary.
+    Status readPtLengths(int maxN, unsigned nbits, bool special, HuffmanTable& table) {
+        uint32_t n = br_.read(nbits);
+        if (n == 0) {
+            uint32_t v = br_.read(nbits);
+            if (v >= static_cast<uint32_t>(maxN)) return corrupt("single code beyond its alphabet");
+            table.setSingle(static_cast<uint16_t>(v));
+            return {};
+        }
+        if (n > static_cast<uint32_t>(maxN)) return corrupt("code-length count beyond its alphabet");
+        std::array<uint8_t, kNT> lengths{};  // kNT >= every NP
+        uint32_t i = 0;
+        while (i < n) {
+            br_.refill();
+            uint32_t len = br_.peek(3);
+            if (len < 7) {
+                br_.consume(3);
+            } else {
+                // Unary continuation: count the 1-bits after "111".
+                uint64_t rest = br_.window() << 3;
+                unsigned ones = static_cast<unsigned>(__builtin_clzll(~rest | 1));
+                if (7 + ones > kMaxCodeLength) return corrupt("code length over 16");
+                br_.consume(3 + ones + 1);
+                len = 7 + ones;
+            }
+            lengths[i++] = static_cast<uint8_t>(len);
+            if (special && i == kTSpecialIndex) {
+                // Zeros beyond n are harmless; LHa itself writes 3 when n is 3.
+                uint32_t z = br_.read(2);
+                i = std::min(i + z, n);
+            }
+        }
+        return table.build(std::span<const uint8_t>(lengths.data(), static_cast<size_t>(maxN)));
+    }
+
+    Status readCLengths() {
+        uint32_t n = br_.read(kCBit);
+        if (n == 0) {
+            uint32_t v = br_.read(kCBit);
+            if (v >= static_cast<uint32_t>(kNC)) return corrupt("single code beyond its alphabet");
+            c_.setSingle(static_cast<uint16_t>(v));
+            return {};
+        }
+        if (n > static_cast<uint32_t>(kNC)) return corrupt("literal/length count over 510");
+        std::array<uint8_t, kNC> lengths{};
+        uint32_t i = 0;
+        while (i < n) {
+            br_.refill();
+            uint16_t t = t_.decode(br_);
+            if (t == HuffmanTable::kNoSymbol) return corrupt("empty code-length code");
+            if (t >= 3) {
+                lengths[i++] = static_cast<uint8_t>(t - 2);
+                continue;
+            }
+            uint32_t run = t == 0 ? 1 : t == 1 ? br_.take(4) + 3 : br_.take(kCBit) + 20;
+            if (run > n - i) return corrupt("zero run past the literal/length count");
+            i += run;  // lengths are already zero
+        }
+        return c_.build(lengths);
+    }
+
+    const LhParams& p_;
+    BitReader& br_;
+    HuffmanTable t_{kTTableBits};
+    HuffmanTable c_{kCTableBits};
+    HuffmanTable p_table_{kPTableBits};
+};
+
+}  // namespace
+
+Status decodeLh(const LhParams& params, ByteSource& in, uint64_t originalSize, ByteSink& out,
+                const ProgressFn& progress) {
+    static_assert(kMaxPositionCodes <= kNT);
+    BitReader br(in);
+    OutputWindow win(size_t{1} << params.dictBits, ' ', out);
+    LhBlockDecoder block(params, br);
+    uint8_t* const base = win.data();
+    const size_t flushPoint = win.flushPoint();
+    const uint32_t np = static_cast<uint32_t>(params.np);
+    size_t pos = win.pos;
+    uint64_t left = originalSize;
+    uint64_t reported = 0;
+
+    while (left > 0) {
+        auto count = block.readBlockHeader();
+        if (!count) {
+            if (br.exhausted()) return br.finish().isOk() ? Status{count.error()} : br.finish();
+            return std::move(count).error();
+        }
+        const HuffmanTable& ct = block.c();
+        const HuffmanTable& pt = block.p();
+        uint32_t n = *count;
+        while (n > 0 && left > 0) {
+            --n;
+            br.refill();
+            uint32_t sym = ct.decode(br);
+            if (sym < 256) {
+                base[pos++] = static_cast<uint8_t>(sym);
+                --left;
+            } else {
+                if (sym >= static_cast<uint32_t>(kNC)) return corrupt("empty literal/length code");
+                size_t len = sym - 256 + kMinMatch;
+                uint32_t pc = pt.decode(br);
+                if (pc >= np) return corrupt("position code beyond the window");
+                size_t dist = pc <= 1 ? pc : (size_t{1} << (pc - 1)) | br.take(pc - 1);
+                ++dist;
+                if (len > left) len = static_cast<size_t>(left);
+                OutputWindow::copyMatch(base + pos, dist, len);
+                pos += len;
+                left -= len;
+            }
+            if (pos >= flushPoint) [[unlikely]] {
+                win.pos = pos;
+                if (auto s = win.flush(); !s) return s;
+                pos = win.pos;
+                if (br.exhausted()) return br.finish();
+                uint64_t taken = br.bytesTaken();
+                if (!reportProgress(progress, taken - reported))
+                    return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+                reported = taken;
+            }
+        }
+        if (br.exhausted()) break;
+    }
+    win.pos = pos;
+    if (auto s = br.finish(); !s) return s;
+    if (auto s = win.flush(); !s) return s;
+    if (left != 0) return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+    if (!reportProgress(progress, br.bytesTaken() - reported))
+        return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+    return {};
+}
+
+}  // namespace lzh

@@ -1,0 +1,110 @@
+// name_decode.cpp - archive name bytes to UTF-8.
+//
+// Nothing in an archive says how its names are encoded, so the order of guesses
+// matters: valid UTF-8 with some non-ASCII is taken as UTF-8 (CP932 text almost
+// never validates), then CP932, the encoding of the LZH world; bytes that are
+// neither are kept as they are rather than failing the member.
+#include <cstdint>
+
+#include "lzh/iconv_converter.h"
+#include "lzh/name_codec.h"
+
+namespace lzh {
+namespace {
+
+bool isValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<uint8_t>(s[i]);
+        size_t extra;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            auto t = static_cast<uint8_t>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (t & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool hasNonAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<uint8_t>(c) >= 0x80) return true;
+    return false;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+std::string decodeLegacyName(std::string_view raw) {
+    if (!hasNonAscii(raw)) return std::string(raw);
+    if (isValidUtf8(raw)) return std::string(raw);
+    IconvConverter cp932("UTF-8", "CP932");
+    if (auto s = cp932.convert(raw)) return *s;
+    return std::string(raw);
+}
+
+std::string decodeUtf16Name(std::span<const uint8_t> utf16le) {
+    std::string out;
+    size_t units = utf16le.size() / 2;
+    for (size_t i = 0; i < units; ++i) {
+        uint32_t u = static_cast<uint32_t>(utf16le[2 * i] | utf16le[2 * i + 1] << 8);
+        if (u == 0xFFFF) {
+            out += '/';
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            uint32_t lo = static_cast<uint32_t>(utf16le[2 * i + 2] | utf16le[2 * i + 3] << 8);
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                ++i;
+            } else {
+                appendUtf8(out, kReplacement);
+            }
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUtf8(out, kReplacement);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    if (utf16le.size() % 2) appendUtf8(out, kReplacement);
+    return out;
+}
+
+}  // namespace lzh
