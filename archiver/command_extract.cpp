@@ -59,7 +59,7 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
         OpenedArchive scan = openArchive(archiveName);
         for (const auto& m : readAllMembers(scan.reader, archiveName)) {
             if (!chosen(names, m.path)) continue;
-            total += m.originalSize;
+            total += m.packedSize;  // the decoders report compressed bytes read
             for (const auto& n : names)
                 if (chosen({n}, m.path)) matched.insert(n);
         }

@@ -10,7 +10,8 @@ int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     uint64_t total = 0;
     {
         OpenedArchive scan = openArchive(archiveName);
-        for (const auto& m : readAllMembers(scan.reader, archiveName)) total += m.originalSize;
+        // The decoders report compressed bytes read.
+        for (const auto& m : readAllMembers(scan.reader, archiveName)) total += m.packedSize;
     }
     OpenedArchive opened = openArchive(archiveName);
     progress.setTotal(total);

@@ -1,0 +1,100 @@
+// test_progress.cpp - UnlhaEx's callback: what it is told, and cancelling.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/archiver/test_support.h"
+
+namespace archiver_test {
+namespace {
+
+struct Recorder {
+    std::thread::id caller = std::this_thread::get_id();
+    int calls = 0;
+    bool fromOtherThread = false;
+    bool wentBack = false;
+    unsigned long long lastDone = 0, total = 0;
+    int cancelAfter = -1;  // cancel on this call (counting from 1); -1 never
+    std::vector<std::string> files;
+
+    static int cb(void* self, const char* file, unsigned long long done, unsigned long long total) {
+        auto* r = static_cast<Recorder*>(self);
+        ++r->calls;
+        if (std::this_thread::get_id() != r->caller) r->fromOtherThread = true;
+        if (done < r->lastDone || done > total) r->wentBack = true;
+        r->lastDone = done;
+        r->total = total;
+        r->files.emplace_back(file);
+        return r->cancelAfter == r->calls ? 1 : 0;
+    }
+};
+
+Library::Call runEx(const std::string& cmd, Recorder& rec) {
+    char buf[1024];
+    Library::Call c;
+    c.code = Library::instance().unlhaEx(nullptr, cmd.c_str(), buf, sizeof buf, &Recorder::cb, &rec);
+    c.report = buf;
+    return c;
+}
+
+TEST(Progress, ReportsOnTheCallingThreadUpToTheTotal) {
+    TempDir d;
+    writeFile(d.path() / "src/a.txt", sampleText(300000, 31));
+    writeFile(d.path() / "src/b.txt", sampleText(500000, 32));
+    Recorder rec;
+    auto c = runEx("a " + Q(d.str() + "/p.LZH") + " " + Q(d.str() + "/src") + " " + Q("a.txt") + " " + Q("b.txt"), rec);
+    ASSERT_EQ(c.code, UNLHA_OK) << c.report;
+    EXPECT_GE(rec.calls, 2);
+    EXPECT_FALSE(rec.fromOtherThread);
+    EXPECT_FALSE(rec.wentBack);
+    EXPECT_EQ(rec.total, 800000u);
+    EXPECT_EQ(rec.lastDone, rec.total);
+
+    Recorder ex;
+    auto e = runEx("e " + Q(d.str() + "/p.LZH") + " " + Q(d.str() + "/out/"), ex);
+    ASSERT_EQ(e.code, UNLHA_OK) << e.report;
+    // Extraction counts the compressed bytes it has read.
+    EXPECT_GT(ex.total, 0u);
+    EXPECT_LT(ex.total, 800000u);
+    EXPECT_EQ(ex.lastDone, ex.total);
+    EXPECT_FALSE(ex.wentBack);
+    EXPECT_NE(std::find(ex.files.begin(), ex.files.end(), "b.txt"), ex.files.end());
+}
+
+TEST(Progress, CancelRemovesWhatWasBeingWrittenAndKeepsTheEarlierArchive) {
+    TempDir d;
+    writeFile(d.path() / "src/a.txt", "a\n");
+    const std::string archive = d.str() + "/c.LZH";
+    ASSERT_EQ(Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/src/a.txt")).code, UNLHA_OK);
+    const std::string before = readFile(archive);
+    writeFile(d.path() / "src/big.txt", sampleText(3000000, 33));
+
+    Recorder rec;
+    rec.cancelAfter = 1;
+    auto c = runEx("a " + Q(archive) + " " + Q(d.str() + "/src/big.txt"), rec);
+    EXPECT_EQ(c.code, UNLHA_ERR_CANCELLED) << c.report;
+    EXPECT_NE(c.report.find("中止"), std::string::npos) << c.report;
+    EXPECT_EQ(readFile(archive), before);
+    EXPECT_TRUE(tempLeftovers(d.path()).empty());
+
+    Recorder sfx;
+    sfx.cancelAfter = 2;
+    auto s = runEx("s  -gw2 -gu1 " + Q(archive) + " " + Q(d.str() + "/"), sfx);
+    EXPECT_EQ(s.code, UNLHA_ERR_CANCELLED) << s.report;
+    EXPECT_FALSE(fs::exists(d.path() / "c.run"));
+    EXPECT_TRUE(tempLeftovers(d.path()).empty());
+}
+
+TEST(Progress, WithoutCallbackUnlhaExIsUnlha) {
+    TempDir d;
+    writeFile(d.path() / "a.txt", sampleText(50000, 34));
+    char buf[1024];
+    ASSERT_EQ(Library::instance().unlhaEx(nullptr, ("a " + Q(d.str() + "/x.LZH") + " " + Q(d.str() + "/a.txt")).c_str(),
+                                          buf, sizeof buf, nullptr, nullptr),
+              UNLHA_OK);
+    ASSERT_EQ(Library::instance().run("a " + Q(d.str() + "/y.LZH") + " " + Q(d.str() + "/a.txt")).code, UNLHA_OK);
+    EXPECT_TRUE(readFile(d.path() / "x.LZH") == readFile(d.path() / "y.LZH"));
+}
+
+}  // namespace
+}  // namespace archiver_test

@@ -1,0 +1,183 @@
+// test_sfx.cpp - `s` in the front end's forms, and the executables it makes:
+// run in a copy of their folder, their output compared with the source tree.
+#include <elf.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "archiver/sfx_trailer.h"
+#include "tests/archiver/test_support.h"
+
+namespace archiver_test {
+namespace {
+
+struct Fixture {
+    TempDir d;
+    fs::path own;
+    Tree source;  // the tree of own/ as it should come out
+    fs::path archive;
+
+    // An archive of a folder in the folder form, placed inside the folder.
+    Fixture() {
+        own = d.path() / "own";
+        writeFile(own / "a.txt", sampleText(4000, 11));
+        writeFile(own / "sub/b.txt", sampleText(90000, 12));
+        writeFile(own / "sub/名前.txt", "x\n");
+        fs::create_directories(own / "empty");
+        source = snapshot(d.path());
+        archive = own / "own.LZH";
+        auto c = Library::instance().run("a " + Q(archive.string()) + " " + Q(d.str() + "/") + " -x1 -r2 " + Q("own"));
+        if (c.code != UNLHA_OK) throw std::runtime_error(c.report);
+    }
+};
+
+// Copies the executable alone into a fresh folder and returns its path there.
+fs::path copyAlone(const fs::path& exe, const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::path to = folder / exe.filename();
+    fs::copy_file(exe, to);
+    return to;
+}
+
+Tree withoutExe(Tree t, const std::string& name) {
+    t.erase(name);
+    return t;
+}
+
+TEST(SelfExtracting, FolderFormMakesAnExecutableThatExtractsBesideItself) {
+    for (const char* kind : {"-gw3", "-gw2"}) {
+        SCOPED_TRACE(kind);
+        Fixture f;
+        // "s  " + kind + " -gu1 " + Q(archive) + " -x1 -r2 " + Q(place), as Part 2.6 builds it.
+        auto c = Library::instance().run(std::string("s  ") + kind + " -gu1 " + Q(f.archive.string()) + " -x1 -r2 " +
+                                         Q(f.own.string() + "/"));
+        ASSERT_EQ(c.code, UNLHA_OK) << c.report;
+        const fs::path exe = f.own / "own.run";
+        ASSERT_TRUE(fs::exists(exe));
+        struct stat st {};
+        ASSERT_EQ(::stat(exe.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+
+        TempDir run;
+        fs::path copy = copyAlone(exe, run.path());
+        ProcessResult r = runProcess({copy.string()}, run.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");  // no terminal: nothing asked, nothing said
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(withoutExe(snapshot(run.path()), "own.run"), f.source);
+    }
+}
+
+TEST(SelfExtracting, FileListFormWithTwoSpacesNamesTheRunAfterTheArchive) {
+    TempDir d;
+    writeFile(d.path() / "a.txt", "A\n");
+    writeFile(d.path() / "b c.txt", sampleText(5000, 13));
+    ASSERT_EQ(Library::instance()
+                  .run("a -gu1 " + Q(d.str() + "/b") + " " + Q(d.str()) + " " + Q("a.txt") + " " + Q("b c.txt"))
+                  .code,
+              UNLHA_OK);
+    // The archive argument ends in a space, then one more before the folder.
+    auto c = Library::instance().run("s  -gw2 -gu1 " + Q(d.str() + "/b") + "  " + Q(d.str() + "/"));
+    ASSERT_EQ(c.code, UNLHA_OK) << c.report;
+    ASSERT_TRUE(fs::exists(d.path() / "b.run"));
+    TempDir run;
+    fs::path copy = copyAlone(d.path() / "b.run", run.path());
+    ProcessResult r = runProcess({copy.string()}, "/");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(withoutExe(snapshot(run.path()), "b.run"),
+              (Tree{{"a.txt", fileEntry("A\n")}, {"b c.txt", fileEntry(sampleText(5000, 13))}}));
+}
+
+TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
+    Fixture f;
+    ASSERT_EQ(Library::instance().run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/")).code,
+              UNLHA_OK);
+    const std::string exe = (f.own / "own.run").string();
+
+    ProcessResult help = runProcess({exe, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("使い方"), std::string::npos);
+
+    ProcessResult list = runProcess({exe, "--list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("own/sub/名前.txt"), std::string::npos) << list.out;
+
+    ProcessResult test = runProcess({exe, "--test"});
+    EXPECT_EQ(test.status, 0) << test.err;
+
+    TempDir elsewhere;
+    ProcessResult x = runProcess({exe, "-d", (elsewhere.path() / "new").string()});
+    EXPECT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(snapshot(elsewhere.path() / "new"), f.source);
+
+    ProcessResult bad = runProcess({exe, "--bogus"});
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.err.find("エラー"), std::string::npos);
+}
+
+TEST(SelfExtracting, NeverOverwritesAndRejectsDamage) {
+    Fixture f;
+    ASSERT_EQ(Library::instance().run("s  -gw2 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/")).code,
+              UNLHA_OK);
+    TempDir run;
+    fs::path exe = copyAlone(f.own / "own.run", run.path());
+    writeFile(run.path() / "own/a.txt", "mine");
+    ProcessResult r = runProcess({exe.string()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("own/a.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(run.path() / "own/a.txt"), "mine");
+    EXPECT_EQ(readFile(run.path() / "own/sub/b.txt"), sampleText(90000, 12));
+
+    // One flipped byte in the middle of the big member's data.
+    std::string bytes = readFile(exe);
+    uint8_t tail[archiver::kSfxTrailerSize];
+    std::memcpy(tail, bytes.data() + bytes.size() - sizeof tail, sizeof tail);
+    auto trailer = archiver::decodeSfxTrailer(tail, bytes.size());
+    ASSERT_TRUE(trailer);
+    bytes[trailer->archiveOffset + trailer->archiveSize / 2] ^= 0x55;
+    TempDir broken;
+    writeFile(broken.path() / "own.run", bytes);
+    fs::permissions(broken.path() / "own.run", fs::perms(0755));
+    ProcessResult t = runProcess({(broken.path() / "own.run").string(), "--test"});
+    EXPECT_NE(t.status, 0);
+    EXPECT_NE(t.err.find("エラー"), std::string::npos);
+}
+
+TEST(SelfExtracting, StubIsStaticAndSmall) {
+    const std::string stub = readFile(TOLVEK_SFX_STUB);
+    ASSERT_GT(stub.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, stub.data(), sizeof eh);
+    ASSERT_EQ(std::memcmp(eh.e_ident, ELFMAG, SELFMAG), 0);
+    for (int i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        std::memcpy(&ph, stub.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
+        EXPECT_NE(ph.p_type, static_cast<uint32_t>(PT_INTERP)) << "needs a dynamic loader";
+        EXPECT_NE(ph.p_type, static_cast<uint32_t>(PT_DYNAMIC)) << "has shared-library dependencies";
+    }
+    // The stub alone carries no archive: it says so and fails.
+    TempDir d;
+    writeFile(d.path() / "stub", stub);
+    fs::permissions(d.path() / "stub", fs::perms(0755));
+    ProcessResult r = runProcess({(d.path() / "stub").string()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("書庫"), std::string::npos) << r.err;
+}
+
+TEST(SelfExtracting, ListAndTestReadTheArchiveInsideAnExecutable) {
+    Fixture f;
+    ASSERT_EQ(Library::instance().run("s  -gw2 " + Q(f.archive.string())).code, UNLHA_OK);
+    auto l = Library::instance().run("l " + Q((f.own / "own.run").string()));
+    EXPECT_EQ(l.code, UNLHA_OK) << l.report;
+    EXPECT_NE(l.report.find("own/sub/b.txt"), std::string::npos) << l.report;
+    EXPECT_EQ(Library::instance().run("t " + Q((f.own / "own.run").string())).code, UNLHA_OK);
+    // Adding to an executable would drop its stub: refused, left as it was.
+    const std::string before = readFile(f.own / "own.run");
+    auto a = Library::instance().run("a " + Q((f.own / "own.run").string()) + " " + Q((f.own / "a.txt").string()));
+    EXPECT_EQ(a.code, UNLHA_ERR_BAD_ARCHIVE);
+    EXPECT_EQ(readFile(f.own / "own.run"), before);
+}
+
+}  // namespace
+}  // namespace archiver_test

@@ -1,0 +1,55 @@
+// test_tool.cpp - `unlha` from a shell: the same language, the report on stdout,
+// errors on stderr, the library's result as exit status, no progress line
+// when not on a terminal.
+#include <gtest/gtest.h>
+
+#include "tests/archiver/test_support.h"
+
+namespace archiver_test {
+namespace {
+
+ProcessResult tool(std::vector<std::string> args, const fs::path& cwd = {}) {
+    args.insert(args.begin(), TOLVEK_UNLHA_TOOL_PATH);
+    return runProcess(args, cwd);
+}
+
+TEST(Tool, AddListTestExtractRoundTrip) {
+    TempDir d;
+    writeFile(d.path() / "in/a file.txt", sampleText(20000, 51));
+    writeFile(d.path() / "in/sub/b.txt", "b\n");
+    ProcessResult a = tool({"a", "-r2", "x.lzh", "in/"}, d.path());
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.err, "");
+    EXPECT_NE(a.out.find("x.lzh"), std::string::npos);
+
+    ProcessResult l = tool({"l", "x.lzh"}, d.path());
+    EXPECT_EQ(l.status, 0);
+    EXPECT_NE(l.out.find("a file.txt"), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find("sub/b.txt"), std::string::npos) << l.out;
+    EXPECT_EQ(tool({"t", "x.lzh"}, d.path()).status, 0);
+
+    ProcessResult e = tool({"e", "x.lzh", "out/"}, d.path());
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(snapshot(d.path() / "out"), snapshot(d.path() / "in"));
+
+    ProcessResult again = tool({"e", "x.lzh", "out/"}, d.path());
+    EXPECT_EQ(again.status, UNLHA_ERR_KEPT);
+    EXPECT_EQ(again.out, "");
+    EXPECT_NE(again.err.find("上書き"), std::string::npos) << again.err;
+}
+
+TEST(Tool, RefusalsGoToStderrWithTheResultAsStatus) {
+    TempDir d;
+    ProcessResult bad = tool({"a", "-q", "x.lzh", "f"}, d.path());
+    EXPECT_EQ(bad.status, UNLHA_ERR_COMMAND);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("-q"), std::string::npos) << bad.err;
+    EXPECT_EQ(tool({"l", "missing.lzh"}, d.path()).status, UNLHA_ERR_NOT_FOUND);
+    ProcessResult help = tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("使い方"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(d.path()));
+}
+
+}  // namespace
+}  // namespace archiver_test
