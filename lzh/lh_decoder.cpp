@@ -113,12 +113,8 @@ private:
     HuffmanTable p_table_{kPTableBits};
 };
 
-}  // namespace
-
-Status decodeLh(const LhParams& params, ByteSource& in, uint64_t originalSize, ByteSink& out,
-                const ProgressFn& progress) {
-    static_assert(kMaxPositionCodes <= kNT);
-    BitReader br(in);
+Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize, ByteSink& out,
+                    const ProgressFn& progress) {
     OutputWindow win(size_t{1} << params.dictBits, ' ', out);
     LhBlockDecoder block(params, br);
     uint8_t* const base = win.data();
@@ -130,10 +126,7 @@ Status decodeLh(const LhParams& params, ByteSource& in, uint64_t originalSize, B
 
     while (left > 0) {
         auto count = block.readBlockHeader();
-        if (!count) {
-            if (br.exhausted()) return br.finish().isOk() ? Status{count.error()} : br.finish();
-            return std::move(count).error();
-        }
+        if (!count) return std::move(count).error();
         const HuffmanTable& ct = block.c();
         const HuffmanTable& pt = block.p();
         uint32_t n = *count;
@@ -176,6 +169,19 @@ Status decodeLh(const LhParams& params, ByteSource& in, uint64_t originalSize, B
     if (!reportProgress(progress, br.bytesTaken() - reported))
         return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
     return {};
+}
+
+}  // namespace
+
+Status decodeLh(const LhParams& params, ByteSource& in, uint64_t originalSize, ByteSink& out,
+                const ProgressFn& progress) {
+    static_assert(kMaxPositionCodes <= kNT);
+    BitReader br(in);
+    Status s = decodeBlocks(params, br, originalSize, out, progress);
+    // Garbage decoded from the zeros past the end is the end's fault.
+    if (!s && s.error().kind == ErrorKind::CorruptData)
+        if (Status f = br.finish(); !f) return f;
+    return s;
 }
 
 }  // namespace lzh

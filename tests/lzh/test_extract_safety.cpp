@@ -1,0 +1,197 @@
+// test_extract_safety.cpp - extraction's promises on crafted archives in real
+// temporary folders: nothing lands outside the destination (names, planted
+// links, link members), nothing existing is replaced, nothing half-written or
+// failing its CRC stays, and modes and times come back as stored, folders last.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "lzh/extractor.h"
+#include "lzh/output_tree.h"
+#include "test_read_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lzh::EntryOutcome;
+using lzh::ErrorKind;
+using lzh_test::bytesOf;
+using lzh_test::MemberSpec;
+
+MemberSpec stored(std::string name, std::string data, std::string dir = {}) {
+    MemberSpec s;
+    s.level = 2;
+    s.name = std::move(name);
+    s.dir = std::move(dir);
+    s.data = bytesOf(data);
+    return s;
+}
+
+MemberSpec unixEntry(std::string name, uint16_t mode, std::string method = "-lhd-") {
+    MemberSpec s = stored(std::move(name), "");
+    s.method = std::move(method);
+    s.ext = {{0x50, {static_cast<uint8_t>(mode & 0xFF), static_cast<uint8_t>(mode >> 8)}}};
+    return s;
+}
+
+// A destination inside a scratch root, so "outside" can be looked at.
+struct Scratch {
+    lzh_test::TempDir root;
+    fs::path dest = root.path() / "dest";
+    fs::path outside = root.path() / "outside";
+    Scratch() {
+        fs::create_directory(dest);
+        fs::create_directory(outside);
+    }
+    lzh::ExtractReport extract(const std::vector<MemberSpec>& members, const lzh::ExtractOptions& o = {}) {
+        fs::path archive = root.path() / "a.lzh";
+        lzh_test::writeFile(archive, lzh_test::buildArchive(members));
+        auto r = lzh::ArchiveReader::open(archive);
+        EXPECT_TRUE(r);
+        return lzh::extractArchive(*r, dest, o);
+    }
+    std::vector<std::string> rootTree() const {
+        auto t = lzh_test::listTree(root.path());
+        std::erase(t, std::string("a.lzh"));
+        return t;
+    }
+};
+
+TEST(ExtractSafety, NamesThatLeaveTheDestinationAreRefusedAndNamed) {
+    Scratch s;
+    auto report = s.extract({stored("/abs.txt", "x"), stored("evil.txt", "x", "../outside"),
+                             stored("ok.txt", "fine"), stored("x.txt", "x", "a/../../outside")});
+    ASSERT_EQ(report.entries.size(), 4u);
+    for (size_t i : {0u, 1u, 3u}) {
+        EXPECT_EQ(report.entries[i].outcome, EntryOutcome::Refused) << report.entries[i].path;
+        ASSERT_TRUE(report.entries[i].error);
+        EXPECT_EQ(report.entries[i].error->kind, ErrorKind::RefusedPath);
+        EXPECT_EQ(report.entries[i].error->member, report.entries[i].path);
+    }
+    EXPECT_EQ(report.entries[2].outcome, EntryOutcome::Extracted);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(s.rootTree(), (std::vector<std::string>{"dest", "dest/ok.txt", "outside"}));
+}
+
+TEST(ExtractSafety, APlantedLinkCannotCarryWritesOut) {
+    Scratch s;
+    fs::create_directory_symlink(s.outside, s.dest / "planted");
+    auto report = s.extract({stored("f.txt", "x", "planted"), stored("g.txt", "x", "planted/deeper")});
+    for (const auto& e : report.entries) {
+        EXPECT_EQ(e.outcome, EntryOutcome::Refused) << e.path;
+        ASSERT_TRUE(e.error);
+        EXPECT_EQ(e.error->kind, ErrorKind::RefusedPath);
+    }
+    EXPECT_TRUE(fs::is_empty(s.outside));
+}
+
+TEST(ExtractSafety, LinkMembersComeLastAndOnlyWhenTheyStayInside) {
+    Scratch s;
+    MemberSpec out = unixEntry("esc|../outside", 0120777);
+    MemberSpec abs = unixEntry("abs|/etc", 0120777);
+    MemberSpec into = unixEntry("into|real", 0120777);     // a later file uses this name as a folder
+    MemberSpec good = unixEntry("good|real/f.txt", 0120777);
+    auto report = s.extract({out, abs, into, good, stored("f.txt", "through?", "into"), stored("f.txt", "real", "real")});
+    ASSERT_EQ(report.entries.size(), 6u);
+    EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Refused);
+    EXPECT_EQ(report.entries[1].outcome, EntryOutcome::Refused);
+    // "into" became a real folder holding the file; the link is then kept out.
+    EXPECT_EQ(report.entries[2].outcome, EntryOutcome::KeptExisting);
+    EXPECT_EQ(report.entries[3].outcome, EntryOutcome::Extracted);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(s.dest / "into")));
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "into/f.txt"), bytesOf("through?"));
+    ASSERT_TRUE(fs::is_symlink(s.dest / "good"));
+    EXPECT_EQ(fs::read_symlink(s.dest / "good"), "real/f.txt");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(s.dest / "esc")));
+    EXPECT_TRUE(fs::is_empty(s.outside));
+}
+
+TEST(ExtractSafety, ExistingFilesAreKeptUntouched) {
+    Scratch s;
+    lzh_test::writeFile(s.dest / "keep.txt", bytesOf("mine"));
+    auto report = s.extract({stored("keep.txt", "theirs"), stored("dup.txt", "first"), stored("dup.txt", "second")});
+    ASSERT_EQ(report.entries.size(), 3u);
+    EXPECT_EQ(report.entries[0].outcome, EntryOutcome::KeptExisting);
+    EXPECT_EQ(report.entries[0].error->kind, ErrorKind::Exists);
+    EXPECT_EQ(report.entries[1].outcome, EntryOutcome::Extracted);
+    EXPECT_EQ(report.entries[2].outcome, EntryOutcome::KeptExisting);
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "keep.txt"), bytesOf("mine"));
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "dup.txt"), bytesOf("first"));
+}
+
+TEST(ExtractSafety, FailingMembersLeaveNothingAndTheRestExtract) {
+    Scratch s;
+    MemberSpec badCrc = stored("bad.txt", "corrupted?");
+    badCrc.crc = 0xBEEF;
+    MemberSpec odd = stored("odd.bin", "?");
+    odd.method = "-pm2-";
+    auto report = s.extract({badCrc, odd, stored("after.txt", "still here")});
+    ASSERT_EQ(report.entries.size(), 3u);
+    EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Failed);
+    EXPECT_EQ(report.entries[0].error->kind, ErrorKind::CrcMismatch);
+    EXPECT_EQ(report.entries[1].outcome, EntryOutcome::Unsupported);
+    EXPECT_EQ(report.entries[1].error->kind, ErrorKind::UnsupportedMethod);
+    EXPECT_EQ(report.entries[2].outcome, EntryOutcome::Extracted);
+    // No temporary file and no damaged file stays behind.
+    EXPECT_EQ(lzh_test::listTree(s.dest), (std::vector<std::string>{"after.txt"}));
+}
+
+TEST(ExtractSafety, CancellingStopsAndRemovesThePartialFile) {
+    Scratch s;
+    std::string big(300000, 'z');
+    lzh::ExtractOptions o;
+    o.progress = [](uint64_t) { return false; };
+    auto report = s.extract({stored("big.txt", big), stored("next.txt", "n")}, o);
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Failed);
+    ASSERT_TRUE(report.fatal);
+    EXPECT_EQ(report.fatal->kind, ErrorKind::Cancelled);
+    EXPECT_TRUE(fs::is_empty(s.dest));
+}
+
+TEST(ExtractSafety, ModesAndTimesAreRestoredFoldersLast) {
+    Scratch s;
+    uint32_t mask = lzh::currentUmask();
+    MemberSpec suid = unixEntry("tool", 0104755, "-lh0-");
+    suid.data = bytesOf("#!/bin/sh\n");
+    suid.stamp = 1000000000;
+    MemberSpec ro = unixEntry("", 040555);
+    ro.dir = "locked";
+    ro.stamp = 1100000000;
+    MemberSpec inside = stored("inner.txt", "in a read-only folder", "locked");
+    inside.stamp = 1200000000;
+    auto report = s.extract({suid, ro, inside});
+    ASSERT_TRUE(report.ok());
+    struct stat st {};
+    ASSERT_EQ(::lstat((s.dest / "tool").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u & ~mask);  // never setuid from an archive
+    EXPECT_EQ(st.st_mtime, 1000000000);
+    ASSERT_EQ(::lstat((s.dest / "locked").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0555u & ~mask);
+    EXPECT_EQ(st.st_mtime, 1100000000);  // set after the file inside was written
+    ASSERT_EQ(::lstat((s.dest / "locked/inner.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1200000000);
+}
+
+TEST(TestArchive, ChecksEveryMemberAndWritesNothing) {
+    Scratch s;
+    MemberSpec badCrc = stored("bad.txt", "corrupted?");
+    badCrc.crc = 0xBEEF;
+    fs::path archive = s.root.path() / "a.lzh";
+    lzh_test::writeFile(archive, lzh_test::buildArchive({stored("ok.txt", "good"), badCrc}));
+    auto r = lzh::ArchiveReader::open(archive);
+    ASSERT_TRUE(r);
+    auto report = lzh::testArchive(*r);
+    ASSERT_EQ(report.entries.size(), 2u);
+    EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Extracted);
+    EXPECT_EQ(report.entries[1].outcome, EntryOutcome::Failed);
+    EXPECT_EQ(report.entries[1].error->kind, ErrorKind::CrcMismatch);
+    EXPECT_FALSE(report.ok());
+    EXPECT_TRUE(fs::is_empty(s.dest));
+}
+
+}  // namespace

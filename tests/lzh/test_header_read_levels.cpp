@@ -1,0 +1,255 @@
+// test_header_read_levels.cpp - member headers of levels 0 to 3: the fields
+// each level carries, names and types as entries come out, and a table of
+// malformed headers that must each be refused before any field is trusted.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lzh/header_reader.h"
+#include "test_read_support.h"
+
+namespace {
+
+using lzh::EntryType;
+using lzh::ErrorKind;
+using lzh_test::bytesOf;
+using lzh_test::ExtSpec;
+using lzh_test::MemberSpec;
+
+lzh::Expected<std::optional<lzh::Member>> readOne(const std::vector<uint8_t>& bytes) {
+    lzh::MemorySource src(bytes);
+    return lzh::readMemberHeader(src);
+}
+
+lzh::Member readGood(const MemberSpec& spec) {
+    auto bytes = lzh_test::buildMember(spec);
+    auto m = readOne(bytes);
+    EXPECT_TRUE(m) << (m ? "" : m.error().detail);
+    if (!m || !*m) return {};
+    EXPECT_EQ((*m)->dataOffset() + spec.data.size(), bytes.size());
+    return **m;
+}
+
+TEST(HeaderRead, EveryLevelGivesTheSameEntry) {
+    for (int level : {0, 1, 2, 3}) {
+        MemberSpec s;
+        s.level = level;
+        s.data = bytesOf("hello world\n");
+        if (level == 0) {
+            s.name = "SUBDIR\\SUBDIR2\\HELLO.TXT";
+        } else {
+            s.name = "HELLO.TXT";
+            s.dir = "SUBDIR/SUBDIR2";
+        }
+        s.stamp = level <= 1 ? 0x3C210000u : 1262304000u;  // 2010-01-01 00:00 local / UTC (TZ=UTC)
+        lzh::Member m = readGood(s);
+        EXPECT_EQ(m.path, "SUBDIR/SUBDIR2/HELLO.TXT") << level;
+        EXPECT_EQ(m.method, "-lh0-");
+        EXPECT_EQ(m.level, level);
+        EXPECT_EQ(m.type, EntryType::File);
+        EXPECT_EQ(m.originalSize, 12u);
+        EXPECT_EQ(m.packedSize, 12u);
+        EXPECT_EQ(m.crc, lzh::crc16(s.data.data(), s.data.size()));
+        ASSERT_TRUE(m.mtime) << level;
+        EXPECT_EQ(*m.mtime, 1262304000) << level;
+    }
+}
+
+TEST(HeaderRead, EndMarkAndPhysicalEndAreTheEnd) {
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{0}, std::vector<uint8_t>{}}) {
+        auto m = readOne(bytes);
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(*m);
+    }
+}
+
+TEST(HeaderRead, ExtendedFieldsOverrideTheBaseOnes) {
+    MemberSpec s;
+    s.level = 2;
+    s.name = "big.bin";
+    s.data = bytesOf("x");
+    std::vector<uint8_t> sizes(16);
+    lzh_test::putLe(sizes, 0, 1, 8);
+    lzh_test::putLe(sizes, 8, 5000000000ull, 8);
+    s.ext = {{0x42, sizes}, {0x50, {0xED, 0x81}}, {0x51, {0xE8, 0x03, 0xE9, 0x03}}};
+    s.crc = 0x1234;
+    lzh::Member m = readGood(s);
+    EXPECT_EQ(m.originalSize, 5000000000ull);
+    EXPECT_EQ(m.packedSize, 1u);
+    ASSERT_TRUE(m.unixMode);
+    EXPECT_EQ(*m.unixMode, 0100755u);
+    EXPECT_EQ(m.gid, 1000u);
+    EXPECT_EQ(m.uid, 1001u);
+
+    // Level 1: 0x54 gives the Unix time, and unknown types are skipped.
+    MemberSpec l1;
+    l1.level = 1;
+    l1.name = "a";
+    std::vector<uint8_t> t(4);
+    lzh_test::putLe(t, 0, 1700000000, 4);
+    l1.ext = {{0x7E, {1, 2, 3}}, {0x54, t}};
+    lzh::Member m1 = readGood(l1);
+    ASSERT_TRUE(m1.mtime);
+    EXPECT_EQ(*m1.mtime, 1700000000);
+}
+
+TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
+    struct Case {
+        const char* what;
+        MemberSpec spec;
+        std::string path;
+        EntryType type;
+        std::string link;
+    };
+    auto spec = [](int level, std::string name, std::string dir = {}, std::string method = "-lh0-") {
+        MemberSpec s;
+        s.level = level;
+        s.name = std::move(name);
+        s.dir = std::move(dir);
+        s.method = std::move(method);
+        return s;
+    };
+    MemberSpec utf16 = spec(2, "_.txt", "d");
+    utf16.ext = {{0x44, {0xE5, 0x65, '.', 0, 't', 0}}, {0x45, {'D', 0, 0xFF, 0xFF, 'E', 0}}};
+    MemberSpec link = spec(2, "link|../target/file", "", "-lhd-");
+    link.ext = {{0x50, {0xFF, 0xA1}}};  // 0120777
+    MemberSpec unixDir = spec(2, "", "tree/leaf", "-lhd-");
+    const Case cases[] = {
+        {"level-0 CP932 path with a 0x5C trail byte", spec(0, "\x95\x5C\\\x95\x5C.txt"),
+         "\xE8\xA1\xA8/\xE8\xA1\xA8.txt", EntryType::File, ""},
+        {"level-0 Unix separators", spec(0, "subdir/subdir2/hello.txt"), "subdir/subdir2/hello.txt",
+         EntryType::File, ""},
+        {"level-0 Amiga comment after NUL", spec(0, std::string("file.txt\0a comment", 18)), "file.txt",
+         EntryType::File, ""},
+        {"level-0 folder with trailing separator", spec(0, "dir\\", "", "-lhd-"), "dir", EntryType::Directory, ""},
+        {"level-1 UTF-8 name", spec(1, "\xE6\x97\xA5.txt", "\xE6\x9C\xAC"), "\xE6\x9C\xAC/\xE6\x97\xA5.txt",
+         EntryType::File, ""},
+        {"level-2 UTF-16 headers win", utf16, "D/E/\xE6\x97\xA5.t", EntryType::File, ""},
+        {"level-2 folder entry", unixDir, "tree/leaf", EntryType::Directory, ""},
+        {"Amiga folder as empty -lh0- name", spec(1, "", "Main/Empty"), "Main/Empty", EntryType::Directory, ""},
+        {"symbolic link", link, "link", EntryType::Symlink, "../target/file"},
+        {"escape sequences stay as data", spec(2, "\x1b]2;x\x07"), "\x1b]2;x\x07", EntryType::File, ""},
+    };
+    for (const auto& c : cases) {
+        lzh::Member m = readGood(c.spec);
+        EXPECT_EQ(m.path, c.path) << c.what;
+        EXPECT_EQ(m.type, c.type) << c.what;
+        EXPECT_EQ(m.linkTarget, c.link) << c.what;
+    }
+}
+
+// Malformed headers: each builds a good header, breaks one thing, and names
+// the error it must give.
+struct BadHeader {
+    const char* what;
+    std::function<std::vector<uint8_t>()> make;
+    ErrorKind expect;
+};
+
+std::vector<uint8_t> good(int level, std::vector<ExtSpec> ext = {}) {
+    MemberSpec s;
+    s.level = level;
+    s.name = "file.txt";
+    s.data = bytesOf("data");
+    s.ext = std::move(ext);
+    return lzh_test::buildMember(s);
+}
+
+const BadHeader kBadHeaders[] = {
+    {"level-0 checksum", [] { auto b = good(0); b[1] ^= 1; return b; }, ErrorKind::BadHeader},
+    {"level-0 name longer than the header", [] { auto b = good(0); b[21] = 200; return b; }, ErrorKind::BadHeader},
+    {"level-1 checksum", [] { auto b = good(1); b[1] ^= 1; return b; }, ErrorKind::BadHeader},
+    {"level-1 header CRC", [] { auto b = good(1); b[36] ^= 1; return b; }, ErrorKind::BadHeader},
+    {"level-1 extended headers beyond the skip size", [] {
+         auto b = good(1);
+         lzh_test::putLe(b, 7, 3, 4);  // skip size smaller than the ext headers
+         unsigned sum = 0;
+         for (size_t i = 2; i < size_t{b[0]} + 2; ++i) sum += b[i];
+         b[1] = static_cast<uint8_t>(sum);
+         return b;
+     }, ErrorKind::BadHeader},
+    {"level-2 header CRC", [] { auto b = good(2); b[b.size() - 7] ^= 0x20; return b; }, ErrorKind::BadHeader},
+    {"level-2 total shorter than the fixed part", [] { auto b = good(2); lzh_test::putLe(b, 0, 20, 2); return b; },
+     ErrorKind::BadHeader},
+    {"level-2 extended header size below 3", [] {
+         auto b = good(2);
+         lzh_test::putLe(b, 24, 2, 2);
+         return b;
+     }, ErrorKind::BadHeader},
+    {"level-2 extended header running past the header", [] {
+         auto b = good(2);
+         lzh_test::putLe(b, 24, 200, 2);
+         return b;
+     }, ErrorKind::BadHeader},
+    {"level-2 two padding bytes", [] {
+         auto b = good(2);
+         size_t t = b[0] | b[1] << 8;
+         b.insert(b.begin() + static_cast<ptrdiff_t>(t), {0, 0});
+         lzh_test::putLe(b, 0, t + 2, 2);
+         return b;
+     }, ErrorKind::BadHeader},
+    {"level-2 known extended header too short", [] { return good(2, {{0x42, {1, 2, 3}}}); }, ErrorKind::BadHeader},
+    {"level-3 huge header size", [] { auto b = good(3); lzh_test::putLe(b, 24, 0x7FFFFFFF, 4); return b; },
+     ErrorKind::BadHeader},
+    {"level-3 word size not 4", [] { auto b = good(3); b[0] = 2; return b; }, ErrorKind::BadHeader},
+    {"level-3 extended header size below 5", [] { auto b = good(3); lzh_test::putLe(b, 28, 4, 4); return b; },
+     ErrorKind::BadHeader},
+    {"unknown level", [] { auto b = good(2); b[20] = 4; return b; }, ErrorKind::BadHeader},
+    {"no method id", [] { auto b = good(2); b[2] = 'x'; return b; }, ErrorKind::BadHeader},
+    {"file ends inside the fixed part", [] { auto b = good(2); b.resize(15); return b; }, ErrorKind::Truncated},
+    {"file ends inside the extended headers", [] { auto b = good(2); b.resize(30); return b; }, ErrorKind::Truncated},
+};
+
+TEST(HeaderRead, MalformedHeadersAreRefused) {
+    for (const auto& c : kBadHeaders) {
+        auto m = readOne(c.make());
+        ASSERT_FALSE(m) << c.what;
+        EXPECT_EQ(m.error().kind, c.expect) << c.what << ": " << m.error().detail;
+    }
+}
+
+TEST(HeaderRead, LevelTwoPaddingByteWhenTheSizeEndsInZero) {
+    // Find a name length that makes the level-2 total a multiple of 256.
+    for (size_t n = 150; n < 260; ++n) {
+        MemberSpec s;
+        s.level = 2;
+        s.name = std::string(n, 'n');
+        auto b = lzh_test::buildMember(s);
+        size_t t = b[0] | b[1] << 8;
+        if (t != 257) continue;
+        auto m = readOne(b);
+        ASSERT_TRUE(m) << m.error().detail;
+        ASSERT_TRUE(*m);
+        EXPECT_EQ((*m)->headerSize, 257u);
+        return;
+    }
+    FAIL() << "no name length gave a padded header";
+}
+
+TEST(FindArchiveStart, SkipsStubsThatHoldHeaderLikeBytes) {
+    std::vector<uint8_t> file = bytesOf("MZ stub -lh5- not a header ");
+    auto inner = lzh_test::buildArchive({[] { MemberSpec s; s.level = 0; s.name = "usage.txt"; s.data = bytesOf("u"); return s; }()});
+    file.insert(file.end(), inner.begin(), inner.end());  // an archive inside the stub, as LhASfx has
+    file.insert(file.end(), 4000, 0x90);
+    size_t real = file.size();
+    MemberSpec s;
+    s.level = 2;
+    s.name = "payload";
+    s.data = bytesOf("payload data");
+    auto archive = lzh_test::buildArchive({s});
+    file.insert(file.end(), archive.begin(), archive.end());
+    lzh::MemorySource src(file);
+    auto at = lzh::findArchiveStart(src);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(*at, real);
+
+    std::vector<uint8_t> none = bytesOf("just an executable, -lh5- mentioned");
+    lzh::MemorySource nsrc(none);
+    EXPECT_FALSE(lzh::findArchiveStart(nsrc));
+}
+
+}  // namespace

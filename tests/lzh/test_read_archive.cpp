@@ -1,0 +1,131 @@
+// test_read_archive.cpp - ArchiveReader over whole archives: members in order,
+// data checked by size and CRC, members of unknown methods skipped so the
+// ones after them still read, and files that are not archives named so.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lzh/archive_reader.h"
+#include "test_read_support.h"
+
+namespace {
+
+using lzh::ErrorKind;
+using lzh_test::bytesOf;
+using lzh_test::MemberSpec;
+
+MemberSpec stored(std::string name, std::string data, int level = 2) {
+    MemberSpec s;
+    s.level = level;
+    s.name = std::move(name);
+    s.data = bytesOf(data);
+    return s;
+}
+
+lzh::ArchiveReader openBytes(const std::vector<uint8_t>& bytes) {
+    auto r = lzh::ArchiveReader::fromSource(std::make_unique<lzh::MemorySource>(bytes));
+    EXPECT_TRUE(r) << (r ? "" : r.error().detail);
+    return std::move(*r);
+}
+
+TEST(ArchiveReader, UnknownMethodIsReportedAndTheNextMemberReads) {
+    MemberSpec odd = stored("odd.bin", "whatever");
+    odd.method = "-lhx-";
+    auto bytes = lzh_test::buildArchive({odd, stored("good.txt", "good data", 1)});
+    auto r = openBytes(bytes);
+    auto first = r.next();
+    ASSERT_TRUE(first && *first);
+    lzh::MemorySink sink;
+    auto s = r.decode(**first, sink);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().kind, ErrorKind::UnsupportedMethod);
+    EXPECT_EQ(s.error().member, "odd.bin");
+    auto second = r.next();
+    ASSERT_TRUE(second && *second);
+    EXPECT_EQ((*second)->path, "good.txt");
+    ASSERT_TRUE(r.decode(**second, sink));
+    EXPECT_EQ(std::string(sink.bytes.begin(), sink.bytes.end()), "good data");
+    auto end = r.next();
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(*end);
+}
+
+TEST(ArchiveReader, MembersNotDecodedAreSkipped) {
+    auto bytes = lzh_test::buildArchive({stored("a", "aaaa"), stored("b", "bbbb", 0), stored("c", "cc", 3)}, false);
+    auto r = openBytes(bytes);
+    std::string names;
+    for (;;) {
+        auto m = r.next();
+        ASSERT_TRUE(m) << m.error().detail;
+        if (!*m) break;  // no end mark: the physical end ends the archive
+        names += (*m)->path;
+    }
+    EXPECT_EQ(names, "abc");
+}
+
+TEST(ArchiveReader, DataThatFailsItsChecksIsReported) {
+    struct Case {
+        const char* what;
+        MemberSpec spec;
+        bool cut;
+        ErrorKind expect;
+    };
+    MemberSpec badCrc = stored("f", "content");
+    badCrc.crc = 0x1111;
+    MemberSpec shortData = stored("f", "content");
+    const Case cases[] = {
+        {"CRC mismatch", badCrc, false, ErrorKind::CrcMismatch},
+        {"data cut short", shortData, true, ErrorKind::Truncated},
+    };
+    for (const auto& c : cases) {
+        auto bytes = lzh_test::buildArchive({c.spec}, false);
+        if (c.cut) bytes.resize(bytes.size() - 3);
+        auto r = openBytes(bytes);
+        auto m = r.next();
+        ASSERT_TRUE(m && *m) << c.what;
+        lzh::NullSink sink;
+        auto s = r.decode(**m, sink);
+        ASSERT_FALSE(s) << c.what;
+        EXPECT_EQ(s.error().kind, c.expect) << c.what;
+        EXPECT_EQ(s.error().member, "f") << c.what;
+    }
+}
+
+TEST(ArchiveReader, FilesThatAreNotArchives) {
+    lzh_test::TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ErrorKind expect;
+    };
+    auto badFirst = lzh_test::buildArchive({stored("x", "y", 0)});
+    badFirst[1] ^= 0xFF;  // a header at the start that fails its checksum
+    const Case cases[] = {
+        {"empty file", {}, ErrorKind::NotAnArchive},
+        {"text", bytesOf("hello, this is not an archive at all"), ErrorKind::NotAnArchive},
+        {"damaged first header", badFirst, ErrorKind::BadHeader},
+    };
+    for (const auto& c : cases) {
+        auto path = dir.path() / "file";
+        lzh_test::writeFile(path, c.bytes);
+        auto r = lzh::ArchiveReader::open(path);
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.error().kind, c.expect) << c.what;
+    }
+    auto missing = lzh::ArchiveReader::open(dir.path() / "missing.lzh");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::Io);
+}
+
+TEST(ArchiveReader, SelfExtractingFileOpensAtItsArchive) {
+    std::vector<uint8_t> file(5000, 0xCC);
+    auto archive = lzh_test::buildArchive({stored("inside.txt", "payload")});
+    file.insert(file.end(), archive.begin(), archive.end());
+    auto r = openBytes(file);
+    EXPECT_EQ(r.archiveStart(), 5000u);
+    auto m = r.next();
+    ASSERT_TRUE(m && *m);
+    EXPECT_EQ((*m)->path, "inside.txt");
+}
+
+}  // namespace
