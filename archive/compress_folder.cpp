@@ -30,13 +30,15 @@ std::string takeFolder(Operation& op, const std::string& dropStr) {
 // The folder's last component as stored. A hidden folder chosen in the dialog
 // is not admitted by the usual mask, so it takes its name from the mask that
 // admits hidden entries; a folder that neither finds is gone, and the
-// operation ends.
+// operation ends. A lookup that fails outright is skipped like any step: the
+// name stays empty and the guard before the conversion ends the operation.
 std::string ownNameOf(Operation& op, const std::string& folder) {
     platform::FileSystem& fs = op.services.fileSystem;
     std::string ownName;
-    op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::FilesAndDirectories); });
-    if (ownName.empty()) op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::AllEntries); });
-    if (ownName.empty()) throw OperationEnds{};
+    if (op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::FilesAndDirectories); }) && ownName.empty()) {
+        if (op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::AllEntries); }) && ownName.empty())
+            throw OperationEnds{};
+    }
     return ownName;
 }
 

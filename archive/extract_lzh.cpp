@@ -22,13 +22,15 @@ void Extract_LZH(Operation& op, FilesSelection& sel) {
     std::string destination;
     op.mode.step([&] { destination = sel.targetFolder + baseName(sel.fileName); });
 
+    // Built before the folder is made, so that a refusal leaves nothing behind.
+    std::string commandLine = "e " + Q(sel.selection) + " " + Q(destination + "/");
+
     // An empty destination (its base name failed) names no folder to make.
     if (!destination.empty() &&
         op.mode.holds([&] { return fs.lookup(destination, platform::LookupMask::FilesAndDirectories).empty(); })) {
         op.mode.step([&] { fs.createFolder(destination); });
     }
 
-    std::string commandLine = "e " + Q(sel.selection) + " " + Q(destination + "/");
     op.mode.guard();
     Run_Archiver(op, commandLine);
     if (!op.sokuExe) Show_Result(op, "　　解凍完了");

@@ -26,12 +26,15 @@ public:
 class SkipOnFailure {
 public:
     // Runs one step; a failure skips it and becomes the pending number.
+    // Returns whether the step was carried out.
     template <class Step>
-    void step(Step&& s) {
+    bool step(Step&& s) {
         try {
             std::forward<Step>(s)();
+            return true;
         } catch (const platform::Failure& failure) {
             pending_ = failure.number();
+            return false;
         }
     }
 

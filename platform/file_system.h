@@ -23,8 +23,9 @@ public:
     virtual ~FileSystem() = default;
 
     // The bare name of the entry that path names, or the empty text when no
-    // admitted entry exists there ("no such entry" and "not a directory" included).
-    // Throws Failure when the lookup fails outright (EACCES, EIO, ELOOP, ...).
+    // admitted entry exists there ("no such entry", "not a directory" and a path
+    // too long to name anything included). Throws Failure when the lookup fails
+    // outright (EACCES, EIO, ELOOP, ...).
     virtual std::string lookup(const std::string& path, LookupMask mask) = 0;
 
     // Makes one folder inside an existing folder. Throws Failure when it cannot.

@@ -1,7 +1,10 @@
 // posix_file_system.cpp - lookup by lstat/stat and readdir, mkdir, unlink.
 //
-// Only ENOENT and ENOTDIR mean "nothing there"; every other error is a Failure,
-// because the operations must tell "absent" from "could not look".
+// ENOENT and ENOTDIR mean "nothing there", and so does ENAMETOOLONG: a text too
+// long to be a path names no entry. The operations look up whole file-list
+// strings to learn that they are not one file, and a long list must not fail
+// as if the disk could not be read. Every other error is a Failure, because the
+// operations must tell "absent" from "could not look".
 #include "platform/posix_file_system.h"
 
 #include "platform/failure.h"
@@ -20,7 +23,7 @@ namespace {
 
 enum class Kind { PlainFile, Directory, Other };
 
-bool isAbsent(int err) { return err == ENOENT || err == ENOTDIR; }
+bool isAbsent(int err) { return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG; }
 
 [[noreturn]] void fail(const char* call, const std::string& path, int err) {
     throw Failure(err, std::string(call) + "(" + path + "): " + std::strerror(err));

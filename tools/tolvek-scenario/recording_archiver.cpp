@@ -12,6 +12,7 @@ int RecordingArchiver::Unlha(const std::string& cmdLine, char* output, unsigned 
     Transcript::Line line = Transcript::event("archiver");
     line["command"] = cmdLine;
     auto report = [&] { return std::string(output, ::strnlen(output, size)); };
+    line["given"] = report();  // what the buffer held when the call began
     try {
         int result = real_.Unlha(cmdLine, output, size);
         line["result"] = result;

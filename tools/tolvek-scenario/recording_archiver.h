@@ -10,7 +10,9 @@ class RecordingArchiver final : public platform::ArchiverEntry {
 public:
     RecordingArchiver(platform::ArchiverEntry& real, Transcript& transcript);
 
-    // A call that cannot be made is recorded with "result": null and its error.
+    // Records the command, the buffer's text when the call began ("given"), the
+    // result and the report; a call that cannot be made has "result": null and
+    // its "error".
     int Unlha(const std::string& cmdLine, char* output, unsigned long size) override;
 
 private:
