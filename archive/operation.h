@@ -25,7 +25,6 @@ struct Operation {
 
     // The operation's dialog object, made on first need and reused afterwards.
     clsDialog& dialog();
-    bool hasDialog() const { return dialogObject_ != nullptr; }
 
     // A message box with no title of its own.
     platform::MessageAnswer ask(const std::string& body, platform::MessageStyle style);

@@ -18,6 +18,7 @@ bool endsWithLetters(const std::string& text, const char* three) {
 void singleFile(Operation& op, FilesSelection& sel) {
     platform::FileSystem& fs = op.services.fileSystem;
     op.mode.step([&] { sel.selection = Long_Path(fs, sel.selection); });
+    if (sel.selection.empty()) throw OperationEnds{};  // the file went between two lookups
     op.mode.step([&] { sel.fileName = fs.lookup(sel.selection, LookupMask::PlainFiles); });
     op.mode.step([&] { sel.sourceFolder = cutEnd(sel.selection, sel.fileName.size() + 1); });
     sel.targetFolder = sel.sourceFolder + "/";
