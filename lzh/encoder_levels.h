@@ -17,31 +17,38 @@ enum class MatchFinderKind { HashChain };
 enum class ParseKind {
     Greedy,  // take the longest match at each position
     Lazy,    // defer a match by one byte when the next position has a longer one
+    Optimal, // cheapest parse of each chunk under the Huffman costs of the last one
 };
 
 struct EncoderLevel {
     MatchFinderKind finder;
     ParseKind parse;
-    uint32_t chainDepth;    // candidates examined per search
-    uint32_t goodLength;    // deferred match this long: search a quarter as deep
-    uint32_t maxLazy;       // deferred match this long: do not look one byte further
-    uint32_t niceLength;    // a match this long ends the search at once
-    uint32_t len3MaxDistance;  // farther 3-byte matches cost more than three literals
-    uint32_t blockSymbols;  // upper bound of symbols per block (<= 65535)
+    uint32_t chainDepth;       // candidates examined per search
+    uint32_t goodLength;       // deferred match this long: search a quarter as deep (lazy)
+    uint32_t maxLazy;          // deferred match this long: do not look one byte further (lazy)
+    uint32_t niceLength;       // a match this long ends the search at once
+    uint32_t len3MaxDistance;  // farther 3-byte matches cost more than three literals (greedy, lazy)
+    uint32_t blockSize;        // greedy, lazy: symbols per block (<= 65535); optimal: input
+                               // bytes per parsed chunk, one block each
+    uint32_t passes;           // optimal: parses per chunk, each priced by the one before
 };
 
-// Index = level - 1. Levels 1-3 are fast greedy/lazy parses; 4-9 search deeper.
+// Index = level - 1. Measured on the 103 MB mixed file of bench/ (size of the
+// output, single-thread time): level 6 gives -lh5- 32.05 % in 2.3 s and -lh7-
+// 28.38 % in 3.9 s; level 7 (the first cost-driven one) -lh5- 31.8 %, -lh7-
+// 28.2 % in about 6 s; 3-byte matches beyond 16 KiB rarely pay for their
+// position bits, which is what len3MaxDistance encodes.
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
-    //  finder                     parse            chain good lazy nice len3far block
-    {MatchFinderKind::HashChain, ParseKind::Greedy,   4,   4,   4,  16, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Greedy,   8,   8,   8,  32, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,     8,   8,  16,  32, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,    16,  16,  32,  64, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,    24,  32,  64, 128, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,    32,  32, 128, 128, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,    64,  64, 192, 256, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,   256, 128, 256, 256, 4096, 16384},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,  1024, 256, 256, 256, 4096, 16384},
+    // finder                   parse             chain good lazy nice len3far  block passes
+    {MatchFinderKind::HashChain, ParseKind::Greedy,     4,   4,   4,  16,  4096, 16384, 1},
+    {MatchFinderKind::HashChain, ParseKind::Greedy,     8,   8,   8,  32,  8192, 16384, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,       8,   8,  16,  32,  8192, 16384, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,      16,  16,  32,  64, 16384, 16384, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,      32,  32,  64, 128, 16384, 16384, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,     128, 128, 256, 256, 16384, 16384, 1},
+    {MatchFinderKind::HashChain, ParseKind::Optimal,    8,   0,   0,  32,     0, 32768, 1},
+    {MatchFinderKind::HashChain, ParseKind::Optimal,   16,   0,   0,  64,     0, 32768, 1},
+    {MatchFinderKind::HashChain, ParseKind::Optimal,   32,   0,   0, 128,     0, 32768, 2},
 };
 
 inline const EncoderLevel& encoderLevel(int level) {

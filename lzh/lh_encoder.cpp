@@ -9,63 +9,17 @@
 #include <vector>
 
 #include "lzh/bit_writer.h"
+#include "lzh/input_window.h"
+#include "lzh/lh_parse_optimal.h"
 #include "lzh/lh_block_encoder.h"
 #include "lzh/match_finder_hash_chain.h"
 
 namespace lzh {
 namespace {
 
-// Read-ahead beyond the window. Larger means fewer slides (each moves one
-// window and rescans the finder's tables); 1 MiB keeps that under 1 % of the work.
-constexpr uint32_t kReadAhead = 1u << 20;
-// Lookahead the parse wants before each step: a longest match, plus the two
-// bytes a hash insert reads past it.
-constexpr uint32_t kLookahead = kMaxMatch + 3;
-// Progress is reported at least this often.
-constexpr uint64_t kProgressStep = 1u << 16;
-
-class InputWindow {
-public:
-    explicit InputWindow(uint32_t windowSize)
-        : window_(windowSize), buf_(windowSize + kReadAhead + kMatchReadSlack, 0) {}
-
-    uint8_t* data() { return buf_.data(); }
-    uint32_t filled() const { return filled_; }
-    bool atEnd() const { return eof_; }
-
-    // Makes at least kLookahead bytes available after pos when the input has
-    // them. Returns the number of bytes the buffer was slid down by (0 if none).
-    Expected<uint32_t> ensure(ByteSource& in, uint32_t pos, Crc16& crc, uint64_t& total) {
-        if (eof_ || filled_ - pos >= kLookahead) return uint32_t{0};
-        uint32_t delta = 0;
-        const uint32_t capacity = static_cast<uint32_t>(buf_.size() - kMatchReadSlack);
-        if (pos > window_ && filled_ + kLookahead > capacity) {
-            delta = pos - window_;
-            std::memmove(buf_.data(), buf_.data() + delta, filled_ - delta);
-            filled_ -= delta;
-        }
-        while (!eof_ && filled_ < capacity) {
-            auto got = in.read(buf_.data() + filled_, capacity - filled_);
-            if (!got) return std::move(got).error();
-            if (*got == 0) {
-                eof_ = true;
-                break;
-            }
-            crc.update(buf_.data() + filled_, *got);
-            total += *got;
-            filled_ += static_cast<uint32_t>(*got);
-        }
-        // Bytes past the data are read by the 8-byte compares; keep them defined.
-        std::memset(buf_.data() + filled_, 0, kMatchReadSlack);
-        return delta;
-    }
-
-private:
-    uint32_t window_;
-    std::vector<uint8_t> buf_;
-    uint32_t filled_ = 0;
-    bool eof_ = false;
-};
+using detail::InputWindow;
+using detail::kLookahead;
+using detail::kProgressStep;
 
 template <class Finder>
 Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, Finder& finder,
@@ -73,7 +27,7 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     const uint32_t window = 1u << params.dictBits;
     InputWindow input(window);
     BitWriter bits(out);
-    LhBlockEncoder block(params, level.blockSymbols);
+    LhBlockEncoder block(params, level.blockSize);
     Crc16 crc;
     uint64_t total = 0;
     uint64_t reported = 0;
@@ -91,7 +45,7 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     };
 
     for (;;) {
-        auto slid = input.ensure(in, pos, crc, total);
+        auto slid = input.ensure(in, pos, kLookahead, crc, total);
         if (!slid) return std::move(slid).error();
         if (*slid) {
             pos -= *slid;
@@ -164,6 +118,8 @@ Expected<EncodeResult> encodeLh(const LhParams& params, const EncoderLevel& leve
     switch (level.finder) {
         case MatchFinderKind::HashChain: {
             HashChainMatchFinder finder(params.dictBits, level.niceLength);
+            if (level.parse == ParseKind::Optimal)
+                return detail::parseOptimal(params, level, finder, in, out, progress);
             return parse(params, level, finder, in, out, progress);
         }
     }

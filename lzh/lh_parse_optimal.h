@@ -1,0 +1,192 @@
+// lh_parse_optimal.h - the cost-driven parse used by the higher levels.
+//
+// Input is taken in chunks. For every position of a chunk the finder lists the
+// nearest match of each length; a backward pass then picks, position by
+// position, the cheapest way to the chunk's end, pricing literals, lengths and
+// positions in bits with the Huffman lengths of the previous chunk; each further
+// pass (EncoderLevel::passes) re-parses under the lengths the last parse
+// produced. The final parse becomes one block. Inside a match of nice length
+// only the match's own tail is offered, which keeps long runs cheap. This is what lets a 3-byte
+// match 40 KiB back lose to three literals, or a long far match beat two short
+// near ones, where a greedy or lazy parse can only compare lengths.
+// Internal to lzh/.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "lzh/bit_writer.h"
+#include "lzh/encoder.h"
+#include "lzh/encoder_levels.h"
+#include "lzh/huffman_builder.h"
+#include "lzh/input_window.h"
+#include "lzh/lh_block_encoder.h"
+#include "lzh/progress.h"
+
+namespace lzh::detail {
+
+// Bit prices of every symbol, from code lengths.
+struct SymbolPrices {
+    std::array<uint32_t, kNC> c{};   // literal / length symbols
+    std::array<uint32_t, 18> p{};    // position code + its extra bits
+
+    // A first guess before any block has been seen.
+    void initial(int np) {
+        for (int i = 0; i < 256; ++i) c[i] = 8;
+        for (int i = 256; i < kNC; ++i) c[i] = i < 256 + 16 ? 8 : 11;
+        for (int i = 0; i < np; ++i) p[i] = 4 + (i > 1 ? i - 1 : 0);
+    }
+
+    // Unused symbols get a price a little above the longest code, so that a
+    // parse can still choose them when they save enough.
+    void fromFrequencies(const uint32_t* cFreq, const uint32_t* pFreq, int np) {
+        std::array<uint8_t, kNC> cLen{};
+        std::array<uint8_t, 18> pLen{};
+        buildHuffmanLengths(std::span(cFreq, kNC), kMaxCodeLength, cLen);
+        buildHuffmanLengths(std::span(pFreq, np), kMaxCodeLength, std::span(pLen.data(), np));
+        uint32_t cMax = 1, pMax = 1;
+        for (auto l : cLen) cMax = std::max<uint32_t>(cMax, l);
+        for (int i = 0; i < np; ++i) pMax = std::max<uint32_t>(pMax, pLen[i]);
+        for (int i = 0; i < kNC; ++i) c[i] = cLen[i] ? cLen[i] : cMax + 2;
+        for (int i = 0; i < np; ++i) p[i] = (pLen[i] ? pLen[i] : pMax + 1) + (i > 1 ? i - 1 : 0);
+    }
+};
+
+template <class Finder>
+Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& level,
+                                    Finder& finder, ByteSource& in, ByteSink& out,
+                                    const ProgressFn& progress) {
+    const uint32_t window = 1u << params.dictBits;
+    const uint32_t chunk = std::clamp<uint32_t>(level.blockSize, 1024, kReadAhead / 2);
+    const int np = params.np;
+    InputWindow input(window);
+    BitWriter bits(out);
+    LhBlockEncoder block(params, 65535);
+    Crc16 crc;
+    uint64_t total = 0;
+    uint64_t reported = 0;
+
+    std::vector<Match> matches;
+    matches.reserve(size_t{chunk} * 4);
+    std::vector<uint32_t> first(chunk + 1);  // matches of position i: [first[i], first[i+1])
+    std::vector<uint32_t> cost(chunk + 1);
+    std::vector<uint16_t> choiceLen(chunk);  // 0: literal
+    std::vector<uint32_t> choiceDist(chunk);
+    std::vector<Match> found(level.chainDepth + 2);
+    SymbolPrices prices;
+    prices.initial(np);
+
+    auto solve = [&](const uint8_t* base, uint32_t n) {
+        cost[n] = 0;
+        for (uint32_t i = n; i-- > 0;) {
+            uint32_t best = prices.c[base[i]] + cost[i + 1];
+            uint32_t bestLen = 0, bestDist = 0;
+            uint32_t len = kMinMatch;
+            for (uint32_t k = first[i]; k < first[i + 1]; ++k) {
+                const Match m = matches[k];
+                const uint32_t dc = prices.p[LhBlockEncoder::positionCode(m.distance - 1)];
+                for (; len <= m.length; ++len) {
+                    const uint32_t c = prices.c[len - kMinMatch + 256] + dc + cost[i + len];
+                    if (c < best) {
+                        best = c;
+                        bestLen = len;
+                        bestDist = m.distance;
+                    }
+                }
+            }
+            cost[i] = best;
+            choiceLen[i] = static_cast<uint16_t>(bestLen);
+            choiceDist[i] = bestDist;
+        }
+    };
+
+    uint32_t pos = 0;
+    for (;;) {
+        auto slid = input.ensure(in, pos, chunk + kLookahead, crc, total);
+        if (!slid) return std::move(slid).error();
+        if (*slid) {
+            pos -= *slid;
+            finder.slide(*slid);
+        }
+        if (total - reported >= kProgressStep) {
+            if (!reportProgress(progress, total - reported))
+                return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+            reported = total;
+        }
+        const uint32_t filled = input.filled();
+        if (pos >= filled) break;
+        const uint8_t* buf = input.data();
+        const uint32_t n = std::min(filled - pos, chunk);
+        const uint8_t* base = buf + pos;
+
+        // Candidates of every position; a match of nice length is taken as it
+        // is and the positions it covers are only recorded.
+        matches.clear();
+        for (uint32_t i = 0; i < n;) {
+            first[i] = static_cast<uint32_t>(matches.size());
+            const uint32_t p = pos + i;
+            const uint32_t maxLen = std::min<uint32_t>(n - i, kMaxMatch);
+            if (maxLen < kMinMatch) {
+                ++i;
+                continue;
+            }
+            const uint32_t cnt = finder.collect(buf, p, maxLen, level.chainDepth, found.data());
+            matches.insert(matches.end(), found.begin(), found.begin() + cnt);
+            ++i;
+            if (cnt > 0 && found[cnt - 1].length >= level.niceLength) {
+                const Match longest = found[cnt - 1];
+                const uint32_t end = i - 1 + longest.length;
+                for (uint32_t left = longest.length - 1; i < end; ++i, --left) {
+                    first[i] = static_cast<uint32_t>(matches.size());
+                    if (left >= kMinMatch) matches.push_back({left, longest.distance});
+                    if (pos + i + 2 < filled) finder.insert(buf, pos + i);
+                }
+            }
+        }
+        first[n] = static_cast<uint32_t>(matches.size());
+
+        // Parse under the previous chunk's prices, then learn this chunk's own
+        // prices from the result (for the next chunk, and for further passes).
+        for (uint32_t pass = 0; pass < std::max<uint32_t>(level.passes, 1); ++pass) {
+            solve(base, n);
+            std::array<uint32_t, kNC> cFreq{};
+            std::array<uint32_t, 18> pFreq{};
+            for (uint32_t i = 0; i < n;) {
+                if (choiceLen[i] == 0) {
+                    ++cFreq[base[i]];
+                    ++i;
+                } else {
+                    ++cFreq[choiceLen[i] - kMinMatch + 256];
+                    ++pFreq[LhBlockEncoder::positionCode(choiceDist[i] - 1)];
+                    i += choiceLen[i];
+                }
+            }
+            prices.fromFrequencies(cFreq.data(), pFreq.data(), np);
+        }
+        for (uint32_t i = 0; i < n;) {
+            if (choiceLen[i] == 0) {
+                block.literal(base[i]);
+                ++i;
+            } else {
+                block.match(choiceLen[i], choiceDist[i]);
+                i += choiceLen[i];
+            }
+        }
+        block.flushBlock(bits);
+        if (bits.failed()) return bits.flush().error();
+        pos += n;
+    }
+    if (auto s = bits.flushFinal(); !s) return std::move(s).error();
+    if (total > reported && !reportProgress(progress, total - reported))
+        return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+
+    EncodeResult r;
+    r.inputBytes = total;
+    r.outputBytes = bits.bytesOut();
+    r.crc = crc.value();
+    return r;
+}
+
+}  // namespace lzh::detail
