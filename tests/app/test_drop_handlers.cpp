@@ -115,6 +115,8 @@ const DropCase kCases[] = {
     {"SokuEmptyDropIgnored", S, {}, {}, {}},
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 class DropHandlers : public testing::TestWithParam<DropCase> {
 protected:
     DropHandlers() {

@@ -13,6 +13,7 @@
 #include "script_error.h"
 #include "scripted_user.h"
 #include "transcript.h"
+#include "window_actions.h"
 
 #include "archive/clsLZH.h"
 #include "platform/dlopen_archiver.h"
@@ -71,7 +72,12 @@ int main(int argc, char** argv) {
     Transcript transcript(std::cout);
     try {
         if (argc != 2) throw ScriptError("usage: tolvek-scenario SCENARIO.json");
-        run(parseScenario(readScenarioFile(argv[1])), transcript);
+        const nlohmann::json document = readScenarioFile(argv[1]);
+        if (isWindowAction(document)) {
+            runWindowAction(document, transcript);
+        } else {
+            run(parseScenario(document), transcript);
+        }
     } catch (const ScriptError& e) {
         Transcript::Line line = Transcript::event("error");
         line["why"] = e.what();
