@@ -98,8 +98,12 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
             order.push_back(i);
         }
     std::vector<lzh::SourceEntry> toCompress;
+    std::vector<uint64_t> sizes;
     toCompress.reserve(order.size());
-    for (size_t i : order) toCompress.push_back(c.entries[i]);
+    for (size_t i : order) {
+        toCompress.push_back(c.entries[i]);
+        sizes.push_back(c.sizes[i]);
+    }
 
     lzh::WriterOptions wopts;
     wopts.encode.method = o.method;
@@ -113,7 +117,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     AtomicFile out(archive, mode);
     lzh::FdSink sink(out.fd());
     lzh::ArchiveWriter writer(sink, wopts.header);
-    ParallelCompressor compressor(toCompress, wopts, o.threads, progress);
+    ParallelCompressor compressor(toCompress, sizes, wopts, o.threads, progress);
 
     std::vector<lzh::Member> written;
     uint64_t originalTotal = 0, packedTotal = 0;

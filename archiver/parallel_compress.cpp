@@ -12,12 +12,11 @@ unsigned effectiveThreads(unsigned requested, size_t jobs) {
 }
 
 ParallelCompressor::ParallelCompressor(const std::vector<lzh::SourceEntry>& entries,
-                                       const lzh::WriterOptions& options, unsigned threads,
-                                       ProgressTracker& progress)
-    : entries_(entries), options_(options), progress_(progress),
+                                       const std::vector<uint64_t>& sizes, const lzh::WriterOptions& options,
+                                       unsigned threads, ProgressTracker& progress)
+    : entries_(entries), sizes_(sizes), options_(options), progress_(progress),
       engineProgress_(progress.engineFn()), results_(entries.size()) {
     unsigned n = effectiveThreads(threads, entries.size());
-    window_ = 2 * static_cast<size_t>(n);
     workers_.reserve(n);
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -31,17 +30,26 @@ ParallelCompressor::~ParallelCompressor() {
     workers_.clear();  // joins
 }
 
+bool ParallelCompressor::mayTakeNext() const {
+    if (nextToTake_ >= entries_.size()) return false;
+    if (nextToTake_ == nextToReturn_) return true;  // what the writer waits for: always
+    return nextToTake_ - nextToReturn_ < kMaxEntriesAhead && bytesAhead_ + sizes_[nextToTake_] <= kMaxBytesAhead;
+}
+
 void ParallelCompressor::work() {
     for (;;) {
         size_t index;
+        bool more;
         {
             std::unique_lock lock(mutex_);
-            advance_.wait(lock, [this] {
-                return stop_ || nextToTake_ >= entries_.size() || nextToTake_ < nextToReturn_ + window_;
-            });
+            advance_.wait(lock, [this] { return stop_ || nextToTake_ >= entries_.size() || mayTakeNext(); });
             if (stop_ || nextToTake_ >= entries_.size()) return;
             index = nextToTake_++;
+            bytesAhead_ += sizes_[index];
+            more = mayTakeNext();
         }
+        // Pass the wake-up on while there is room, one worker at a time.
+        if (more) advance_.notify_one();
         auto result = [&]() -> lzh::Expected<lzh::PreparedMember> {
             try {
                 return lzh::prepareMember(entries_[index], options_, engineProgress_);
@@ -49,11 +57,15 @@ void ParallelCompressor::work() {
                 return lzh::Error{lzh::ErrorKind::Io, "out of memory", ENOMEM, entries_[index].path};
             }
         }();
+        bool awaited;
         {
             std::lock_guard lock(mutex_);
             results_[index].emplace(std::move(result));
+            awaited = index == nextToReturn_;
         }
-        ready_.notify_all();
+        // Only the caller waits on ready_, and only for its next index: waking it
+        // for any other result costs a context switch per small file.
+        if (awaited) ready_.notify_one();
     }
 }
 
@@ -70,9 +82,10 @@ lzh::Expected<lzh::PreparedMember> ParallelCompressor::next() {
     }
     lzh::Expected<lzh::PreparedMember> out = std::move(*results_[index]);
     results_[index].reset();
+    bytesAhead_ -= sizes_[index];
     ++nextToReturn_;
     lock.unlock();
-    advance_.notify_all();
+    advance_.notify_one();  // one slot freed: one worker may go on
     return out;
 }
 

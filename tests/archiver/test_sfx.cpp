@@ -2,7 +2,11 @@
 // run in a copy of their folder, their output compared with the source tree.
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -87,6 +91,47 @@ TEST(SelfExtracting, FileListFormWithTwoSpacesNamesTheRunAfterTheArchive) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(withoutExe(snapshot(run.path()), "b.run"),
               (Tree{{"a.txt", fileEntry("A\n")}, {"b c.txt", fileEntry(sampleText(5000, 13))}}));
+}
+
+// Reads from a pty master until `until` appears or the child closes it.
+std::string readTerminal(int master, const std::string& until) {
+    std::string got;
+    char buf[4096];
+    for (;;) {
+        if (!until.empty() && got.find(until) != std::string::npos) return got;
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 20000) <= 0) return got;
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) return got;  // EIO once the child has gone
+        got.append(buf, static_cast<size_t>(n));
+    }
+}
+
+TEST(SelfExtracting, AskWhereOnATerminalListsTheContentsAndTakesTheAnswer) {
+    Fixture f;
+    ASSERT_EQ(Library::instance().run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/")).code,
+              UNLHA_OK);
+    TempDir run, elsewhere;
+    const fs::path exe = copyAlone(f.own / "own.run", run.path());
+    const std::string answer = (elsewhere.path() / "chosen").string();
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string screen = readTerminal(master, "展開先");
+    EXPECT_NE(screen.find("own/sub/b.txt"), std::string::npos) << screen;
+    const std::string line = answer + "\n";
+    ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    screen += readTerminal(master, "");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    EXPECT_EQ(snapshot(elsewhere.path() / "chosen"), f.source);
+    EXPECT_EQ(withoutExe(snapshot(run.path()), "own.run"), Tree{});
 }
 
 TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
