@@ -59,10 +59,11 @@ Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredNa
     v[0] = static_cast<uint8_t>(baseEnd - 2);
     const uint64_t skip = m.packedSize + extBytes;
     for (int i = 0; i < 4; ++i) v[7 + i] = static_cast<uint8_t>(skip >> (8 * i));
-    h.patch16(*crcAt, crc16(v.data(), v.size()));
+    // The checksum (base header only) first: the header CRC covers it.
     uint32_t sum = 0;
     for (size_t i = 2; i < baseEnd; ++i) sum += v[i];
     v[1] = static_cast<uint8_t>(sum);
+    h.patch16(*crcAt, crc16(v.data(), v.size()));
     return std::move(v);
 }
 

@@ -1,0 +1,188 @@
+// test_roundtrip_codec.cpp - encodeStream output decoded by our own decoder,
+// for every method and parse kind, on inputs chosen to reach the encoder's
+// edges: single-symbol tables (the "n = 0" forms), literal-only blocks,
+// matches at exactly the window distance, many blocks, and the first bytes of
+// the stream (the decoder refuses a match that reaches before the data start).
+// Also the encoder's errors: bad options, a failing sink, a cancel.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lzh/byte_io.h"
+#include "lzh/crc16.h"
+#include "lzh/decoder.h"
+#include "lzh/encoder.h"
+
+namespace {
+
+using lzh::Method;
+
+std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = static_cast<uint8_t>(rng());
+    return v;
+}
+
+// Words from a small vocabulary: text-like, with matches of every length.
+std::vector<uint8_t> pseudoText(size_t n, uint32_t seed) {
+    static const char* words[] = {"the ", "archive ", "LZH ", "member ", "header ", "\n",
+                                  "compress", "ion ", "of ", "data, ", "窓 ", "and "};
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v;
+    while (v.size() < n) {
+        const char* w = words[rng() % std::size(words)];
+        v.insert(v.end(), w, w + std::char_traits<char>::length(w));
+    }
+    v.resize(n);
+    return v;
+}
+
+// A random block, then the same block again: the only matches are at distance
+// `distance`, which the encoder must use up to the window and not beyond.
+std::vector<uint8_t> repeatAt(size_t distance, size_t copies) {
+    auto block = randomBytes(distance, 7);
+    std::vector<uint8_t> v;
+    for (size_t i = 0; i < copies; ++i) v.insert(v.end(), block.begin(), block.end());
+    return v;
+}
+
+struct Input {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Input> inputs() {
+    std::vector<uint8_t> allBytes;
+    for (int r = 0; r < 64; ++r)
+        for (int b = 0; b < 256; ++b) allBytes.push_back(static_cast<uint8_t>(b * (r + 1)));
+    return {
+        {"empty", {}},
+        {"one_byte", {'x'}},
+        {"two_bytes", {'x', 'y'}},
+        {"three_same", {'a', 'a', 'a'}},
+        {"spaces_first", std::vector<uint8_t>(300, ' ')},
+        {"zeros_1MiB", std::vector<uint8_t>(1 << 20, 0)},
+        {"random_64KiB", randomBytes(1 << 16, 1)},
+        {"text_300KiB", pseudoText(300 << 10, 2)},
+        {"all_byte_values", allBytes},
+        {"repeat_at_8KiB", repeatAt(8192, 3)},
+        {"repeat_at_32KiB", repeatAt(32768, 3)},
+        {"repeat_at_64KiB", repeatAt(65536, 3)},
+        {"repeat_past_64KiB", repeatAt(65537, 2)},
+    };
+}
+
+std::vector<uint8_t> roundTrip(const std::vector<uint8_t>& input, Method m, int level,
+                               uint64_t* packed = nullptr) {
+    lzh::MemorySource src(input);
+    lzh::MemorySink packedSink;
+    auto r = lzh::encodeStream(src, packedSink, {m, level});
+    EXPECT_TRUE(r.hasValue()) << (r ? "" : r.error().detail);
+    if (!r) return {};
+    EXPECT_EQ(r->inputBytes, input.size());
+    EXPECT_EQ(r->outputBytes, packedSink.bytes.size());
+    EXPECT_EQ(r->crc, lzh::crc16(input.data(), input.size()));
+    if (packed) *packed = r->outputBytes;
+
+    lzh::MemorySource in(packedSink.bytes);
+    lzh::MemorySink out;
+    auto s = lzh::decodeMember(m, in, packedSink.bytes.size(), input.size(), out);
+    EXPECT_TRUE(s.isOk()) << (s ? "" : s.error().detail);
+    return out.bytes;
+}
+
+struct Combo {
+    Method method;
+    int level;
+};
+
+class EncodeRoundTrip : public ::testing::TestWithParam<Combo> {};
+
+TEST_P(EncodeRoundTrip, EveryInputComesBackExactly) {
+    for (const auto& in : inputs()) {
+        SCOPED_TRACE(in.name);
+        EXPECT_EQ(roundTrip(in.bytes, GetParam().method, GetParam().level), in.bytes);
+    }
+}
+
+// Levels 1 (greedy), 3 and 6 (lazy), 7 and 9 (cost-driven, one and two passes).
+INSTANTIATE_TEST_SUITE_P(
+    MethodsAndLevels, EncodeRoundTrip,
+    ::testing::Values(Combo{Method::Lh5, 1}, Combo{Method::Lh5, 6}, Combo{Method::Lh5, 9},
+                      Combo{Method::Lh6, 3}, Combo{Method::Lh6, 7}, Combo{Method::Lh7, 1},
+                      Combo{Method::Lh7, 6}, Combo{Method::Lh7, 7}, Combo{Method::Lh7, 9}),
+    [](const auto& p) {
+        return std::string(p.param.method == Method::Lh5   ? "lh5"
+                           : p.param.method == Method::Lh6 ? "lh6"
+                                                           : "lh7") +
+               "_level" + std::to_string(p.param.level);
+    });
+
+TEST(EncodeStream, CompressesWhatRepeatsAndUsesTheLargerWindow) {
+    // A repeat 20 KiB back is out of -lh5-'s 8 KiB window but inside -lh6-'s.
+    auto data = repeatAt(20000, 4);
+    uint64_t lh5 = 0, lh6 = 0;
+    roundTrip(data, Method::Lh5, 6, &lh5);
+    roundTrip(data, Method::Lh6, 6, &lh6);
+    EXPECT_GT(lh5, data.size() * 9 / 10);
+    EXPECT_LT(lh6, data.size() / 3);
+}
+
+TEST(EncodeStream, RefusesMethodsAndLevelsItCannotDo) {
+    std::vector<uint8_t> data(10, 'a');
+    for (auto opt : {lzh::EncodeOptions{Method::Lh0, 6}, lzh::EncodeOptions{Method::Lh1, 6},
+                     lzh::EncodeOptions{Method::Lh4, 6}, lzh::EncodeOptions{Method::Lh5, 0},
+                     lzh::EncodeOptions{Method::Lh5, 10}}) {
+        lzh::MemorySource src(data);
+        lzh::MemorySink out;
+        auto r = lzh::encodeStream(src, out, opt);
+        ASSERT_FALSE(r.hasValue());
+        EXPECT_EQ(r.error().kind, lzh::ErrorKind::InvalidArgument);
+    }
+}
+
+class FailingSink final : public lzh::ByteSink {
+public:
+    lzh::Status write(const uint8_t*, size_t n) override {
+        if ((written += n) > 1000) return lzh::ioError(ENOSPC, "write archive");
+        return {};
+    }
+    size_t written = 0;
+};
+
+TEST(EncodeStream, StopsAtTheFirstSinkError) {
+    auto data = randomBytes(1 << 20, 3);
+    lzh::MemorySource src(data);
+    FailingSink sink;
+    auto r = lzh::encodeStream(src, sink, {Method::Lh5, 6});
+    ASSERT_FALSE(r.hasValue());
+    EXPECT_EQ(r.error().kind, lzh::ErrorKind::Io);
+    EXPECT_EQ(r.error().sysErrno, ENOSPC);
+}
+
+TEST(EncodeStream, ProgressCountsTheInputAndCanCancel) {
+    auto data = pseudoText(3 << 20, 4);
+    {
+        lzh::MemorySource src(data);
+        lzh::MemorySink out;
+        uint64_t seen = 0;
+        auto r = lzh::encodeStream(src, out, {Method::Lh5, 6}, [&](uint64_t d) {
+            seen += d;
+            return true;
+        });
+        ASSERT_TRUE(r.hasValue());
+        EXPECT_EQ(seen, data.size());
+    }
+    for (int level : {6, 7}) {
+        lzh::MemorySource src(data);
+        lzh::MemorySink out;
+        auto r = lzh::encodeStream(src, out, {Method::Lh7, level}, [](uint64_t) { return false; });
+        ASSERT_FALSE(r.hasValue());
+        EXPECT_EQ(r.error().kind, lzh::ErrorKind::Cancelled);
+    }
+}
+
+}  // namespace
