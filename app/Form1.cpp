@@ -46,9 +46,8 @@ void showPicture(FaceButton* button, const QString& resource) {
 
 }  // namespace
 
-Form1::Form1(OperationRunner& runner, platform::FileSystem& fileSystem,
-             platform::UserInterface& ui, platform::WindowManager& windowManager,
-             QWidget* parent)
+Form1::Form1(OperationRunner& runner, platform::FileSystem& fileSystem, platform::UserInterface& ui,
+             platform::WindowManager& windowManager, QWidget* parent)
     : QWidget(parent),
       runner_(runner),
       fileSystem_(fileSystem),
@@ -129,9 +128,7 @@ void Form1::buildControls() {
     FolderButton_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Form1::overForB(const QPointF& position) const {
-    return childAt(position.toPoint()) == ForB_;
-}
+bool Form1::overForB(const QPointF& position) const { return childAt(position.toPoint()) == ForB_; }
 
 void Form1::acceptDrag(QDragMoveEvent* event) const {
     if (dropPaths(*event->mimeData()).empty()) {

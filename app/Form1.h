@@ -30,18 +30,18 @@ class FaceButton;
 class Form1 : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     // Every reference must outlive the window.
     Form1(OperationRunner& runner, platform::FileSystem& fileSystem, platform::UserInterface& ui,
           platform::WindowManager& windowManager, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     enum class DropTarget { Dispatch, Soku };
 
     void buildControls();

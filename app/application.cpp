@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 class PlainDialogButtons final : public QProxyStyle {
-public:
+  public:
     using QProxyStyle::QProxyStyle;
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -8,7 +8,8 @@
 
 namespace app {
 
-FaceButton::FaceButton(QWidget* parent) : QPushButton(parent), face_(palette().color(QPalette::Button)) {}
+FaceButton::FaceButton(QWidget* parent)
+    : QPushButton(parent), face_(palette().color(QPalette::Button)) {}
 
 void FaceButton::setFaceColor(const QColor& face) {
     face_ = face;

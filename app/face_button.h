@@ -14,16 +14,16 @@ namespace app {
 class FaceButton : public QPushButton {
     Q_OBJECT
 
-public:
+  public:
     explicit FaceButton(QWidget* parent = nullptr);
 
     QColor faceColor() const { return face_; }
     void setFaceColor(const QColor& face);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor face_;
 };
 

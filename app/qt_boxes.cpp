@@ -18,10 +18,14 @@ QString displayed(const std::string& text) {
 
 QMessageBox::Icon iconOf(MessageStyle style) {
     switch (style) {
-        case MessageStyle::YesNoQuestion: return QMessageBox::Question;
-        case MessageStyle::YesNoExclamation: return QMessageBox::Warning;
-        case MessageStyle::OkInformation: return QMessageBox::Information;
-        case MessageStyle::Ok: break;
+        case MessageStyle::YesNoQuestion:
+            return QMessageBox::Question;
+        case MessageStyle::YesNoExclamation:
+            return QMessageBox::Warning;
+        case MessageStyle::OkInformation:
+            return QMessageBox::Information;
+        case MessageStyle::Ok:
+            break;
     }
     return QMessageBox::NoIcon;
 }

@@ -14,7 +14,7 @@
 namespace app {
 
 class QtUserInterface final : public platform::UserInterface {
-public:
+  public:
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     // OK, or はい and いいえ; no icon, question, warning or information icon.
@@ -30,7 +30,7 @@ public:
     std::string openFiles(const platform::OpenFileSettings& settings) override;
     std::string chooseFolder(const std::string& title) override;
 
-private:
+  private:
     QPointer<QWidget> owner_;
 };
 

@@ -7,7 +7,7 @@ namespace app {
 
 // myHWND is the window's top-level QWidget*.
 class QtWindowManager final : public platform::WindowManager {
-public:
+  public:
     void setStaysOnTop(platform::WindowHandle myHWND, bool stayOnTop) override;
 };
 

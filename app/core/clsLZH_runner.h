@@ -11,14 +11,14 @@
 namespace app {
 
 class ClsLzhRunner final : public OperationRunner {
-public:
+  public:
     explicit ClsLzhRunner(platform::Services& services) : services_(services) {}
 
     // Creates the object, sets dropStr (when given) and sokuExe, runs the one
     // operation and releases the object, also when the operation throws.
     void run(const OperationRequest& request) override;
 
-private:
+  private:
     platform::Services& services_;
 };
 

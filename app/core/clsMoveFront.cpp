@@ -3,8 +3,7 @@
 
 namespace app {
 
-clsMoveFront::clsMoveFront(platform::WindowManager& windowManager)
-    : windowManager_(windowManager) {
+clsMoveFront::clsMoveFront(platform::WindowManager& windowManager) : windowManager_(windowManager) {
     Front(false);
 }
 

@@ -9,7 +9,7 @@
 namespace app {
 
 class clsMoveFront {
-public:
+  public:
     // Class_Initialize: Front starts false.
     explicit clsMoveFront(platform::WindowManager& windowManager);
 
@@ -19,7 +19,7 @@ public:
     // Applies the z-order Front asks for to myHWND.
     void Change(platform::WindowHandle myHWND);
 
-private:
+  private:
     platform::WindowManager& windowManager_;
     bool front_ = false;
 };

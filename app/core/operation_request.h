@@ -22,7 +22,7 @@ struct OperationRequest {
 };
 
 class OperationRunner {
-public:
+  public:
     virtual ~OperationRunner() = default;
 
     // Runs one operation to its end on a fresh operation object, then releases it.

@@ -13,8 +13,8 @@ using platform::MessageStyle;
 // Found, or failed outright: either way the test "is it there" holds.
 bool holds(const std::optional<std::string>& lookup) { return !lookup || !lookup->empty(); }
 
-void sokuOne(const std::string& item, platform::FileSystem& fileSystem,
-             platform::UserInterface& ui, OperationRunner& runner) {
+void sokuOne(const std::string& item, platform::FileSystem& fileSystem, platform::UserInterface& ui,
+             OperationRunner& runner) {
     if (holds(tryLookup(fileSystem, item, LookupMask::PlainFiles))) {
         runner.run({Operation::LZH_Files, item, true});
     } else if (holds(tryLookup(fileSystem, item, LookupMask::FilesAndDirectories))) {

@@ -11,7 +11,7 @@
 #include <string>
 
 class ChrootFileSystem final : public platform::FileSystem {
-public:
+  public:
     ChrootFileSystem(std::string root, std::set<std::string> failLookups = {})
         : root_(std::move(root)), failLookups_(std::move(failLookups)) {}
 
@@ -22,7 +22,7 @@ public:
     void createFolder(const std::string& path) override { real_.createFolder(inside(path)); }
     void deleteFile(const std::string& path) override { real_.deleteFile(inside(path)); }
 
-private:
+  private:
     std::string inside(const std::string& path) const {
         return path.starts_with('/') ? root_ + path : path;
     }

@@ -20,7 +20,7 @@
 #include <memory>
 
 class Form1Test : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         form = std::make_unique<app::Form1>(runner, fileSystem, user, windowManager);
         form->show();

@@ -7,7 +7,7 @@
 #include <vector>
 
 class RecordingRunner final : public app::OperationRunner {
-public:
+  public:
     void run(const app::OperationRequest& request) override { requests.push_back(request); }
 
     std::vector<app::OperationRequest> requests;

@@ -18,7 +18,7 @@ struct ShownMessage {
 };
 
 class RecordingUser final : public platform::UserInterface {
-public:
+  public:
     platform::MessageAnswer messageBox(const std::string& body, platform::MessageStyle style,
                                        const std::optional<std::string>& title) override {
         messages.push_back({body, style, platform::shownTitle(title)});

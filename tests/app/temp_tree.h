@@ -9,9 +9,10 @@
 #include <string>
 
 class TempTree {
-public:
+  public:
     TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvek-app-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvek-app-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
     }
@@ -26,7 +27,8 @@ public:
     std::string path(const std::string& relative) const { return root_ + "/" + relative; }
 
     // A file with some text in it; its folders are made as needed.
-    std::string file(const std::string& relative, const std::string& text = "TolvekLZH test\n") const {
+    std::string file(const std::string& relative,
+                     const std::string& text = "TolvekLZH test\n") const {
         const std::filesystem::path p = path(relative);
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
@@ -37,6 +39,6 @@ public:
         return path(relative);
     }
 
-private:
+  private:
     std::string root_;
 };

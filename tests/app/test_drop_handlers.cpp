@@ -24,8 +24,9 @@
 
 namespace app {
 void PrintTo(const OperationRequest& r, std::ostream* os) {
-    *os << (r.operation == Operation::LZH_Files ? "LZH_Files" : "LZH_Folder") << " dropStr="
-        << (r.dropStr ? "\"" + *r.dropStr + "\"" : "(not set)") << " sokuExe=" << r.sokuExe;
+    *os << (r.operation == Operation::LZH_Files ? "LZH_Files" : "LZH_Folder")
+        << " dropStr=" << (r.dropStr ? "\"" + *r.dropStr + "\"" : "(not set)")
+        << " sokuExe=" << r.sokuExe;
 }
 }  // namespace app
 
@@ -56,12 +57,14 @@ OperationRequest files(std::string dropStr, bool soku) {
 OperationRequest folder(std::string dropStr, bool soku) {
     return {Operation::LZH_Folder, std::move(dropStr), soku};
 }
-ShownMessage box(std::string body, MessageStyle style) { return {std::move(body), style, "TolvekLZH"}; }
+ShownMessage box(std::string body, MessageStyle style) {
+    return {std::move(body), style, "TolvekLZH"};
+}
 
 const ShownMessage kInputRefusal = box(app::texts::kInputRefusal, MessageStyle::OkInformation);
-const ShownMessage kFolderRefusal = box(
-    "フォルダーを含んだ複数指定はできません\r\n1つのフォルダー圧縮を利用してください。",
-    MessageStyle::OkInformation);
+const ShownMessage kFolderRefusal =
+    box("フォルダーを含んだ複数指定はできません\r\n1つのフォルダー圧縮を利用してください。",
+        MessageStyle::OkInformation);
 const ShownMessage kDriveMessage = box("ドライブの指定はできません", MessageStyle::Ok);
 
 constexpr Target W = Target::Window;
@@ -78,17 +81,26 @@ const DropCase kCases[] = {
     {"WindowFolderPathOfFoldersOnly", W, {"/onlyfolders/"}, folder("/onlyfolders/", false), {}},
     {"WindowSeveralFiles", W, {"/d/a.txt", "/d/b c.txt"}, files("/d a.txt b c.txt", false), {}},
     {"WindowSeveralFromRoot", W, {"/a.txt", "/b c.txt"}, files(" a.txt b c.txt", false), {}},
-    {"WindowFolderAmongFiles", W, {"/d/a.txt", "/d/sub", "/d/b c.txt"},
-     files("/d a.txt  b c.txt", false), {}},
+    {"WindowFolderAmongFiles",
+     W,
+     {"/d/a.txt", "/d/sub", "/d/b c.txt"},
+     files("/d a.txt  b c.txt", false),
+     {}},
     {"WindowFolderLast", W, {"/d/a.txt", "/d/sub"}, files("/d a.txt ", false), {}},
     {"WindowFolderFirst", W, {"/d/sub", "/d/a.txt"}, files("/d/su  a.txt", false), {}},
-    {"WindowSameFolderWrittenDifferently", W, {"/d/a.txt", "/d//b c.txt"},
-     files("/d a.txt b c.txt", false), {}},
+    {"WindowSameFolderWrittenDifferently",
+     W,
+     {"/d/a.txt", "/d//b c.txt"},
+     files("/d a.txt b c.txt", false),
+     {}},
     {"WindowDifferentFoldersRefused", W, {"/d/a.txt", "/other/x.txt"}, {}, kInputRefusal},
     {"WindowFirstItemElsewhereRefused", W, {"/other/x.txt", "/d/a.txt"}, {}, kInputRefusal},
     {"WindowSubfolderItemRefused", W, {"/d/a.txt", "/d/sub/s.txt"}, {}, kInputRefusal},
     {"WindowFailedLookupOfOneItem", W, {"/d/a.txt"}, files("/d/a.txt", false), {}, {"/d/a.txt"}},
-    {"WindowFailedLookupAmongSeveral", W, {"/d/a.txt", "/d/b c.txt"}, {},
+    {"WindowFailedLookupAmongSeveral",
+     W,
+     {"/d/a.txt", "/d/b c.txt"},
+     {},
      box("次の項目を調べられませんでした。\r\n/d/b c.txt", MessageStyle::OkInformation),
      {"/d/b c.txt"}},
     {"WindowEmptyDropIgnored", W, {}, {}, {}},
@@ -110,7 +122,11 @@ const DropCase kCases[] = {
     {"SokuDifferentFoldersRefused", S, {"/d/a.txt", "/other/x.txt"}, {}, kInputRefusal},
     {"SokuFolderRefusalComesFirst", S, {"/d/a.txt", "/other/x.txt", "/d/sub"}, {}, kFolderRefusal},
     {"SokuFailedLookupOfOneItem", S, {"/d/sub"}, files("/d/sub", true), {}, {"/d/sub"}},
-    {"SokuFailedLookupAmongSeveral", S, {"/d/a.txt", "/d/b c.txt"}, {}, kFolderRefusal,
+    {"SokuFailedLookupAmongSeveral",
+     S,
+     {"/d/a.txt", "/d/b c.txt"},
+     {},
+     kFolderRefusal,
      {"/d/b c.txt"}},
     {"SokuEmptyDropIgnored", S, {}, {}, {}},
 };
@@ -118,7 +134,7 @@ const DropCase kCases[] = {
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class DropHandlers : public testing::TestWithParam<DropCase> {
-protected:
+  protected:
     DropHandlers() {
         for (const char* f : {"a.txt", "b c.txt", "d/a.txt", "d/b c.txt", "d/x.txt", "d/.hidden",
                               "d/.hid/inside.txt", "d/sub/s.txt", "other/x.txt", "onlyhidden/.h",

@@ -16,7 +16,7 @@ using app::Operation;
 using app::OperationRequest;
 
 class Form1Drops : public Form1Test {
-protected:
+  protected:
     void SetUp() override {
         Form1Test::SetUp();
         a = tree.file("d/a.txt");
@@ -44,7 +44,8 @@ protected:
 TEST_F(Form1Drops, WindowKuvFolderButtonAndLabelShareOneDispatch) {
     const std::string list = tree.path("d") + " a.txt b c.txt";
     for (QPoint at : {QPoint(5, 240), centreOf(KUV), centreOf(FolderButton), centreOf(Label1)}) {
-        EXPECT_EQ(drop(at, {a, b}), (std::vector<OperationRequest>{{Operation::LZH_Files, list, false}}))
+        EXPECT_EQ(drop(at, {a, b}),
+                  (std::vector<OperationRequest>{{Operation::LZH_Files, list, false}}))
             << "at " << at.x() << "," << at.y();
     }
     // The target makes no difference: a folder on KUV is a folder, a file on FolderButton a file.
@@ -56,7 +57,8 @@ TEST_F(Form1Drops, WindowKuvFolderButtonAndLabelShareOneDispatch) {
 
 TEST_F(Form1Drops, SokuRunsTheInstantTarget) {
     EXPECT_EQ(drop(centreOf(soku), {a, b}),
-              (std::vector<OperationRequest>{{Operation::LZH_Files, tree.path("d") + " a.txt b c.txt", true}}));
+              (std::vector<OperationRequest>{
+                  {Operation::LZH_Files, tree.path("d") + " a.txt b c.txt", true}}));
     EXPECT_EQ(drop(centreOf(soku), {folder}),
               (std::vector<OperationRequest>{{Operation::LZH_Folder, folder, true}}));
     // Its own refusal, not the window's dispatch (which would take the list).
@@ -65,9 +67,7 @@ TEST_F(Form1Drops, SokuRunsTheInstantTarget) {
     EXPECT_EQ(user.messages[0].body, app::texts::kFolderRefusal);
 }
 
-TEST_F(Form1Drops, ForBTakesNoDrops) {
-    EXPECT_TRUE(drop(centreOf(ForB), {a}, false).empty());
-}
+TEST_F(Form1Drops, ForBTakesNoDrops) { EXPECT_TRUE(drop(centreOf(ForB), {a}, false).empty()); }
 
 TEST_F(Form1Drops, DropWithoutLocalFilesIsIgnored) {
     for (QPoint at : {QPoint(5, 240), centreOf(KUV), centreOf(soku)}) {
@@ -90,10 +90,10 @@ TEST_F(Form1Test, PictureButtonPressesAskForFilesOrAFolder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     FolderButton->setFocus();
     QTest::keyClick(FolderButton, Qt::Key_Space);  // the keyboard presses too
-    EXPECT_EQ(runner.requests, (std::vector<OperationRequest>{
-                                   {Operation::LZH_Files, std::nullopt, false},
-                                   {Operation::LZH_Folder, std::nullopt, false},
-                                   {Operation::LZH_Folder, std::nullopt, false}}));
+    EXPECT_EQ(runner.requests,
+              (std::vector<OperationRequest>{{Operation::LZH_Files, std::nullopt, false},
+                                             {Operation::LZH_Folder, std::nullopt, false},
+                                             {Operation::LZH_Folder, std::nullopt, false}}));
 }
 
 TEST_F(Form1Test, ForBRaisesAndReleasesMovingTheWindowToTheCorner) {
@@ -112,13 +112,15 @@ TEST_F(Form1Test, ForBRaisesAndReleasesMovingTheWindowToTheCorner) {
     ASSERT_FALSE(onTop());
     for (const auto& press : presses) {
         form->move(60, 50);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->frameGeometry().topLeft() == QPoint(60, 50); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return form->frameGeometry().topLeft() == QPoint(60, 50); }));
         QTest::mouseClick(ForB, Qt::LeftButton);
         EXPECT_EQ(ForB->text(), press.caption);
         EXPECT_EQ(ForB->faceColor(), press.face);
         EXPECT_EQ(pixel(ForB->geometry().topLeft() + QPoint(3, 3)), press.face);
         EXPECT_EQ(onTop(), press.front);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return form->frameGeometry().topLeft() == QPoint(0, 0); }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return form->frameGeometry().topLeft() == QPoint(0, 0); }));
         EXPECT_EQ(form->size(), QSize(313, 247));
         EXPECT_TRUE(form->isVisible());
     }

@@ -31,20 +31,21 @@ TEST_F(Form1Test, ControlsSitAtTheirPlaces) {
         QWidget* control;
         QRect place;
     } places[] = {
-        {ForB, {232, 24, 41, 17}},     {KUV, {144, 80, 129, 65}},
+        {ForB, {232, 24, 41, 17}},           {KUV, {144, 80, 129, 65}},
         {FolderButton, {144, 160, 129, 65}}, {soku, {32, 104, 60, 100}},
-        {Label1, {16, 16, 161, 33}},   {Line1, {16, 47, 160, 2}},
+        {Label1, {16, 16, 161, 33}},         {Line1, {16, 47, 160, 2}},
     };
-    for (const auto& p : places) EXPECT_EQ(p.control->geometry(), p.place) << p.control->objectName().toStdString();
+    for (const auto& p : places)
+        EXPECT_EQ(p.control->geometry(), p.place) << p.control->objectName().toStdString();
 }
 
 TEST_F(Form1Test, ColoursArePaintedExactly) {
-    EXPECT_EQ(pixel({5, 240}), kLightCyan);                         // the window
+    EXPECT_EQ(pixel({5, 240}), kLightCyan);  // the window
     EXPECT_EQ(pixel(ForB->geometry().topLeft() + QPoint(3, 3)), QColor(0, 255, 0));
     EXPECT_EQ(pixel(KUV->geometry().topLeft() + QPoint(2, 32)), QColor(255, 192, 255));
     EXPECT_EQ(pixel(FolderButton->geometry().topLeft() + QPoint(2, 32)),
               QApplication::palette().color(QPalette::Button));
-    EXPECT_EQ(pixel({20, 47}), QColor(128, 128, 128));              // Line1, through Label1
+    EXPECT_EQ(pixel({20, 47}), QColor(128, 128, 128));  // Line1, through Label1
     EXPECT_EQ(pixel({20, 48}), QColor(128, 128, 128));
     EXPECT_EQ(pixel({20, 49}), kLightCyan);
     EXPECT_EQ(Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -65,7 +66,7 @@ TEST_F(Form1Test, TitleLabelPaintsNoBackground) {
 
 TEST_F(Form1Test, InstantPictureShowsTheWindowThroughItsClearColour) {
     const QPoint origin = soku->geometry().topLeft();
-    EXPECT_EQ(pixel(origin + QPoint(0, 99)), kLightCyan);   // outside the starburst
+    EXPECT_EQ(pixel(origin + QPoint(0, 99)), kLightCyan);        // outside the starburst
     EXPECT_EQ(pixel(origin + QPoint(31, 11)), QColor(0, 0, 0));  // the black oval
 }
 
@@ -126,8 +127,8 @@ TEST_F(Form1Test, FocusStartsOnFolderButtonAndTabsThroughKuvAndForB) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
     }
-    for (QWidget* none : {static_cast<QWidget*>(soku), static_cast<QWidget*>(Label1),
-                          static_cast<QWidget*>(Line1)})
+    for (QWidget* none :
+         {static_cast<QWidget*>(soku), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Line1)})
         EXPECT_EQ(none->focusPolicy(), Qt::NoFocus);
 }
 
@@ -189,16 +190,17 @@ TEST(Pictures, IconIsOne32x32FourBitImageWithClearCorners) {
     const QByteArray ico = resource("form1.ico");
     ASSERT_GE(ico.size(), 6 + 16 + 40);
     const auto byte = [&ico](int i) { return static_cast<unsigned char>(ico[i]); };
-    EXPECT_EQ(byte(4), 1);                     // one image
-    EXPECT_EQ(byte(6), 32);                    // width
-    EXPECT_EQ(byte(7), 32);                    // height
-    EXPECT_EQ(byte(8), 16);                    // colours
-    EXPECT_EQ(byte(6 + 16 + 14), 4);           // bits per pixel in its bitmap header
+    EXPECT_EQ(byte(4), 1);            // one image
+    EXPECT_EQ(byte(6), 32);           // width
+    EXPECT_EQ(byte(7), 32);           // height
+    EXPECT_EQ(byte(8), 16);           // colours
+    EXPECT_EQ(byte(6 + 16 + 14), 4);  // bits per pixel in its bitmap header
     const QImage icon = QImage::fromData(ico).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(icon.size(), QSize(32, 32));
     for (QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
         EXPECT_EQ(qAlpha(icon.pixel(corner)), 0);
-    const std::set<QRgb> allowed = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(255, 255, 255)};
+    const std::set<QRgb> allowed = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(255, 255, 0),
+                                    qRgb(255, 255, 255)};
     std::set<QRgb> used;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)

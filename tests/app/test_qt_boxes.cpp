@@ -25,7 +25,7 @@ using platform::MessageAnswer;
 using platform::MessageStyle;
 
 class QtBoxes : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         owner.resize(200, 100);
         owner.show();
@@ -60,10 +60,26 @@ TEST_F(QtBoxes, MessageBoxShowsEachStyleAndReturnsThePressedButton) {
     } rows[] = {
         {MessageStyle::Ok, QMessageBox::NoIcon, {"OK"}, "OK", MessageAnswer::Ok},
         {MessageStyle::OkInformation, QMessageBox::Information, {"OK"}, "", MessageAnswer::Ok},
-        {MessageStyle::YesNoQuestion, QMessageBox::Question, {"いいえ", "はい"}, "はい", MessageAnswer::Yes},
-        {MessageStyle::YesNoQuestion, QMessageBox::Question, {"いいえ", "はい"}, "いいえ", MessageAnswer::No},
-        {MessageStyle::YesNoExclamation, QMessageBox::Warning, {"いいえ", "はい"}, "はい", MessageAnswer::Yes},
-        {MessageStyle::YesNoExclamation, QMessageBox::Warning, {"いいえ", "はい"}, "", MessageAnswer::No},
+        {MessageStyle::YesNoQuestion,
+         QMessageBox::Question,
+         {"いいえ", "はい"},
+         "はい",
+         MessageAnswer::Yes},
+        {MessageStyle::YesNoQuestion,
+         QMessageBox::Question,
+         {"いいえ", "はい"},
+         "いいえ",
+         MessageAnswer::No},
+        {MessageStyle::YesNoExclamation,
+         QMessageBox::Warning,
+         {"いいえ", "はい"},
+         "はい",
+         MessageAnswer::Yes},
+        {MessageStyle::YesNoExclamation,
+         QMessageBox::Warning,
+         {"いいえ", "はい"},
+         "",
+         MessageAnswer::No},
     };
     for (const auto& row : rows) {
         const int style = static_cast<int>(row.style);
@@ -84,7 +100,8 @@ TEST_F(QtBoxes, MessageBoxShowsEachStyleAndReturnsThePressedButton) {
                 buttonNamed(box, row.press)->click();
             }
         });
-        EXPECT_EQ(ui.messageBox("/d/\r\nに保存しますか？", row.style, std::nullopt), row.answer) << style;
+        EXPECT_EQ(ui.messageBox("/d/\r\nに保存しますか？", row.style, std::nullopt), row.answer)
+            << style;
         EXPECT_TRUE(seen) << style;
     }
 }
@@ -107,13 +124,15 @@ QPushButton* dialogButton(QWidget* dialog, const QString& text) {
 }
 
 TEST_F(QtBoxes, InputBoxReturnsTheTypedTextOrEmptyOnCancel) {
-    const std::string prompt = "新しく作るLZHファイルに名前を付けてください\r\n拡張子は付けないで下さい";
+    const std::string prompt =
+        "新しく作るLZHファイルに名前を付けてください\r\n拡張子は付けないで下さい";
     whenModal([](QWidget* w) {
         auto* dialog = qobject_cast<QInputDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("TolvekLZH"));
         EXPECT_EQ(dialog->labelText(),
-                  QStringLiteral("新しく作るLZHファイルに名前を付けてください\n拡張子は付けないで下さい"));
+                  QStringLiteral(
+                      "新しく作るLZHファイルに名前を付けてください\n拡張子は付けないで下さい"));
         EXPECT_EQ(dialog->textValue(), QStringLiteral("b"));
         EXPECT_NE(dialogButton(dialog, QStringLiteral("キャンセル")), nullptr);
         QLineEdit* edit = dialog->findChild<QLineEdit*>();
@@ -213,7 +232,7 @@ TEST(NameFilters, PairsBecomeQtFiltersAndStarDotStarEveryFile) {
     } rows[] = {
         {"全てのファイル(*.*)\0*.*"s, {"全てのファイル(*.*) (*)"}},
         {"Text\0*.txt\0All\0*.*"s, {"Text (*.txt)", "All (*)"}},
-        {"Text\0*.txt\0"s, {"Text (*.txt)"}},              // the closing NUL
+        {"Text\0*.txt\0"s, {"Text (*.txt)"}},  // the closing NUL
         {"Docs\0*.doc;*.txt"s, {"Docs (*.doc *.txt)"}},
         {"Lonely description"s, {}},
         {""s, {}},

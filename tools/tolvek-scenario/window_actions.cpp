@@ -80,7 +80,7 @@ WindowScenario parseWindowScenario(const nlohmann::json& document) {
 
 // Remembers what the toggle asked of the window; there is no window here.
 class RecordingWindowManager final : public platform::WindowManager {
-public:
+  public:
     void setStaysOnTop(platform::WindowHandle, bool stayOnTop) override { front = stayOnTop; }
     bool front = false;
 };
@@ -129,11 +129,21 @@ void runWindowAction(const nlohmann::json& document, Transcript& transcript) {
     app::ClsLzhRunner runner(services);
 
     switch (s.action) {
-        case Action::KuvClick: app::KUV_Click(runner); break;
-        case Action::FolderClick: app::FolderButton_Click(runner); break;
-        case Action::Drop: app::dropDispatch(s.items, fileSystem, user, runner); break;
-        case Action::SokuDrop: app::sokuDrop(s.items, fileSystem, user, runner); break;
-        case Action::ForBClick: pressForB(s.times, transcript); break;
+        case Action::KuvClick:
+            app::KUV_Click(runner);
+            break;
+        case Action::FolderClick:
+            app::FolderButton_Click(runner);
+            break;
+        case Action::Drop:
+            app::dropDispatch(s.items, fileSystem, user, runner);
+            break;
+        case Action::SokuDrop:
+            app::sokuDrop(s.items, fileSystem, user, runner);
+            break;
+        case Action::ForBClick:
+            pressForB(s.times, transcript);
+            break;
     }
     user.checkAllUsed();
 }

@@ -8,5 +8,6 @@ bool isWindowAction(const nlohmann::json& document) {
 }
 
 void runWindowAction(const nlohmann::json&, Transcript&) {
-    throw ScriptError("window actions need the window's handlers; this build has TOLVEK_BUILD_GUI off");
+    throw ScriptError(
+        "window actions need the window's handlers; this build has TOLVEK_BUILD_GUI off");
 }
