@@ -115,7 +115,11 @@ private:
 
 Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize, ByteSink& out,
                     const ProgressFn& progress) {
-    OutputWindow win(size_t{1} << params.dictBits, ' ', out);
+    // The position code can name distances up to 2^(np-1): the window for
+    // -lh5- to -lh7-, but twice the 4 KiB window for -lh4-. Keeping that much
+    // history makes every distance the code can express a safe copy.
+    const size_t history = std::max(size_t{1} << params.dictBits, size_t{1} << (params.np - 1));
+    OutputWindow win(history, ' ', out);
     LhBlockDecoder block(params, br);
     uint8_t* const base = win.data();
     const size_t flushPoint = win.flushPoint();

@@ -162,6 +162,17 @@ TEST(LhDecoder, DistanceBeforeTheStartReadsSpacesLikeTheReferenceDecoders) {
     EXPECT_EQ(r.out, "    x");
 }
 
+TEST(LhDecoder, Lh4DistancesBeyondItsWindowStayInBounds) {
+    // -lh4- has a 4 KiB window but the same 14 position codes as -lh5-, so a
+    // hostile stream can name 8 KiB back (found by fuzz_reader).
+    BitWriter w;
+    std::vector<Item> items{Match{3, 8192}, Literal{'y'}, Match{3, 5000}};
+    writeBlock(w, params(Method::Lh4), items);
+    auto r = decode(Method::Lh4, w.finish(), 7);
+    ASSERT_TRUE(r.status) << r.status.error().detail;
+    EXPECT_EQ(r.out, "   y   ");
+}
+
 TEST(LhDecoder, StopsExactlyAtTheOriginalSize) {
     BitWriter w;
     auto items = literals("ab");
