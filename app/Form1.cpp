@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QPixmap>
 
+#include <exception>
+
 namespace app {
 namespace {
 
@@ -82,7 +84,7 @@ void Form1::buildControls() {
     KUV_->setToolTip(QStringLiteral("標準操作 / 複数ファイル可 "));
     KUV_->setAcceptDrops(true);
     KUV_->installEventFilter(this);
-    connect(KUV_, &QPushButton::clicked, this, [this] { KUV_Click(runner_); });
+    connect(KUV_, &QPushButton::clicked, this, [this] { guarded([this] { KUV_Click(runner_); }); });
 
     FolderButton_ = new FaceButton(this);  // keeps the platform's button face
     FolderButton_->setObjectName(QStringLiteral("FolderButton"));
@@ -92,7 +94,8 @@ void Form1::buildControls() {
     FolderButton_->setToolTip(QStringLiteral("フォルダー構造を保ったまま圧縮"));
     FolderButton_->setAcceptDrops(true);
     FolderButton_->installEventFilter(this);
-    connect(FolderButton_, &QPushButton::clicked, this, [this] { FolderButton_Click(runner_); });
+    connect(FolderButton_, &QPushButton::clicked, this,
+            [this] { guarded([this] { FolderButton_Click(runner_); }); });
 
     soku_ = new QLabel(this);  // paints no background: the GIF's clear colour shows the window
     soku_->setObjectName(QStringLiteral("soku"));
@@ -176,8 +179,18 @@ void Form1::receiveDrop(DropTarget target, QDropEvent* event) {
     if (items.empty()) return event->ignore();
     event->acceptProposedAction();  // the drop effect stays what the source proposed
     QMetaObject::invokeMethod(
-        this, [this, target, items = std::move(items)] { runDrop(target, items); },
+        this,
+        [this, target, items = std::move(items)] { guarded([&] { runDrop(target, items); }); },
         Qt::QueuedConnection);
+}
+
+void Form1::guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ui_.messageBox(texts::kUnexpectedFailure + std::string(e.what()),
+                       platform::MessageStyle::Ok, std::nullopt);
+    }
 }
 
 void Form1::runDrop(DropTarget target, const std::vector<std::string>& items) {

@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class Form1 : public QWidget {
     bool overForB(const QPointF& position) const;
     void acceptDrag(QDragMoveEvent* event) const;
     void receiveDrop(DropTarget target, QDropEvent* event);
+    // Runs one handler; anything it throws ends that handler with a message
+    // instead of ending the program from inside Qt's event loop.
+    void guarded(const std::function<void()>& handler);
     void runDrop(DropTarget target, const std::vector<std::string>& items);
     void ForB_Click();
 

@@ -17,6 +17,9 @@ inline constexpr const char* kInputRefusal = "入力文字列が不正です";
 // One of several dropped items could not be examined; the item's path follows.
 inline constexpr const char* kLookupFailed = "次の項目を調べられませんでした。\r\n";
 
+// A handler that failed in a way nothing else reports; the reason follows.
+inline constexpr const char* kUnexpectedFailure = "処理を続けられませんでした。\r\n";
+
 // ForB's two looks; colours are 0x00BBGGRR.
 inline constexpr const char* kFrontCaption = "前に";
 inline constexpr const char* kBackCaption = "後へ";

@@ -88,6 +88,8 @@ const DropCase kCases[] = {
      {}},
     {"WindowFolderLast", W, {"/d/a.txt", "/d/sub"}, files("/d a.txt ", false), {}},
     {"WindowFolderFirst", W, {"/d/sub", "/d/a.txt"}, files("/d/su  a.txt", false), {}},
+    // The cut counts characters, not bytes: one character off 写真 leaves 写.
+    {"WindowJapaneseFolderFirst", W, {"/d/写真", "/d/a.txt"}, files("/d/写  a.txt", false), {}},
     {"WindowSameFolderWrittenDifferently",
      W,
      {"/d/a.txt", "/d//b c.txt"},
@@ -137,8 +139,8 @@ class DropHandlers : public testing::TestWithParam<DropCase> {
   protected:
     DropHandlers() {
         for (const char* f : {"a.txt", "b c.txt", "d/a.txt", "d/b c.txt", "d/x.txt", "d/.hidden",
-                              "d/.hid/inside.txt", "d/sub/s.txt", "other/x.txt", "onlyhidden/.h",
-                              "onlyfolders/inner/i.txt"}) {
+                              "d/.hid/inside.txt", "d/sub/s.txt", "d/写真/p.txt", "other/x.txt",
+                              "onlyhidden/.h", "onlyfolders/inner/i.txt"}) {
             tree_.file(f);
         }
     }

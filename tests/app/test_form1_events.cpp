@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -94,6 +95,25 @@ TEST_F(Form1Test, PictureButtonPressesAskForFilesOrAFolder) {
               (std::vector<OperationRequest>{{Operation::LZH_Files, std::nullopt, false},
                                              {Operation::LZH_Folder, std::nullopt, false},
                                              {Operation::LZH_Folder, std::nullopt, false}}));
+}
+
+// An operation that throws (an injected fault) ends with a message and leaves
+// the window running, rather than ending the program inside Qt's event loop.
+TEST(Form1Failures, ThrowingOperationIsReportedAndTheWindowStays) {
+    struct ThrowingRunner final : app::OperationRunner {
+        void run(const OperationRequest&) override { throw std::runtime_error("disk on fire"); }
+    } runner;
+    platform::PosixFileSystem fileSystem;
+    RecordingUser user;
+    app::QtWindowManager windowManager;
+    app::Form1 form(runner, fileSystem, user, windowManager);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.findChild<app::FaceButton*>("KUV"), Qt::LeftButton);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].body, "処理を続けられませんでした。\r\ndisk on fire");
+    EXPECT_EQ(user.messages[0].style, platform::MessageStyle::Ok);
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(Form1Test, ForBRaisesAndReleasesMovingTheWindowToTheCorner) {
