@@ -1,8 +1,8 @@
 // header_level1_write.cpp - the level-1 member header (on request).
 //
-// The base header holds the base name (up to 230 bytes, else ext 0x01) and a
-// local MS-DOS time; ext 0x54 repeats the time exactly in UTC. Its "packed size"
-// is the skip size: data plus every extended header. Sizes of 4 GiB and more
+// The base header holds the base name (up to 230 bytes without a 0x5C byte,
+// else ext 0x01) and a local MS-DOS time; ext 0x54 repeats the time exactly in
+// UTC. Its "packed size" is the skip size: data plus every extended header. Sizes of 4 GiB and more
 // cannot be written here (readers treat 0x42 inconsistently at this level).
 #include "lzh/crc16.h"
 #include "lzh/header_write_common.h"
@@ -18,7 +18,9 @@ Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredNa
     if (m.packedSize >= kFourGiB || m.originalSize >= kFourGiB)
         return Error{ErrorKind::InvalidArgument, "4 GiB or larger: needs a level-2 header", 0,
                      m.path};
-    const bool longName = n.name.size() > kMaxBaseName;
+    // A 0x5C byte (a CP932 trail byte, as in 表) in the base field reads as a
+    // path separator to lhasa and 7z; ext 0x01 is taken as one name.
+    const bool longName = n.name.size() > kMaxBaseName || n.name.find('\\') != std::string::npos;
     const std::string& baseName = longName ? std::string() : n.name;
 
     std::vector<ExtHeader> exts;
