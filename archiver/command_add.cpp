@@ -123,7 +123,9 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     uint64_t originalTotal = 0, packedTotal = 0;
     size_t copied = 0;
     for (const Step& step : plan) {
-        if (progress.cancelled()) throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, archiveName);
+        // Between members too: a folder of many small files never makes next() wait.
+        if (!progress.pump())
+            throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, archiveName);
         if (step.copy) {
             const lzh::Member& m = oldMembers[step.index];
             if (auto s = writer.copyMember(old->reader.source(), m); !s)
