@@ -40,6 +40,20 @@ void setColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t bgr) {
     widget->setPalette(palette);
 }
 
+// A drop is taken as a copy (else a link): a drag source told "moved" may
+// delete the dropped files, and the operations only read them.
+bool takeAsCopy(QDropEvent* event) {
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
+
 void showPicture(FaceButton* button, const QString& resource) {
     const QPixmap picture(resource);
     button->setIcon(QIcon(picture));
@@ -137,7 +151,7 @@ void Form1::acceptDrag(QDragMoveEvent* event) const {
     if (dropPaths(*event->mimeData()).empty()) {
         event->ignore();
     } else {
-        event->acceptProposedAction();
+        takeAsCopy(event);
     }
 }
 
@@ -176,8 +190,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::receiveDrop(DropTarget target, QDropEvent* event) {
     std::vector<std::string> items = dropPaths(*event->mimeData());
-    if (items.empty()) return event->ignore();
-    event->acceptProposedAction();  // the drop effect stays what the source proposed
+    if (items.empty() || !takeAsCopy(event)) return event->ignore();
     QMetaObject::invokeMethod(
         this,
         [this, target, items = std::move(items)] { guarded([&] { runDrop(target, items); }); },

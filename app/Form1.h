@@ -3,7 +3,7 @@
 //
 // The window only routes: presses and drops go to the Qt-free handlers in
 // app/core/, which decide the operation and hand it to the OperationRunner. A
-// drop is accepted at once and dispatched from the event loop right after, so the
+// drop is accepted at once, as a copy, and dispatched from the event loop right after, so the
 // drag source is released before the operation's modal boxes open.
 #pragma once
 

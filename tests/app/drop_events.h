@@ -21,13 +21,20 @@ inline QMimeData* fileDrop(const std::vector<std::string>& paths) {
     return mimeData;
 }
 
-// Whether the drop was taken; false also when the drag was refused on entering.
-inline bool dropAt(QWidget* window, QPoint position, const QMimeData& mimeData) {
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+// The action the drop was taken with, or IgnoreAction when it was refused
+// (also when the drag was refused on entering).
+inline Qt::DropAction dropActionAt(QWidget* window, QPoint position, const QMimeData& mimeData,
+                                   Qt::DropActions actions) {
     QDragEnterEvent enter(position, actions, &mimeData, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window->windowHandle(), &enter);
-    if (!enter.isAccepted()) return false;
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
     QDropEvent drop(QPointF(position), actions, &mimeData, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window->windowHandle(), &drop);
-    return drop.isAccepted();
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// Whether a drop offering every action was taken.
+inline bool dropAt(QWidget* window, QPoint position, const QMimeData& mimeData) {
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    return dropActionAt(window, position, mimeData, all) != Qt::IgnoreAction;
 }

@@ -68,6 +68,21 @@ TEST_F(Form1Drops, SokuRunsTheInstantTarget) {
     EXPECT_EQ(user.messages[0].body, app::texts::kFolderRefusal);
 }
 
+// A source told "moved" may delete what it dragged: every drop is a copy, or
+// a link when the source offers no copy, and a move-only drag is refused.
+TEST_F(Form1Drops, DropsAreTakenAsCopiesNeverAsMoves) {
+    std::unique_ptr<QMimeData> mimeData(fileDrop({a}));
+    for (QPoint at : {QPoint(5, 240), centreOf(KUV), centreOf(soku)}) {
+        EXPECT_EQ(dropActionAt(form.get(), at, *mimeData, Qt::MoveAction | Qt::CopyAction),
+                  Qt::CopyAction);
+        EXPECT_EQ(dropActionAt(form.get(), at, *mimeData, Qt::MoveAction | Qt::LinkAction),
+                  Qt::LinkAction);
+        EXPECT_EQ(dropActionAt(form.get(), at, *mimeData, Qt::MoveAction), Qt::IgnoreAction);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runner.requests.size(), 6u);
+}
+
 TEST_F(Form1Drops, ForBTakesNoDrops) { EXPECT_TRUE(drop(centreOf(ForB), {a}, false).empty()); }
 
 TEST_F(Form1Drops, DropWithoutLocalFilesIsIgnored) {
