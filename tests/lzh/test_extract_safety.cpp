@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 using lzh::EntryOutcome;
 using lzh::ErrorKind;
 using lzh_test::bytesOf;
-using lzh_test::MemberSpec;
+using lzh_test::MemberPlan;
 
-MemberSpec stored(std::string name, std::string data, std::string dir = {}) {
-    MemberSpec s;
+MemberPlan stored(std::string name, std::string data, std::string dir = {}) {
+    MemberPlan s;
     s.level = 2;
     s.name = std::move(name);
     s.dir = std::move(dir);
@@ -31,8 +31,8 @@ MemberSpec stored(std::string name, std::string data, std::string dir = {}) {
     return s;
 }
 
-MemberSpec unixEntry(std::string name, uint16_t mode, std::string method = "-lhd-") {
-    MemberSpec s = stored(std::move(name), "");
+MemberPlan unixEntry(std::string name, uint16_t mode, std::string method = "-lhd-") {
+    MemberPlan s = stored(std::move(name), "");
     s.method = std::move(method);
     s.ext = {{0x50, {static_cast<uint8_t>(mode & 0xFF), static_cast<uint8_t>(mode >> 8)}}};
     return s;
@@ -47,7 +47,7 @@ struct Scratch {
         fs::create_directory(dest);
         fs::create_directory(outside);
     }
-    lzh::ExtractReport extract(const std::vector<MemberSpec>& members, const lzh::ExtractOptions& o = {}) {
+    lzh::ExtractReport extract(const std::vector<MemberPlan>& members, const lzh::ExtractOptions& o = {}) {
         fs::path archive = root.path() / "a.lzh";
         lzh_test::writeFile(archive, lzh_test::buildArchive(members));
         auto r = lzh::ArchiveReader::open(archive);
@@ -91,10 +91,10 @@ TEST(ExtractSafety, APlantedLinkCannotCarryWritesOut) {
 
 TEST(ExtractSafety, LinkMembersComeLastAndOnlyWhenTheyStayInside) {
     Scratch s;
-    MemberSpec out = unixEntry("esc|../outside", 0120777);
-    MemberSpec abs = unixEntry("abs|/etc", 0120777);
-    MemberSpec into = unixEntry("into|real", 0120777);     // a later file uses this name as a folder
-    MemberSpec good = unixEntry("good|real/f.txt", 0120777);
+    MemberPlan out = unixEntry("esc|../outside", 0120777);
+    MemberPlan abs = unixEntry("abs|/etc", 0120777);
+    MemberPlan into = unixEntry("into|real", 0120777);     // a later file uses this name as a folder
+    MemberPlan good = unixEntry("good|real/f.txt", 0120777);
     auto report = s.extract({out, abs, into, good, stored("f.txt", "through?", "into"), stored("f.txt", "real", "real")});
     ASSERT_EQ(report.entries.size(), 6u);
     EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Refused);
@@ -125,9 +125,9 @@ TEST(ExtractSafety, ExistingFilesAreKeptUntouched) {
 
 TEST(ExtractSafety, FailingMembersLeaveNothingAndTheRestExtract) {
     Scratch s;
-    MemberSpec badCrc = stored("bad.txt", "corrupted?");
+    MemberPlan badCrc = stored("bad.txt", "corrupted?");
     badCrc.crc = 0xBEEF;
-    MemberSpec odd = stored("odd.bin", "?");
+    MemberPlan odd = stored("odd.bin", "?");
     odd.method = "-pm2-";
     auto report = s.extract({badCrc, odd, stored("after.txt", "still here")});
     ASSERT_EQ(report.entries.size(), 3u);
@@ -156,13 +156,13 @@ TEST(ExtractSafety, CancellingStopsAndRemovesThePartialFile) {
 TEST(ExtractSafety, ModesAndTimesAreRestoredFoldersLast) {
     Scratch s;
     uint32_t mask = lzh::currentUmask();
-    MemberSpec suid = unixEntry("tool", 0104755, "-lh0-");
+    MemberPlan suid = unixEntry("tool", 0104755, "-lh0-");
     suid.data = bytesOf("#!/bin/sh\n");
     suid.stamp = 1000000000;
-    MemberSpec ro = unixEntry("", 040555);
+    MemberPlan ro = unixEntry("", 040555);
     ro.dir = "locked";
     ro.stamp = 1100000000;
-    MemberSpec inside = stored("inner.txt", "in a read-only folder", "locked");
+    MemberPlan inside = stored("inner.txt", "in a read-only folder", "locked");
     inside.stamp = 1200000000;
     auto report = s.extract({suid, ro, inside});
     ASSERT_TRUE(report.ok());
@@ -179,7 +179,7 @@ TEST(ExtractSafety, ModesAndTimesAreRestoredFoldersLast) {
 
 TEST(TestArchive, ChecksEveryMemberAndWritesNothing) {
     Scratch s;
-    MemberSpec badCrc = stored("bad.txt", "corrupted?");
+    MemberPlan badCrc = stored("bad.txt", "corrupted?");
     badCrc.crc = 0xBEEF;
     fs::path archive = s.root.path() / "a.lzh";
     lzh_test::writeFile(archive, lzh_test::buildArchive({stored("ok.txt", "good"), badCrc}));

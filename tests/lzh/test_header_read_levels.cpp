@@ -17,26 +17,26 @@ namespace {
 using lzh::EntryType;
 using lzh::ErrorKind;
 using lzh_test::bytesOf;
-using lzh_test::ExtSpec;
-using lzh_test::MemberSpec;
+using lzh_test::ExtPlan;
+using lzh_test::MemberPlan;
 
 lzh::Expected<std::optional<lzh::Member>> readOne(const std::vector<uint8_t>& bytes) {
     lzh::MemorySource src(bytes);
     return lzh::readMemberHeader(src);
 }
 
-lzh::Member readGood(const MemberSpec& spec) {
-    auto bytes = lzh_test::buildMember(spec);
+lzh::Member readGood(const MemberPlan& plan) {
+    auto bytes = lzh_test::buildMember(plan);
     auto m = readOne(bytes);
     EXPECT_TRUE(m) << (m ? "" : m.error().detail);
     if (!m || !*m) return {};
-    EXPECT_EQ((*m)->dataOffset() + spec.data.size(), bytes.size());
+    EXPECT_EQ((*m)->dataOffset() + plan.data.size(), bytes.size());
     return **m;
 }
 
 TEST(HeaderRead, EveryLevelGivesTheSameEntry) {
     for (int level : {0, 1, 2, 3}) {
-        MemberSpec s;
+        MemberPlan s;
         s.level = level;
         s.data = bytesOf("hello world\n");
         if (level == 0) {
@@ -68,7 +68,7 @@ TEST(HeaderRead, EndMarkAndPhysicalEndAreTheEnd) {
 }
 
 TEST(HeaderRead, ExtendedFieldsOverrideTheBaseOnes) {
-    MemberSpec s;
+    MemberPlan s;
     s.level = 2;
     s.name = "big.bin";
     s.data = bytesOf("x");
@@ -86,7 +86,7 @@ TEST(HeaderRead, ExtendedFieldsOverrideTheBaseOnes) {
     EXPECT_EQ(m.uid, 1001u);
 
     // Level 1: 0x54 gives the Unix time, and unknown types are skipped.
-    MemberSpec l1;
+    MemberPlan l1;
     l1.level = 1;
     l1.name = "a";
     std::vector<uint8_t> t(4);
@@ -100,42 +100,42 @@ TEST(HeaderRead, ExtendedFieldsOverrideTheBaseOnes) {
 TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
     struct Case {
         const char* what;
-        MemberSpec spec;
+        MemberPlan plan;
         std::string path;
         EntryType type;
         std::string link;
     };
-    auto spec = [](int level, std::string name, std::string dir = {}, std::string method = "-lh0-") {
-        MemberSpec s;
+    auto plan = [](int level, std::string name, std::string dir = {}, std::string method = "-lh0-") {
+        MemberPlan s;
         s.level = level;
         s.name = std::move(name);
         s.dir = std::move(dir);
         s.method = std::move(method);
         return s;
     };
-    MemberSpec utf16 = spec(2, "_.txt", "d");
+    MemberPlan utf16 = plan(2, "_.txt", "d");
     utf16.ext = {{0x44, {0xE5, 0x65, '.', 0, 't', 0}}, {0x45, {'D', 0, 0xFF, 0xFF, 'E', 0}}};
-    MemberSpec link = spec(2, "link|../target/file", "", "-lhd-");
+    MemberPlan link = plan(2, "link|../target/file", "", "-lhd-");
     link.ext = {{0x50, {0xFF, 0xA1}}};  // 0120777
-    MemberSpec unixDir = spec(2, "", "tree/leaf", "-lhd-");
+    MemberPlan unixDir = plan(2, "", "tree/leaf", "-lhd-");
     const Case cases[] = {
-        {"level-0 CP932 path with a 0x5C trail byte", spec(0, "\x95\x5C\\\x95\x5C.txt"),
+        {"level-0 CP932 path with a 0x5C trail byte", plan(0, "\x95\x5C\\\x95\x5C.txt"),
          "\xE8\xA1\xA8/\xE8\xA1\xA8.txt", EntryType::File, ""},
-        {"level-0 Unix separators", spec(0, "subdir/subdir2/hello.txt"), "subdir/subdir2/hello.txt",
+        {"level-0 Unix separators", plan(0, "subdir/subdir2/hello.txt"), "subdir/subdir2/hello.txt",
          EntryType::File, ""},
-        {"level-0 Amiga comment after NUL", spec(0, std::string("file.txt\0a comment", 18)), "file.txt",
+        {"level-0 Amiga comment after NUL", plan(0, std::string("file.txt\0a comment", 18)), "file.txt",
          EntryType::File, ""},
-        {"level-0 folder with trailing separator", spec(0, "dir\\", "", "-lhd-"), "dir", EntryType::Directory, ""},
-        {"level-1 UTF-8 name", spec(1, "\xE6\x97\xA5.txt", "\xE6\x9C\xAC"), "\xE6\x9C\xAC/\xE6\x97\xA5.txt",
+        {"level-0 folder with trailing separator", plan(0, "dir\\", "", "-lhd-"), "dir", EntryType::Directory, ""},
+        {"level-1 UTF-8 name", plan(1, "\xE6\x97\xA5.txt", "\xE6\x9C\xAC"), "\xE6\x9C\xAC/\xE6\x97\xA5.txt",
          EntryType::File, ""},
         {"level-2 UTF-16 headers win", utf16, "D/E/\xE6\x97\xA5.t", EntryType::File, ""},
         {"level-2 folder entry", unixDir, "tree/leaf", EntryType::Directory, ""},
-        {"Amiga folder as empty -lh0- name", spec(1, "", "Main/Empty"), "Main/Empty", EntryType::Directory, ""},
+        {"Amiga folder as empty -lh0- name", plan(1, "", "Main/Empty"), "Main/Empty", EntryType::Directory, ""},
         {"symbolic link", link, "link", EntryType::Symlink, "../target/file"},
-        {"escape sequences stay as data", spec(2, "\x1b]2;x\x07"), "\x1b]2;x\x07", EntryType::File, ""},
+        {"escape sequences stay as data", plan(2, "\x1b]2;x\x07"), "\x1b]2;x\x07", EntryType::File, ""},
     };
     for (const auto& c : cases) {
-        lzh::Member m = readGood(c.spec);
+        lzh::Member m = readGood(c.plan);
         EXPECT_EQ(m.path, c.path) << c.what;
         EXPECT_EQ(m.type, c.type) << c.what;
         EXPECT_EQ(m.linkTarget, c.link) << c.what;
@@ -150,8 +150,8 @@ struct BadHeader {
     ErrorKind expect;
 };
 
-std::vector<uint8_t> good(int level, std::vector<ExtSpec> ext = {}) {
-    MemberSpec s;
+std::vector<uint8_t> good(int level, std::vector<ExtPlan> ext = {}) {
+    MemberPlan s;
     s.level = level;
     s.name = "file.txt";
     s.data = bytesOf("data");
@@ -215,7 +215,7 @@ TEST(HeaderRead, MalformedHeadersAreRefused) {
 TEST(HeaderRead, LevelTwoPaddingByteWhenTheSizeEndsInZero) {
     // Find a name length that makes the level-2 total a multiple of 256.
     for (size_t n = 150; n < 260; ++n) {
-        MemberSpec s;
+        MemberPlan s;
         s.level = 2;
         s.name = std::string(n, 'n');
         auto b = lzh_test::buildMember(s);
@@ -232,11 +232,11 @@ TEST(HeaderRead, LevelTwoPaddingByteWhenTheSizeEndsInZero) {
 
 TEST(FindArchiveStart, SkipsStubsThatHoldHeaderLikeBytes) {
     std::vector<uint8_t> file = bytesOf("MZ stub -lh5- not a header ");
-    auto inner = lzh_test::buildArchive({[] { MemberSpec s; s.level = 0; s.name = "usage.txt"; s.data = bytesOf("u"); return s; }()});
+    auto inner = lzh_test::buildArchive({[] { MemberPlan s; s.level = 0; s.name = "usage.txt"; s.data = bytesOf("u"); return s; }()});
     file.insert(file.end(), inner.begin(), inner.end());  // an archive inside the stub, as LhASfx has
     file.insert(file.end(), 4000, 0x90);
     size_t real = file.size();
-    MemberSpec s;
+    MemberPlan s;
     s.level = 2;
     s.name = "payload";
     s.data = bytesOf("payload data");

@@ -12,10 +12,10 @@ namespace {
 
 using lzh::ErrorKind;
 using lzh_test::bytesOf;
-using lzh_test::MemberSpec;
+using lzh_test::MemberPlan;
 
-MemberSpec stored(std::string name, std::string data, int level = 2) {
-    MemberSpec s;
+MemberPlan stored(std::string name, std::string data, int level = 2) {
+    MemberPlan s;
     s.level = level;
     s.name = std::move(name);
     s.data = bytesOf(data);
@@ -29,7 +29,7 @@ lzh::ArchiveReader openBytes(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(ArchiveReader, UnknownMethodIsReportedAndTheNextMemberReads) {
-    MemberSpec odd = stored("odd.bin", "whatever");
+    MemberPlan odd = stored("odd.bin", "whatever");
     odd.method = "-lhx-";
     auto bytes = lzh_test::buildArchive({odd, stored("good.txt", "good data", 1)});
     auto r = openBytes(bytes);
@@ -66,19 +66,19 @@ TEST(ArchiveReader, MembersNotDecodedAreSkipped) {
 TEST(ArchiveReader, DataThatFailsItsChecksIsReported) {
     struct Case {
         const char* what;
-        MemberSpec spec;
+        MemberPlan plan;
         bool cut;
         ErrorKind expect;
     };
-    MemberSpec badCrc = stored("f", "content");
+    MemberPlan badCrc = stored("f", "content");
     badCrc.crc = 0x1111;
-    MemberSpec shortData = stored("f", "content");
+    MemberPlan shortData = stored("f", "content");
     const Case cases[] = {
         {"CRC mismatch", badCrc, false, ErrorKind::CrcMismatch},
         {"data cut short", shortData, true, ErrorKind::Truncated},
     };
     for (const auto& c : cases) {
-        auto bytes = lzh_test::buildArchive({c.spec}, false);
+        auto bytes = lzh_test::buildArchive({c.plan}, false);
         if (c.cut) bytes.resize(bytes.size() - 3);
         auto r = openBytes(bytes);
         auto m = r.next();

@@ -56,7 +56,7 @@ std::vector<uint8_t> dirBytes(const std::string& dir) {
     return d;
 }
 
-void fixedFields(std::vector<uint8_t>& h, const MemberSpec& m, uint64_t packed) {
+void fixedFields(std::vector<uint8_t>& h, const MemberPlan& m, uint64_t packed) {
     h.resize(21);
     std::copy(m.method.begin(), m.method.begin() + 5, h.begin() + 2);
     putLe(h, 7, packed, 4);
@@ -66,15 +66,15 @@ void fixedFields(std::vector<uint8_t>& h, const MemberSpec& m, uint64_t packed) 
     h[20] = static_cast<uint8_t>(m.level);
 }
 
-uint16_t dataCrc(const MemberSpec& m) { return m.crc.value_or(lzh::crc16(m.data.data(), m.data.size())); }
+uint16_t dataCrc(const MemberPlan& m) { return m.crc.value_or(lzh::crc16(m.data.data(), m.data.size())); }
 
 // Extended headers with `sizeBytes`-wide size fields; the caller wrote the
 // first size field. Returns the offset of the CRC bytes of ext 0x00, if any.
-std::optional<size_t> appendExts(std::vector<uint8_t>& h, size_t firstSizeAt, const std::vector<ExtSpec>& exts,
+std::optional<size_t> appendExts(std::vector<uint8_t>& h, size_t firstSizeAt, const std::vector<ExtPlan>& exts,
                                  int sizeBytes) {
     std::optional<size_t> crcAt;
     size_t sizeAt = firstSizeAt;
-    for (const ExtSpec& e : exts) {
+    for (const ExtPlan& e : exts) {
         size_t s = 1 + e.data.size() + static_cast<size_t>(sizeBytes);
         putLe(h, sizeAt, s, sizeBytes);
         h.push_back(e.type);
@@ -87,8 +87,8 @@ std::optional<size_t> appendExts(std::vector<uint8_t>& h, size_t firstSizeAt, co
     return crcAt;
 }
 
-std::vector<ExtSpec> standardExts(const MemberSpec& m, bool withName) {
-    std::vector<ExtSpec> exts;
+std::vector<ExtPlan> standardExts(const MemberPlan& m, bool withName) {
+    std::vector<ExtPlan> exts;
     if (m.headerCrc) exts.push_back({0x00, {0, 0}});
     if (withName) exts.push_back({0x01, bytesOf(m.name)});
     if (!m.dir.empty()) exts.push_back({0x02, dirBytes(m.dir)});
@@ -105,7 +105,7 @@ void fillHeaderCrc(std::vector<uint8_t>& h, std::optional<size_t> at) {
 
 }  // namespace
 
-std::vector<uint8_t> buildMember(const MemberSpec& m) {
+std::vector<uint8_t> buildMember(const MemberPlan& m) {
     std::vector<uint8_t> h;
     switch (m.level) {
     case 0: {
@@ -166,7 +166,7 @@ std::vector<uint8_t> buildMember(const MemberSpec& m) {
     return h;
 }
 
-std::vector<uint8_t> buildArchive(const std::vector<MemberSpec>& members, bool endMark) {
+std::vector<uint8_t> buildArchive(const std::vector<MemberPlan>& members, bool endMark) {
     std::vector<uint8_t> out;
     for (const auto& m : members) {
         auto b = buildMember(m);

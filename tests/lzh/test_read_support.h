@@ -26,12 +26,12 @@ private:
     unsigned n_ = 0;
 };
 
-struct ExtSpec {
+struct ExtPlan {
     uint8_t type;
     std::vector<uint8_t> data;
 };
 
-struct MemberSpec {
+struct MemberPlan {
     int level = 2;
     std::string method = "-lh0-";
     std::vector<uint8_t> data;               // member data as stored
@@ -42,12 +42,12 @@ struct MemberSpec {
     uint32_t stamp = 0x3C210000;             // level 0/1: DOS 2010-01-01 00:00; level 2/3: Unix
     uint8_t attr = 0x20;                     // level 0 attribute byte
     uint8_t os = 'U';
-    std::vector<ExtSpec> ext;                // further extended headers
+    std::vector<ExtPlan> ext;                // further extended headers
     bool headerCrc = true;                   // write ext 0x00 (levels 1-3)
 };
 
-std::vector<uint8_t> buildMember(const MemberSpec& m);
-std::vector<uint8_t> buildArchive(const std::vector<MemberSpec>& members, bool endMark = true);
+std::vector<uint8_t> buildMember(const MemberPlan& m);
+std::vector<uint8_t> buildArchive(const std::vector<MemberPlan>& members, bool endMark = true);
 std::vector<uint8_t> bytesOf(const std::string& s);
 // Stores an (unsigned) value little-endian into v at offset.
 void putLe(std::vector<uint8_t>& v, size_t offset, uint64_t value, int bytes);
