@@ -26,18 +26,21 @@ bool chosen(const std::set<std::string>& names, const std::string& path) {
     return false;
 }
 
-void prepareDestination(const fs::path& dest) {
+void prepareDestination(std::string dest) {
+    // "dir/" names the folder itself; without the slash a plain file there is
+    // reported as such rather than as "not a directory" from deep inside.
+    while (dest.size() > 1 && dest.back() == '/') dest.pop_back();
     struct stat st {};
     if (::stat(dest.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
-            throw CommandFailure(UNLHA_ERR_IO, "展開先がフォルダーではありません", dest.string());
+            throw CommandFailure(UNLHA_ERR_IO, "展開先がフォルダーではありません", dest);
         return;
     }
     // Only the last level is made: a mistyped parent is an error, not a new tree.
     if (::mkdir(dest.c_str(), 0777) != 0) {
         if (errno == ENOENT)
-            throw CommandFailure(UNLHA_ERR_NOT_FOUND, "展開先のフォルダーの親がありません", dest.string());
-        throw failureFromError(lzh::ioError(errno, "mkdir"), dest.string());
+            throw CommandFailure(UNLHA_ERR_NOT_FOUND, "展開先のフォルダーの親がありません", dest);
+        throw failureFromError(lzh::ioError(errno, "mkdir"), dest);
     }
 }
 

@@ -2,6 +2,10 @@
 // errors on stderr, the library's result as exit status, no progress line
 // when not on a terminal.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/archiver/test_support.h"
 
@@ -36,6 +40,36 @@ TEST(Tool, AddListTestExtractRoundTrip) {
     EXPECT_EQ(again.status, UNLHA_ERR_KEPT);
     EXPECT_EQ(again.out, "");
     EXPECT_NE(again.err.find("上書き"), std::string::npos) << again.err;
+}
+
+TEST(Tool, DrawsOneProgressLineOnATerminalAndClearsIt) {
+    TempDir d;
+    writeFile(d.path() / "big.txt", sampleText(2000000, 52));
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(d.path().c_str()) != 0) ::_exit(126);
+        ::execl(TOLVEK_UNLHA_TOOL_PATH, TOLVEK_UNLHA_TOOL_PATH, "a", "p.lzh", "big.txt", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string screen;
+    char buf[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 20000) <= 0) break;
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        screen.append(buf, static_cast<size_t>(n));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    EXPECT_NE(screen.find("\r["), std::string::npos) << screen;
+    EXPECT_NE(screen.find("big.txt"), std::string::npos);
+    EXPECT_NE(screen.find("\r\033[K"), std::string::npos) << "line not cleared";
+    EXPECT_LT(screen.find("\r["), screen.find("を作成しました")) << "the report comes after the progress line";
 }
 
 TEST(Tool, RefusalsGoToStderrWithTheResultAsStatus) {
