@@ -116,7 +116,11 @@ int main(int argc, char** argv) {
             list = true;
         } else if (a == "--test" || a == "-t") {
             test = true;
-        } else if (a == "-d" && i + 1 < argc) {
+        } else if (a == "-d") {
+            if (i + 1 >= argc) {
+                error("-d の後に展開先のフォルダーを指定してください");
+                return kExitUsage;
+            }
             dest = argv[++i];
         } else {
             error("知らない指定です: " + archiver::maskName(a) + " (--help で使い方を表示します)");
