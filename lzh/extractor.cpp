@@ -18,6 +18,7 @@
 #include "lzh/method_table.h"
 #include "lzh/output_tree.h"
 #include "lzh/safe_path.h"
+#include "lzh/sparse_file_sink.h"
 
 namespace lzh {
 namespace {
@@ -161,9 +162,9 @@ private:
             fail(r, EntryOutcome::Failed, std::move(temp).error(), m);
             return true;
         }
-        FdSink sink(temp->fd.get());
+        SparseFileSink sink(temp->fd.get());
         Status s = reader_.decode(m, sink, o_.progress);
-        if (s) s = sink.flush();
+        if (s) s = sink.finish();
         if (s && o_.restoreTimes && m.mtime) setTimes(temp->fd.get(), nullptr, *m.mtime, 0);
         if (s && ::close(temp->fd.release()) != 0) s = ioError(errno, "close " + name, m.path);
         if (!s) {

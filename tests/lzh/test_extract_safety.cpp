@@ -177,6 +177,26 @@ TEST(ExtractSafety, ModesAndTimesAreRestoredFoldersLast) {
     EXPECT_EQ(st.st_mtime, 1200000000);
 }
 
+TEST(ExtractFiles, ZeroBlocksBecomeHolesAndTheBytesStayTheSame) {
+    Scratch s;
+    std::string data(1 << 20, '\0');
+    data.replace(100000, 4, "mid!");
+    std::string tail(300000, '\0');  // ends in a hole: the length must still be right
+    auto report = s.extract({stored("holes.bin", data), stored("tail.bin", "head" + tail)});
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "holes.bin"), bytesOf(data));
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "tail.bin"), bytesOf("head" + tail));
+    // Where the file system keeps holes, most of the zeros take no space.
+    fs::path probe = s.root.path() / "probe";
+    lzh_test::writeFile(probe, {});
+    fs::resize_file(probe, 1 << 20);
+    struct stat st {};
+    ASSERT_EQ(::stat(probe.c_str(), &st), 0);
+    if (st.st_blocks != 0) GTEST_SKIP() << "this file system does not keep holes";
+    ASSERT_EQ(::stat((s.dest / "holes.bin").c_str(), &st), 0);
+    EXPECT_LT(st.st_blocks * 512, static_cast<off_t>(data.size() / 4));
+}
+
 TEST(TestArchive, ChecksEveryMemberAndWritesNothing) {
     Scratch s;
     MemberPlan badCrc = stored("bad.txt", "corrupted?");

@@ -1,0 +1,81 @@
+// sparse_file_sink.cpp - block-wise zero detection and lseek over the holes.
+#include "lzh/sparse_file_sink.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lzh {
+namespace {
+
+bool allZero(const uint8_t* p, size_t n) {
+    // Real data differs from zero within the first words, so this is cheap.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w != 0) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+SparseFileSink::SparseFileSink(int fd) : fd_(fd), buf_(new uint8_t[kBlock]) {}
+
+Status SparseFileSink::emit(const uint8_t* p, size_t n) {
+    if (allZero(p, n)) {
+        if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) return ioError(errno, "seek");
+        endsInHole_ = true;
+        return {};
+    }
+    while (n > 0) {
+        ssize_t r = ::write(fd_, p, n);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return ioError(errno, "write");
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    endsInHole_ = false;
+    return {};
+}
+
+Status SparseFileSink::write(const uint8_t* data, size_t n) {
+    size_ += n;
+    if (used_ > 0) {
+        size_t take = std::min(n, kBlock - used_);
+        std::memcpy(buf_.get() + used_, data, take);
+        used_ += take;
+        data += take;
+        n -= take;
+        if (used_ < kBlock) return {};
+        if (auto s = emit(buf_.get(), kBlock); !s) return s;
+        used_ = 0;
+    }
+    while (n >= kBlock) {  // whole blocks straight from the caller's buffer
+        if (auto s = emit(data, kBlock); !s) return s;
+        data += kBlock;
+        n -= kBlock;
+    }
+    std::memcpy(buf_.get(), data, n);
+    used_ = n;
+    return {};
+}
+
+Status SparseFileSink::finish() {
+    if (used_ > 0) {
+        if (auto s = emit(buf_.get(), used_); !s) return s;
+        used_ = 0;
+    }
+    if (endsInHole_ && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) return ioError(errno, "truncate");
+    return {};
+}
+
+}  // namespace lzh
