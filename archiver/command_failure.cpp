@@ -18,7 +18,9 @@ int codeForError(const lzh::Error& e) noexcept {
     case lzh::ErrorKind::Exists: return UNLHA_ERR_KEPT;
     case lzh::ErrorKind::Io: return e.sysErrno == ENOENT ? UNLHA_ERR_NOT_FOUND : UNLHA_ERR_IO;
     case lzh::ErrorKind::Cancelled: return UNLHA_ERR_CANCELLED;
-    case lzh::ErrorKind::InvalidArgument: return UNLHA_ERR_INTERNAL;
+    // What the engine refuses as an argument is, coming from us, a request the
+    // chosen format cannot hold (a 4 GiB file at -h0, ...): the user's to change.
+    case lzh::ErrorKind::InvalidArgument: return UNLHA_ERR_COMMAND;
     }
     return UNLHA_ERR_INTERNAL;
 }
@@ -47,7 +49,7 @@ std::string describeError(const lzh::Error& e) {
         default: return "読み書きに失敗しました";
         }
     case lzh::ErrorKind::Cancelled: return "中止しました";
-    case lzh::ErrorKind::InvalidArgument: return "内部エラー";
+    case lzh::ErrorKind::InvalidArgument: return "指定の形式 (ヘッダーレベルなど) では扱えません";
     }
     return "内部エラー";
 }

@@ -16,7 +16,8 @@ extern "C" {
  * succeed, and the report says why and with which file. The values are stable. */
 enum {
     UNLHA_OK = 0,
-    UNLHA_ERR_COMMAND = 1,     /* unknown command or switch, missing argument, bad quote */
+    UNLHA_ERR_COMMAND = 1,     /* unknown command or switch, missing argument, bad quote,
+                                  or what the chosen header level cannot hold */
     UNLHA_ERR_NOT_FOUND = 2,   /* a named file, folder or archive does not exist */
     UNLHA_ERR_BAD_ARCHIVE = 3, /* not an LZH archive, broken or truncated, CRC error */
     UNLHA_ERR_IO = 4,          /* reading or writing failed (no room, no permission, ...) */
