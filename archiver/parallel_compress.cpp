@@ -15,13 +15,18 @@ ParallelCompressor::ParallelCompressor(const std::vector<lzh::SourceEntry>& entr
                                        const std::vector<uint64_t>& sizes, const lzh::WriterOptions& options,
                                        unsigned threads, ProgressTracker& progress)
     : entries_(entries), sizes_(sizes), options_(options), progress_(progress),
-      engineProgress_(progress.engineFn()), results_(entries.size()) {
+      results_(entries.size()) {
+    engineProgress_ = [this, report = progress.engineFn()](uint64_t delta) {
+        if (abandon_.load(std::memory_order_relaxed)) return false;
+        return !report || report(delta);
+    };
     unsigned n = effectiveThreads(threads, entries.size());
     workers_.reserve(n);
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
 
 ParallelCompressor::~ParallelCompressor() {
+    abandon_.store(true);
     {
         std::lock_guard lock(mutex_);
         stop_ = true;

@@ -8,6 +8,7 @@
 // kMaxBytesAhead bytes of input: that bounds the results waiting to be written.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,9 @@ private:
     size_t nextToReturn_ = 0;  // next index next() hands out
     uint64_t bytesAhead_ = 0;  // input bytes taken but not yet handed out
     bool stop_ = false;
+    // Seen by the engine every 64 KiB: a compressor being destroyed (an error
+    // or a cancel elsewhere) stops its workers mid-file instead of waiting.
+    std::atomic<bool> abandon_{false};
     std::vector<std::jthread> workers_;
 };
 
