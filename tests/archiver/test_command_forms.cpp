@@ -97,6 +97,9 @@ TEST(CommandForms, FolderFormStoresOwnPathsKeepsEmptyFoldersAndSkipsItsOwnOutput
 TEST(CommandForms, ExtractRestoresPathsAndKeepsExistingFiles) {
     TempDir d;
     makeOwnFolder(d.path() / "parent/own");
+    // Links inside the tree are stored as links and come back as links.
+    fs::create_symlink("a.txt", d.path() / "parent/own/link");
+    fs::create_symlink("../a.txt", d.path() / "parent/own/sub dir/up");
     const Tree source = snapshot(d.path() / "parent");
     const std::string archive = d.str() + "/data.LZH";
     ASSERT_EQ(Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/parent/") + " -x1 -r2 " + Q("own")).code,
