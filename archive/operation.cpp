@@ -41,9 +41,15 @@ void Check_Archiver(Operation& op) {
 
 std::optional<int> Run_Archiver(Operation& op, const std::string& commandLine) {
     std::optional<int> result;
-    op.mode.step([&] {
-        result = op.services.archiver.Unlha(commandLine, op.buffer.data(), op.buffer.size());
-    });
+    try {
+        op.mode.step([&] {
+            result = op.services.archiver.Unlha(commandLine, op.buffer.data(), op.buffer.size());
+        });
+    } catch (const platform::ArchiverCancelled&) {
+        // The user stopped the call: no question, message or deletion may follow,
+        // and the archiver has already removed what it was writing.
+        throw OperationEnds{};
+    }
     return result;
 }
 

@@ -44,8 +44,9 @@ void Check_Archiver(Operation& op);
 
 // Passes one command line to Unlha with the operation's buffer. Returns Unlha's
 // result, or nullopt when the call could not be made: that is a skipped step,
-// the buffer is unchanged and the failure is pending. Callers that the
-// operations guard call op.mode.guard() first.
+// the buffer is unchanged and the failure is pending. A call the user stopped
+// ends the operation silently (OperationEnds). Callers that the operations
+// guard call op.mode.guard() first.
 std::optional<int> Run_Archiver(Operation& op, const std::string& commandLine);
 
 // The completion message: the buffer's text under title, OK only.

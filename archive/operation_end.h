@@ -5,7 +5,8 @@
 #pragma once
 
 // The operation ends without a message: a cancelled dialog, a guard that found a
-// pending failure, the user declining, a selection that names nothing.
+// pending failure, the user declining, a selection that names nothing, the user
+// stopping an archiver call under way.
 struct OperationEnds {};
 
 // The operation ends with the input refusal "入力文字列が不正です" (style 64).

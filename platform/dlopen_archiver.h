@@ -19,11 +19,15 @@ public:
     // load is tried again on the next call.
     int Unlha(const std::string& cmdLine, char* output, unsigned long size) override;
 
+    // Through UnlhaEx when the library has it; a library with Unlha alone still
+    // carries out the call, without progress.
+    int UnlhaWithProgress(const std::string& cmdLine, char* output, unsigned long size,
+                          ArchiverProgress& observer) override;
+
 private:
-    using UnlhaFunction = int (*)(void*, const char*, char*, unsigned long);
     struct Library;
 
-    UnlhaFunction entry();
+    Library& library();
 
     std::string libraryPath_;
     std::unique_ptr<Library> library_;
