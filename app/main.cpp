@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "app/application.h"
 #include "app/core/clsLZH_runner.h"
+#include "app/qt_progress_archiver.h"
 #include "app/qt_user_interface.h"
 #include "app/qt_window_manager.h"
 #include "platform/dlopen_archiver.h"
@@ -20,7 +21,8 @@ int main(int argc, char* argv[]) {
 
     platform::PosixFileSystem fileSystem;
     platform::PosixEnvironment environment;
-    platform::DlopenArchiver archiver(platform::archiverLibraryPath(environment));
+    platform::DlopenArchiver library(platform::archiverLibraryPath(environment));
+    app::QtProgressArchiver archiver(library);  // every call of the window, on a worker thread
     app::QtUserInterface ui;
     app::QtWindowManager windowManager;
     platform::Services services{ui, fileSystem, environment, archiver};
@@ -28,6 +30,7 @@ int main(int argc, char* argv[]) {
 
     app::Form1 form(runner, fileSystem, ui, windowManager);
     ui.setOwner(&form);
+    archiver.setOwner(&form);
     form.show();
     return application.exec();
 }

@@ -1,8 +1,8 @@
 // clsLZH_runner.h - runs a request on a fresh clsLZH over the given services.
 //
-// The only road from the window's handlers to the archive operations. Issue 6
-// will move the archiver call to a worker thread behind platform::ArchiverEntry;
-// nothing here needs to change for that.
+// The only road from the window's handlers to the archive operations. In the
+// window the archiver calls run on a worker thread behind platform::ArchiverEntry
+// (app/qt_progress_archiver.h); nothing here knows.
 #pragma once
 
 #include "app/core/operation_request.h"
