@@ -47,13 +47,20 @@ Expected<StoredName> storedName(const Member& m, bool utf16Always) {
 
     StoredName n;
     std::string base;
-    if (m.type != EntryType::Directory) {
+    if (m.type == EntryType::Symlink) {
+        // LHa for UNIX stores "name|target" as one path split at its last "/",
+        // so a target's own folders go into the directory header: lhasa turns
+        // a "/" inside ext 0x01 into "_".
+        if (m.linkTarget.empty()) return badName(m, "link without a target");
+        std::string joined = parts.back() + "|" + m.linkTarget;
+        parts.pop_back();
+        size_t s2 = 0;
+        for (size_t slash; (slash = joined.find('/', s2)) != std::string::npos; s2 = slash + 1)
+            parts.push_back(joined.substr(s2, slash - s2));
+        base = joined.substr(s2);
+    } else if (m.type != EntryType::Directory) {
         base = parts.back();
         parts.pop_back();
-        if (m.type == EntryType::Symlink) {
-            if (m.linkTarget.empty()) return badName(m, "link without a target");
-            base += "|" + m.linkTarget;
-        }
     }
     for (const auto& p : parts) n.dirs.push_back(encodeCp932Name(p).bytes);
     n.name = encodeCp932Name(base).bytes;

@@ -8,7 +8,8 @@
 // The tools differ only in how they spell names, and each expectation says so:
 // bsdtar reads our UTF-16 headers and restores the UTF-8 names; lhasa and 7z
 // write the CP932 bytes as they are, and 7z also splits a name at a 0x5C trail
-// byte (ソ is 83 5C). Archives made by jlha (also with `y`, CP932 names) must
+// byte (ソ is 83 5C); jlha (with `y`) reads the CP932 names. lhasa and bsdtar
+// turn our symlink entries into links. Archives made by jlha (also with `y`, CP932 names) must
 // extract identically with ours. The 5 GiB sparse round trip through our
 // engine, bsdtar and jlha runs only with TOLVEK_HUGE_TESTS=1.
 // A missing tool skips its test.
@@ -198,8 +199,19 @@ TEST_P(InteropWrite, ReferenceToolsTestAndExtractIdentically) {
             << logOf(log);
         EXPECT_EQ(readTree(x), tree);
     }
-    if (!haveTool("lhasa") && !haveTool("7z") && !haveTool("bsdtar"))
-        GTEST_SKIP() << "none of lhasa, 7z, bsdtar is installed";
+    if (haveTool("jlha") && c.level > 0) {
+        // `y`: jlha reads the CP932 names; it knows no UTF-16 header, so the
+        // name CP932 lacks comes back as the legacy "caf_.txt".
+        const fs::path x = dir.path() / "jlha";
+        fs::create_directory(x);
+        EXPECT_EQ(run("cd " + quote(x.string()) + " && jlha xyq " + a, log), 0) << logOf(log);
+        Tree legacy = tree;
+        legacy["caf_.txt"] = legacy["café.txt"];
+        legacy.erase("café.txt");
+        EXPECT_EQ(readTree(x), legacy);
+    }
+    if (!haveTool("lhasa") && !haveTool("7z") && !haveTool("bsdtar") && !haveTool("jlha"))
+        GTEST_SKIP() << "none of lhasa, 7z, bsdtar, jlha is installed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, InteropWrite,
@@ -221,6 +233,44 @@ TEST(InteropWrite, AllCapsNamesKeepTheirCaseInLhasa) {
     ASSERT_EQ(run("cd " + quote((dir.path() / "x").string()) + " && lhasa xq ../a.lzh",
                   dir.path() / "log"), 0);
     EXPECT_TRUE(fs::exists(dir.path() / "x" / "README.TXT"));
+}
+
+TEST(InteropWrite, SymlinksComeBackAsLinksInLhasaAndBsdtar) {
+    TempDir dir;
+    const fs::path archive = dir.path() / "links.lzh", log = dir.path() / "log";
+    {
+        lzh::SourceEntry e;
+        e.path = "sub/link.txt";
+        e.type = lzh::EntryType::Symlink;
+        e.linkTarget = "../target.txt";
+        e.unixMode = 0120777;
+        lzh::SourceEntry d;
+        d.path = "sub";
+        d.type = lzh::EntryType::Directory;
+        d.unixMode = 040755;
+        lzh::MemorySink sink;
+        lzh::ArchiveWriter w(sink, {});
+        for (const auto& entry : {d, e}) {
+            auto pm = lzh::prepareMember(entry, {});
+            ASSERT_TRUE(pm.hasValue()) << pm.error().detail;
+            EXPECT_EQ(pm->member.method, "-lhd-");
+            ASSERT_TRUE(w.write(*pm).isOk());
+        }
+        ASSERT_TRUE(w.finish().isOk());
+        lzh_test::writeFile(archive, sink.bytes);
+    }
+    const std::string a = quote(archive.string());
+    std::vector<std::pair<std::string, std::string>> tools;
+    if (haveTool("lhasa")) tools.emplace_back("lhasa", "lhasa xq " + a);
+    if (haveTool("bsdtar")) tools.emplace_back("bsdtar", "bsdtar -xf " + a);
+    if (tools.empty()) GTEST_SKIP() << "neither lhasa nor bsdtar is installed";
+    for (const auto& [name, cmd] : tools) {
+        const fs::path x = dir.path() / name;
+        fs::create_directory(x);
+        ASSERT_EQ(run("cd " + quote(x.string()) + " && " + cmd, log), 0) << name << logOf(log);
+        ASSERT_TRUE(fs::is_symlink(x / "sub" / "link.txt")) << name;
+        EXPECT_EQ(fs::read_symlink(x / "sub" / "link.txt"), "../target.txt") << name;
+    }
 }
 
 struct JlhaCase {

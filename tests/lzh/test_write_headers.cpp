@@ -256,8 +256,9 @@ TEST_F(WriteHeaders, DirectoriesAndSymlinks) {
     l.linkTarget = "../target.txt";
     l.unixMode = 0777;
     e = parseExts(header(l, 2), 24, SIZE_MAX);
-    EXPECT_EQ(e.find(0x01)->second, str("link|../target.txt"));
-    EXPECT_EQ(e.find(0x02)->second, str("top\xff"));
+    // "top/link|../target.txt" split at its last "/", as LHa for UNIX stores it.
+    EXPECT_EQ(e.find(0x02)->second, str("top\xfflink|..\xff"));
+    EXPECT_EQ(e.find(0x01)->second, str("target.txt"));
     EXPECT_EQ(le(e.find(0x50)->second, 0, 2), 0120777u);
 }
 
