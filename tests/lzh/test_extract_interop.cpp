@@ -76,23 +76,26 @@ struct Difference {
     const char* why;
     std::set<std::string> oursOnly;   // paths we extract that lhasa does not
     std::set<std::string> lhasaOnly;  // paths lhasa extracts that we do not
+    std::set<std::string> refused;    // entries we refuse
 };
 
 const Difference kDifferences[] = {
     {"lha_unix114i/h0_subdir.lzh",
      "level-0 folder entries with empty names: lhasa gives up on the whole archive; we refuse the two "
      "nameless entries and extract the file",
-     {"hello.txt"}, {}},
-    {"lha_osk_201/h0_subdir.lzh", "as lha_unix114i/h0_subdir.lzh", {"hello.txt"}, {}},
-    {"lha_unix114i/h1_symlink3.lzh", "a link to an absolute path leads outside: refused", {}, {"subdir", "subdir/symlink"}},
-    {"lha_unix114i/h2_symlink3.lzh", "a link to an absolute path leads outside: refused", {}, {"subdir", "subdir/symlink"}},
+     {"hello.txt"}, {}, {""}},
+    {"lha_osk_201/h0_subdir.lzh", "as lha_unix114i/h0_subdir.lzh", {"hello.txt"}, {}, {""}},
+    {"lha_unix114i/h1_symlink3.lzh", "a link to an absolute path leads outside: refused", {},
+     {"subdir", "subdir/symlink"}, {"subdir/symlink"}},
+    {"lha_unix114i/h2_symlink3.lzh", "a link to an absolute path leads outside: refused", {},
+     {"subdir", "subdir/symlink"}, {"subdir/symlink"}},
     {"lha_amiga_122/lh0_dirs_bug.lzh",
      "lhasa stops at the first folder stored as an empty-named -lh0- entry; we read it as the folder it is",
-     {"MainDir/02_EmptyDir", "MainDir/03_Dir", "MainDir/03_Dir/File01.txt", "MainDir/04_File.txt"}, {}},
+     {"MainDir/02_EmptyDir", "MainDir/03_Dir", "MainDir/03_Dir/File01.txt", "MainDir/04_File.txt"}, {}, {}},
     {"lh2_222/easubdir.lzh",
      "LH/2 keeps a folder's extended attributes as data of a level-0 entry marked as a folder; lhasa writes "
      "it as a file and then fails on the files inside, we make the folder",
-     {"subdir", "subdir/subdir2", "subdir/subdir2/hello.txt", "Apply-Ea.Cmd"}, {"subdir"}},
+     {"subdir", "subdir/subdir2", "subdir/subdir2/hello.txt", "Apply-Ea.Cmd"}, {"subdir"}, {}},
 };
 
 const Difference* differenceFor(const std::string& rel) {
@@ -138,7 +141,10 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
                 unsupported.insert(lower(e.path));
                 continue;
             }
-            if (e.outcome == EntryOutcome::Refused && diff) continue;  // named in kDifferences
+            if (diff && diff->refused.count(e.path)) {
+                EXPECT_EQ(e.outcome, EntryOutcome::Refused) << e.path;
+                continue;
+            }
             EXPECT_EQ(e.outcome, EntryOutcome::Extracted)
                 << e.path << ": " << (e.error ? e.error->detail : std::string());
         }
