@@ -33,10 +33,11 @@ struct EncoderLevel {
     uint32_t passes;           // optimal: parses per chunk, each priced by the one before
 };
 
-// Index = level - 1. Measured on the 103 MB mixed file of bench/ (size of the
-// output, single-thread time): level 6 gives -lh5- 32.05 % in 2.3 s and -lh7-
-// 28.38 % in 3.9 s; level 7 (the first cost-driven one) -lh5- 31.8 %, -lh7-
-// 28.2 % in about 6 s; 3-byte matches beyond 16 KiB rarely pay for their
+// Index = level - 1. On the 103 MB mixed file of bench/ (one thread, a busy
+// machine): level 1 gives -lh5- 33.6 % in 1.3 s; level 6 -lh5- 32.05 % in
+// 2.2-2.5 s and -lh7- 28.38 % in 3.9-4.4 s (jlha: 32.14 % and 28.45 %); level 7,
+// the first cost-driven one, -lh5- 31.8 % in 6 s and -lh7- 28.2 % in 8 s; level
+// 9 -lh7- 27.5 % in 21 s. 3-byte matches beyond 16 KiB rarely pay for their
 // position bits, which is what len3MaxDistance encodes.
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
     // finder                   parse             chain good lazy nice len3far  block passes

@@ -15,11 +15,11 @@
 
 namespace lzh::detail {
 
-// OS ID of every header we write. 'U' (Unix): lhasa lowercases all-caps names
-// under 'M' and 0 ("MS-DOS or unknown"), so "README" would come back as
-// "readme"; under 'U' it keeps case and applies the 0x50 mode. 7z, bsdtar and
-// jlha read our names and data the same under either ID (checked by
-// tests/lzh/test_interop_write_tools.cpp).
+// OS ID of every header we write: 'U' (Unix). Tried with 'M', 0 and 'U' on the
+// same archive: lhasa lowercases an all-caps name under 'M' and 0 ("README.TXT"
+// comes back as "readme.txt") and keeps it under 'U', where it also applies the
+// 0x50 mode; 7z, bsdtar and jlha extract the same names and bytes under all
+// three (tests/lzh/test_interop_write_tools.cpp covers 'U').
 inline constexpr uint8_t kWriterOsId = 'U';
 
 // ext 0x42 and the base fields' limit.
