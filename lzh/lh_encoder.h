@@ -2,7 +2,8 @@
 //
 // Input streams through one flat buffer: the window behind the current position
 // plus a large read-ahead, slid down when the read-ahead runs short. Memory is
-// therefore fixed (about 1.3 MiB for -lh7-) whatever the input size.
+// therefore fixed (under 2 MiB for -lh7-, buffer and finder tables together)
+// whatever the input size.
 #pragma once
 
 #include "lzh/byte_io.h"
