@@ -28,8 +28,9 @@ struct EncoderLevel {
     uint32_t maxLazy;          // deferred match this long: do not look one byte further (lazy)
     uint32_t niceLength;       // a match this long ends the search at once
     uint32_t len3MaxDistance;  // farther 3-byte matches cost more than three literals (greedy, lazy)
-    uint32_t blockSize;        // greedy, lazy: symbols per block (<= 65535); optimal: input
-                               // bytes per parsed chunk, one block each
+    uint32_t blockSize;        // greedy, lazy: most symbols per block (<= 65535; blocks end
+                               // earlier where the data changes); optimal: input bytes per
+                               // parsed chunk, one block each
     uint32_t passes;           // optimal: parses per chunk, each priced by the one before
 };
 
@@ -41,12 +42,12 @@ struct EncoderLevel {
 // position bits, which is what len3MaxDistance encodes.
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
     // finder                   parse             chain good lazy nice len3far  block passes
-    {MatchFinderKind::HashChain, ParseKind::Greedy,     4,   4,   4,  16,  4096, 16384, 1},
-    {MatchFinderKind::HashChain, ParseKind::Greedy,     8,   8,   8,  32,  8192, 16384, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,       8,   8,  16,  32,  8192, 16384, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      16,  16,  32,  64, 16384, 16384, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      32,  32,  64, 128, 16384, 16384, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,     128, 128, 256, 256, 16384, 16384, 1},
+    {MatchFinderKind::HashChain, ParseKind::Greedy,     4,   4,   4,  16,  4096, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Greedy,     8,   8,   8,  32,  8192, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,       8,   8,  16,  32,  8192, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,      16,  16,  32,  64, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,      32,  32,  64, 128, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,     128, 128, 256, 256, 16384, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal,    8,   0,   0,  32,     0, 32768, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal,   16,   0,   0,  64,     0, 32768, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal,   32,   0,   0, 128,     0, 32768, 2},

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <span>
 
 #include "lzh/huffman_builder.h"
 
@@ -18,6 +20,22 @@ struct TSymbol {
     uint8_t symbol;
     uint16_t extra;  // run length bits for kZeroShort / kZeroLong
 };
+
+// What one block's tables cost, roughly: COUNT, the T table, some 150 C
+// lengths and the P table. A split must save more than this.
+constexpr double kTableBits = 800;
+
+// Bits an ideal code would need for these counts: the cheap stand-in for
+// building Huffman tables just to compare two ways of cutting blocks.
+double entropyBits(const uint32_t* freq, int n) {
+    double total = 0, sum = 0;
+    for (int i = 0; i < n; ++i) {
+        if (freq[i] == 0) continue;
+        total += freq[i];
+        sum += freq[i] * std::log2(static_cast<double>(freq[i]));
+    }
+    return total > 0 ? total * std::log2(total) - sum : 0;
+}
 
 int usedLength(const uint8_t* len, int n) {
     while (n > 0 && len[n - 1] == 0) --n;
@@ -76,21 +94,61 @@ void LhBlockEncoder::writeCodeLengths(BitWriter& out, const uint8_t* len, int n,
 
 void LhBlockEncoder::flushBlock(BitWriter& out) {
     if (syms_.empty()) return;
+    writeBlock(out, syms_.data(), syms_.size(), cFreq_.data(), pFreq_.data());
+    syms_.clear();
+    cFreq_.fill(0);
+    pFreq_.fill(0);
+    segC_.fill(0);
+    segP_.fill(0);
+    segStart_ = 0;
+}
+
+void LhBlockEncoder::step(BitWriter& out) {
+    const size_t n = syms_.size();
+    if (n >= blockSymbols_) {
+        flushBlock(out);
+        return;
+    }
+    if (segStart_ > 0) {
+        std::array<uint32_t, kNC> headC;
+        std::array<uint32_t, 18> headP;
+        for (int i = 0; i < kNC; ++i) headC[i] = cFreq_[i] - segC_[i];
+        for (int i = 0; i < 18; ++i) headP[i] = pFreq_[i] - segP_[i];
+        const double together = entropyBits(cFreq_.data(), kNC) + entropyBits(pFreq_.data(), 18);
+        const double apart = entropyBits(headC.data(), kNC) + entropyBits(headP.data(), 18) +
+                             entropyBits(segC_.data(), kNC) + entropyBits(segP_.data(), 18) +
+                             kTableBits;
+        if (apart < together) {
+            writeBlock(out, syms_.data(), segStart_, headC.data(), headP.data());
+            syms_.erase(syms_.begin(), syms_.begin() + static_cast<std::ptrdiff_t>(segStart_));
+            cFreq_ = segC_;
+            pFreq_ = segP_;
+        }
+    }
+    segStart_ = syms_.size();
+    segC_.fill(0);
+    segP_.fill(0);
+}
+
+void LhBlockEncoder::writeBlock(BitWriter& out, const uint32_t* syms, size_t count,
+                                const uint32_t* cFreqIn, const uint32_t* pFreqIn) {
     const int np = params_.np;
+    const std::span<const uint32_t> cFreq(cFreqIn, kNC);
+    const std::span<const uint32_t> pFreqAll(pFreqIn, 18);
 
     std::array<uint8_t, kNC> cLen{};
     std::array<uint16_t, kNC> cCode{};
     std::array<uint8_t, 18> pLen{};
     std::array<uint16_t, 18> pCode{};
-    const int cUsed = buildHuffmanLengths(cFreq_, kMaxCodeLength, cLen);
-    const int pUsed = buildHuffmanLengths(std::span(pFreq_.data(), np), kMaxCodeLength,
+    const int cUsed = buildHuffmanLengths(cFreq, kMaxCodeLength, cLen);
+    const int pUsed = buildHuffmanLengths(pFreqAll.first(np), kMaxCodeLength,
                                           std::span(pLen.data(), np));
 
-    out.put(static_cast<uint32_t>(syms_.size()), 16);
+    out.put(static_cast<uint32_t>(count), 16);
 
     if (cUsed < 2) {
         // One symbol: T and C in their single-value forms, zero bits per symbol.
-        const uint32_t only = syms_[0] & 0x1FF;
+        const uint32_t only = syms[0] & 0x1FF;
         out.put(0, kTBit);
         out.put(0, kTBit);
         out.put(0, kCBit);
@@ -128,7 +186,7 @@ void LhBlockEncoder::flushBlock(BitWriter& out) {
         // No match, or all at one position code: the single-value form.
         uint32_t only = 0;
         for (int i = 0; i < np; ++i)
-            if (pFreq_[i]) only = static_cast<uint32_t>(i);
+            if (pFreqAll[i]) only = static_cast<uint32_t>(i);
         out.put(0, params_.pbit);
         out.put(only, params_.pbit);
     } else {
@@ -138,7 +196,8 @@ void LhBlockEncoder::flushBlock(BitWriter& out) {
 
     const bool cCoded = cUsed >= 2;
     const bool pCoded = pUsed >= 2;
-    for (uint32_t s : syms_) {
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t s = syms[k];
         const uint32_t c = s & 0x1FF;
         if (cCoded) out.put(cCode[c], cLen[c]);
         if (c < 256) continue;
@@ -147,10 +206,6 @@ void LhBlockEncoder::flushBlock(BitWriter& out) {
         if (pCoded) out.put(pCode[pc], pLen[pc]);
         if (pc > 1) out.put(p, static_cast<int>(pc - 1));  // the bits below the leading one
     }
-
-    syms_.clear();
-    cFreq_.fill(0);
-    pFreq_.fill(0);
 }
 
 }  // namespace lzh

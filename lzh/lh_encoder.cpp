@@ -94,7 +94,7 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
             ++pos;
         }
         if (block.full()) {
-            block.flushBlock(bits);
+            block.step(bits);
             if (bits.failed()) return bits.flush().error();
         }
     }
