@@ -192,18 +192,32 @@ void Form1::receiveDrop(DropTarget target, QDropEvent* event) {
     std::vector<std::string> items = dropPaths(*event->mimeData());
     if (items.empty() || !takeAsCopy(event)) return event->ignore();
     QMetaObject::invokeMethod(
-        this,
-        [this, target, items = std::move(items)] { guarded([&] { runDrop(target, items); }); },
+        this, [this, target, items = std::move(items)] { dispatchDrop(target, items); },
         Qt::QueuedConnection);
 }
 
+void Form1::dispatchDrop(DropTarget target, std::vector<std::string> items) {
+    // Its turn came inside the running operation's event loop: starting it there
+    // would run one operation in the middle of another.
+    if (handling_) return waiting_.push_back({target, std::move(items)});
+    guarded([&] { runDrop(target, items); });
+}
+
 void Form1::guarded(const std::function<void()>& handler) {
+    handling_ = true;
     try {
         handler();
     } catch (const std::exception& e) {
         ui_.messageBox(texts::kUnexpectedFailure + std::string(e.what()),
                        platform::MessageStyle::Ok, std::nullopt);
     }
+    handling_ = false;
+    if (waiting_.empty()) return;
+    TakenDrop next = std::move(waiting_.front());
+    waiting_.pop_front();
+    QMetaObject::invokeMethod(
+        this, [this, next = std::move(next)] { dispatchDrop(next.target, next.items); },
+        Qt::QueuedConnection);
 }
 
 void Form1::runDrop(DropTarget target, const std::vector<std::string>& items) {

@@ -4,7 +4,8 @@
 // The window only routes: presses and drops go to the Qt-free handlers in
 // app/core/, which decide the operation and hand it to the OperationRunner. A
 // drop is accepted at once, as a copy, and dispatched from the event loop right after, so the
-// drag source is released before the operation's modal boxes open.
+// drag source is released before the operation's modal boxes open. A drop whose turn comes
+// while an operation waits (in a box, or for the archiver) waits for that operation to end.
 #pragma once
 
 #include "app/core/operation_request.h"
@@ -14,6 +15,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,12 +55,21 @@ class Form1 : public QWidget {
     // instead of ending the program from inside Qt's event loop.
     void guarded(const std::function<void()>& handler);
     void runDrop(DropTarget target, const std::vector<std::string>& items);
+    // Runs a taken drop now, or after the handler under way when there is one.
+    void dispatchDrop(DropTarget target, std::vector<std::string> items);
     void ForB_Click();
 
     OperationRunner& runner_;
     platform::FileSystem& fileSystem_;
     platform::UserInterface& ui_;
     platform::WindowManager& windowManager_;
+
+    struct TakenDrop {
+        DropTarget target;
+        std::vector<std::string> items;
+    };
+    bool handling_ = false;          // a handler is under way: its boxes and calls wait in event loops
+    std::deque<TakenDrop> waiting_;  // drops taken meanwhile, in their order
 
     FaceButton* ForB_ = nullptr;
     FaceButton* KUV_ = nullptr;

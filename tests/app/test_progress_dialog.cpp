@@ -84,11 +84,13 @@ class CountingRunner final : public app::OperationRunner {
     explicit CountingRunner(platform::Services& services) : real_(services) {}
     void run(const app::OperationRequest& request) override {
         ++started;
+        deepest = std::max(deepest, started - finished);
         real_.run(request);
         ++finished;
     }
     int started = 0;
     int finished = 0;
+    int deepest = 0;  // operations under way at once, at most
 
   private:
     app::ClsLzhRunner real_;
@@ -251,6 +253,20 @@ TEST_F(ProgressDialogTest, ALongCompressionShowsTheDialogAdvancingWhileTheWindow
     const QString caption = ForB->text();
     QTest::mouseClick(ForB, Qt::LeftButton);
     EXPECT_NE(ForB->text(), caption);
+}
+
+// A second drop taken just before the first one's operation began has its turn
+// while that operation waits for the archiver; it runs after it, not inside it.
+TEST_F(ProgressDialogTest, ADropTakenBeforeTheCallRunsAfterTheOperation) {
+    std::unique_ptr<QMimeData> first(fileDrop({big}));
+    std::unique_ptr<QMimeData> second(fileDrop({big}));
+    const QPoint soku(62, 154);
+    ASSERT_TRUE(dropAt(form.get(), soku, *first));
+    ASSERT_TRUE(dropAt(form.get(), soku, *second));
+    ASSERT_TRUE(waitUntil([&] { return runner.finished == 2; }, 60s)) << runner.finished << " operations ended";
+    EXPECT_EQ(runner.deepest, 1);
+    EXPECT_TRUE(user.asked.empty());
+    EXPECT_TRUE(fs::exists(big + "/big.run")) << testing::PrintToString(namesIn(big));
 }
 
 // Dropped on the window the operation asks where to put the archive first; on
