@@ -45,16 +45,19 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     };
 
     for (;;) {
-        auto slid = input.ensure(in, pos, kLookahead, crc, total);
-        if (!slid) return std::move(slid).error();
-        if (*slid) {
-            pos -= *slid;
-            finder.slide(*slid);
-        }
-        if (total - reported >= kProgressStep) {
-            if (!reportProgress(progress, total - reported))
-                return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
-            reported = total;
+        // The common case stays inline: refills happen once per megabyte.
+        if (input.filled() - pos < kLookahead && !input.atEnd()) {
+            auto slid = input.ensure(in, pos, kLookahead, crc, total);
+            if (!slid) return std::move(slid).error();
+            if (*slid) {
+                pos -= *slid;
+                finder.slide(*slid);
+            }
+            if (total - reported >= kProgressStep) {
+                if (!reportProgress(progress, total - reported))
+                    return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+                reported = total;
+            }
         }
         const uint32_t filled = input.filled();
         if (pos >= filled) break;
