@@ -68,7 +68,8 @@ class Form1 : public QWidget {
         DropTarget target;
         std::vector<std::string> items;
     };
-    bool handling_ = false;          // a handler is under way: its boxes and calls wait in event loops
+    // A handler is under way: its boxes and archiver calls wait in event loops.
+    bool handling_ = false;
     std::deque<TakenDrop> waiting_;  // drops taken meanwhile, in their order
 
     FaceButton* ForB_ = nullptr;

@@ -34,11 +34,14 @@ ProgressBox::ProgressBox(ProgressShare& share, std::string work, QWidget* owner)
     label->setMinimumWidth(kTextWidth);
     setLabel(label);
 
-    cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    // The dialog's own button: a replacement would leave two Escape shortcuts
+    // behind, and Escape would then do nothing.
+    setCancelButtonText(QStringLiteral("キャンセル"));
+    cancel_ = findChild<QPushButton*>();
     cancel_->setObjectName(QStringLiteral("cancel"));
-    setCancelButton(cancel_);
-    // QProgressDialog would hide itself on キャンセル; it has to stay until the call returns.
-    disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+    // QProgressDialog would hide itself on キャンセル; it has to stay until the
+    // call returns. Its own connection is made by name, so it is undone by name.
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     connect(this, &QProgressDialog::canceled, this, [this] { stop(); });
 
     showLines(share_.snapshot());
@@ -52,8 +55,10 @@ void ProgressBox::refresh() {
 
 void ProgressBox::showLines(const ProgressShare::Snapshot& s) {
     const QString first = QString::fromUtf8(share_.stopRequested() ? kStopping : work_.c_str());
-    const QString file = fontMetrics().elidedText(QString::fromStdString(s.currentFile), Qt::ElideMiddle, kTextWidth);
-    const QString bytes = s.reported ? QString::fromStdString(bytesDoneText(s.bytesDone, s.bytesTotal)) : QString();
+    const QString file = fontMetrics().elidedText(QString::fromStdString(s.currentFile),
+                                                  Qt::ElideMiddle, kTextWidth);
+    const QString bytes =
+        s.reported ? QString::fromStdString(bytesDoneText(s.bytesDone, s.bytesTotal)) : QString();
     const QString text = first + QLatin1Char('\n') + file + QLatin1Char('\n') + bytes;
     if (labelText() != text) setLabelText(text);
 }

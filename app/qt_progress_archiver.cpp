@@ -33,13 +33,15 @@ int QtProgressArchiver::Unlha(const std::string& cmdLine, char* output, unsigned
     int result = 0;
     std::exception_ptr failure;
 
-    std::thread worker([&] {
+    // A jthread, so that no way out of here leaves the call running unjoined.
+    std::jthread worker([&] {
         try {
             result = real_.UnlhaWithProgress(cmdLine, output, size, share);
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
 
     std::unique_ptr<ProgressBox> box;

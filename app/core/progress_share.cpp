@@ -3,7 +3,8 @@
 
 namespace app {
 
-bool ProgressShare::advance(const char* currentFile, std::uint64_t bytesDone, std::uint64_t bytesTotal) {
+bool ProgressShare::advance(const char* currentFile, std::uint64_t bytesDone,
+                            std::uint64_t bytesTotal) {
     {
         std::lock_guard<std::mutex> lock(fileMutex_);
         // Most reports name the same member again: skip the copy then.

@@ -25,7 +25,8 @@ class ProgressShare final : public platform::ArchiverProgress {
     };
 
     // Worker thread: keeps the report and says whether to go on.
-    bool advance(const char* currentFile, std::uint64_t bytesDone, std::uint64_t bytesTotal) override;
+    bool advance(const char* currentFile, std::uint64_t bytesDone,
+                 std::uint64_t bytesTotal) override;
 
     // Window thread.
     Snapshot snapshot() const;

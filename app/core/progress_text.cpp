@@ -41,8 +41,8 @@ int barPosition(std::uint64_t done, std::uint64_t total) {
     if (total == 0) return 0;
     if (done >= total) return kBarSteps;
     // done * kBarSteps could overflow past 2^54 bytes; divide first there.
-    const std::uint64_t steps = done <= UINT64_MAX / kBarSteps ? done * kBarSteps / total
-                                                               : done / (total / kBarSteps);
+    const std::uint64_t steps =
+        done <= UINT64_MAX / kBarSteps ? done * kBarSteps / total : done / (total / kBarSteps);
     return static_cast<int>(steps);
 }
 

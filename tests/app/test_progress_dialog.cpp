@@ -58,7 +58,8 @@ class AnsweringUser final : public platform::UserInterface {
                                        const std::optional<std::string>& title) override {
         asked.push_back(title ? *title : body);
         if (body.find("置きますか") != std::string::npos) return platform::MessageAnswer::Yes;
-        if (body.find("自動解凍EXEにしますか") != std::string::npos) return platform::MessageAnswer::No;
+        if (body.find("自動解凍EXEにしますか") != std::string::npos)
+            return platform::MessageAnswer::No;
         return platform::MessageAnswer::Ok;
     }
     std::string inputBox(const std::string& prompt, const std::optional<std::string>&,
@@ -180,7 +181,8 @@ class ProgressDialogTest : public testing::Test {
         watch.start();
         std::unique_ptr<QMimeData> drop(fileDrop({big}));
         ASSERT_TRUE(dropAt(form.get(), position, *drop));
-        ASSERT_TRUE(waitUntil([&] { return runner.finished == 1; }, 60s)) << "the operation did not end";
+        ASSERT_TRUE(waitUntil([&] { return runner.finished == 1; }, 60s))
+            << "the operation did not end";
         watch.stop();
     }
 
@@ -225,7 +227,8 @@ TEST_F(ProgressDialogTest, ALongCompressionShowsTheDialogAdvancingWhileTheWindow
 
     // The same boxes in the same order as with a direct call.
     ASSERT_EQ(user.asked.size(), 3u);
-    EXPECT_NE(user.asked[0].find("に圧縮ファイルを置きますか？"), std::string::npos) << user.asked[0];
+    EXPECT_NE(user.asked[0].find("に圧縮ファイルを置きますか？"), std::string::npos)
+        << user.asked[0];
     EXPECT_EQ(user.asked[1], "自動解凍EXEにしますか？");
     EXPECT_EQ(user.asked[2], "　　LZH 圧縮ファイル作成完了");
     EXPECT_TRUE(fs::exists(big + "/big.LZH"));
@@ -263,7 +266,8 @@ TEST_F(ProgressDialogTest, ADropTakenBeforeTheCallRunsAfterTheOperation) {
     const QPoint soku(62, 154);
     ASSERT_TRUE(dropAt(form.get(), soku, *first));
     ASSERT_TRUE(dropAt(form.get(), soku, *second));
-    ASSERT_TRUE(waitUntil([&] { return runner.finished == 2; }, 60s)) << runner.finished << " operations ended";
+    ASSERT_TRUE(waitUntil([&] { return runner.finished == 2; }, 60s))
+        << runner.finished << " operations ended";
     EXPECT_EQ(runner.deepest, 1);
     EXPECT_TRUE(user.asked.empty());
     EXPECT_TRUE(fs::exists(big + "/big.run")) << testing::PrintToString(namesIn(big));
@@ -271,10 +275,14 @@ TEST_F(ProgressDialogTest, ADropTakenBeforeTheCallRunsAfterTheOperation) {
 
 // Dropped on the window the operation asks where to put the archive first; on
 // the instant target it asks nothing. Either way nothing follows the cancel.
+// キャンセル, Escape and the dialog's close button all stop the call.
+enum class Stop { Button, Escape, Close };
+
 struct CancelRow {
     const char* name;
     QPoint position;
     std::vector<std::string> asked;
+    Stop how = Stop::Button;
 };
 
 void PrintTo(const CancelRow& row, std::ostream* os) { *os << row.name; }
@@ -285,6 +293,7 @@ TEST_P(CancelTest, CancelStopsTheCallLeavesNoFileAndAsksNothingMore) {
     const std::set<std::string> before = namesIn(big);
     QString stopping;
     bool buttonEnabledAfter = true;
+    bool shownAfter = false;
     bool pressed = false;
     dropAndWatch(GetParam().position, [&] {
         QProgressDialog* box = dialog();
@@ -293,9 +302,20 @@ TEST_P(CancelTest, CancelStopsTheCallLeavesNoFileAndAsksNothingMore) {
             auto* cancel = box->findChild<QPushButton*>("cancel");
             ASSERT_NE(cancel, nullptr);
             EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
-            cancel->click();
+            switch (GetParam().how) {
+                case Stop::Button:
+                    cancel->click();
+                    break;
+                case Stop::Escape:
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    break;
+                case Stop::Close:
+                    box->close();
+                    break;
+            }
             pressed = true;
             buttonEnabledAfter = cancel->isEnabled();
+            shownAfter = box->isVisible();  // it says that it is stopping
         }
         if (pressed) stopping = box->labelText();  // until the call has returned
     });
@@ -303,6 +323,7 @@ TEST_P(CancelTest, CancelStopsTheCallLeavesNoFileAndAsksNothingMore) {
     ASSERT_TRUE(pressed) << "the dialog never showed progress";
     EXPECT_TRUE(stopping.startsWith(QStringLiteral("中止しています…"))) << stopping.toStdString();
     EXPECT_FALSE(buttonEnabledAfter);
+    EXPECT_TRUE(shownAfter);
     EXPECT_EQ(dialog(), nullptr);
 
     EXPECT_EQ(user.asked.size(), GetParam().asked.size());
@@ -315,7 +336,9 @@ TEST_P(CancelTest, CancelStopsTheCallLeavesNoFileAndAsksNothingMore) {
 INSTANTIATE_TEST_SUITE_P(
     WhereDropped, CancelTest,
     testing::Values(CancelRow{"window", QPoint(20, 230), {"に圧縮ファイルを置きますか？"}},
-                    CancelRow{"soku", QPoint(62, 154), {}}),
+                    CancelRow{"soku", QPoint(62, 154), {}},
+                    CancelRow{"sokuEscape", QPoint(62, 154), {}, Stop::Escape},
+                    CancelRow{"sokuClose", QPoint(62, 154), {}, Stop::Close}),
     [](const testing::TestParamInfo<CancelRow>& row) { return std::string(row.param.name); });
 
 // Counts every progress dialog that is shown, anywhere.
@@ -341,7 +364,9 @@ TEST(QtProgressArchiver, AShortCallShowsNoDialog) {
     archiver.setOwner(&owner);
     ShownDialogs dialogs;
     char buffer[1024] = {};
-    EXPECT_EQ(archiver.Unlha("a \"" + tree.path("small.LZH") + "\" \"" + file + "\"", buffer, sizeof buffer), 0)
+    EXPECT_EQ(archiver.Unlha("a \"" + tree.path("small.LZH") + "\" \"" + file + "\"", buffer,
+                             sizeof buffer),
+              0)
         << buffer;
     EXPECT_EQ(dialogs.shown, 0);
     EXPECT_TRUE(fs::exists(tree.path("small.LZH")));

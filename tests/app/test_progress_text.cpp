@@ -61,7 +61,7 @@ TEST(ProgressText, TheBarCoversAnySizeAndNeverRunsPastItsEnd) {
         {1, 2, app::kBarSteps / 2},
         {10, 10, app::kBarSteps},
         {11, 10, app::kBarSteps},
-        {3ULL << 40, 6ULL << 40, app::kBarSteps / 2},  // 3 TiB of 6
+        {3ULL << 40, 6ULL << 40, app::kBarSteps / 2},      // 3 TiB of 6
         {UINT64_MAX / 2, UINT64_MAX, app::kBarSteps / 2},  // divided first: no overflow
     };
     for (const Case& c : cases)
