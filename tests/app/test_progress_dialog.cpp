@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -283,14 +284,29 @@ struct CancelRow {
     QPoint position;
     std::vector<std::string> asked;
     Stop how = Stop::Button;
+    bool earlierArchive = false;  // big/big.LZH is there before, from an earlier run
 };
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 void PrintTo(const CancelRow& row, std::ostream* os) { *os << row.name; }
 
 class CancelTest : public ProgressDialogTest, public testing::WithParamInterface<CancelRow> {};
 
 TEST_P(CancelTest, CancelStopsTheCallLeavesNoFileAndAsksNothingMore) {
+    const std::string earlier = big + "/big.LZH";
+    if (GetParam().earlierArchive) {
+        const std::string note = tree.file("note.txt");
+        char report[1024] = {};
+        ASSERT_EQ(library.Unlha("a \"" + earlier + "\" \"" + note + "\"", report, sizeof report), 0)
+            << report;
+    }
+    const std::string earlierBytes = contentOf(earlier);
     const std::set<std::string> before = namesIn(big);
+    const std::set<std::string> beside = namesIn(tree.root());
     QString stopping;
     bool buttonEnabledAfter = true;
     bool shownAfter = false;
@@ -330,7 +346,8 @@ TEST_P(CancelTest, CancelStopsTheCallLeavesNoFileAndAsksNothingMore) {
     for (std::size_t i = 0; i < std::min(user.asked.size(), GetParam().asked.size()); ++i)
         EXPECT_NE(user.asked[i].find(GetParam().asked[i]), std::string::npos) << user.asked[i];
     EXPECT_EQ(namesIn(big), before);  // no archive, no temporary file, no executable
-    EXPECT_EQ(namesIn(tree.root()), std::set<std::string>{"big"});
+    EXPECT_EQ(namesIn(tree.root()), beside);
+    EXPECT_EQ(contentOf(earlier), earlierBytes);  // an earlier archive stays as it was
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,7 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CancelRow{"window", QPoint(20, 230), {"に圧縮ファイルを置きますか？"}},
                     CancelRow{"soku", QPoint(62, 154), {}},
                     CancelRow{"sokuEscape", QPoint(62, 154), {}, Stop::Escape},
-                    CancelRow{"sokuClose", QPoint(62, 154), {}, Stop::Close}),
+                    CancelRow{"sokuClose", QPoint(62, 154), {}, Stop::Close},
+                    CancelRow{"windowOverAnEarlierArchive",
+                              QPoint(20, 230),
+                              {"に圧縮ファイルを置きますか？"},
+                              Stop::Button,
+                              true}),
     [](const testing::TestParamInfo<CancelRow>& row) { return std::string(row.param.name); });
 
 // Counts every progress dialog that is shown, anywhere.
