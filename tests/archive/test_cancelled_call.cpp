@@ -74,11 +74,11 @@ private:
 
 struct Row {
     const char* name;
-    bool folder;    // LZH_Folder on d/, else LZH_Files on d/a.txt
+    const char* drop;  // under the temporary folder: d goes to LZH_Folder, the rest to LZH_Files
     bool sokuExe;
     int stopAt;
-    std::vector<std::string> asked;     // what the operation asked, in order (a part of each)
-    std::set<std::string> left;         // what d/ holds afterwards, beside a.txt
+    std::vector<std::string> asked;  // what the operation asked, in order (a part of each)
+    std::set<std::string> left;      // what d/ holds afterwards, beside a.txt
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -106,11 +106,16 @@ TEST_P(CancelledCall, EndsTheOperationThere) {
 
     clsLZH operation(services);
     operation.sokuExe(row.sokuExe);
-    if (row.folder) {
-        operation.dropStr((root / "d").string());
+    if (std::string(row.drop).ends_with(".LZH")) {
+        char report[1024] = {};
+        const std::string made =
+            "a \"" + (root / row.drop).string() + "\" \"" + (root / "d/a.txt").string() + "\"";
+        ASSERT_EQ(library.Unlha(made, report, sizeof report), 0) << report;
+    }
+    operation.dropStr((root / row.drop).string());
+    if (std::string(row.drop) == "d") {
         operation.LZH_Folder();
     } else {
-        operation.dropStr((root / "d" / "a.txt").string());
         operation.LZH_Files();
     }
 
@@ -125,16 +130,19 @@ TEST_P(CancelledCall, EndsTheOperationThere) {
 }
 
 // Stopped at the conversion, the archive the first call made stays: it is
-// deleted only after a finished executable.
+// deleted only after a finished executable. A stopped extraction keeps the
+// folder made for it (and what was extracted before the stop).
 INSTANTIATE_TEST_SUITE_P(
     Rows, CancelledCall,
-    testing::Values(Row{"FolderArchive", true, false, 1, {"置きますか"}, {}},
-                    Row{"FolderConversion", true, false, 2, {"置きますか", "自動解凍EXEにしますか"}, {"d.LZH"}},
-                    Row{"SokuFolderArchive", true, true, 1, {}, {}},
-                    Row{"SokuFolderConversion", true, true, 2, {}, {"d.LZH"}},
-                    Row{"FileArchive", false, false, 1, {"保存場所の指定"}, {}},
-                    Row{"FileConversion", false, false, 2, {"保存場所の指定", "自動解凍EXEにしますか"}, {"a.LZH"}},
-                    Row{"SokuFileConversion", false, true, 2, {}, {"a.LZH"}}),
+    testing::Values(Row{"FolderArchive", "d", false, 1, {"置きますか"}, {}},
+                    Row{"FolderConversion", "d", false, 2, {"置きますか", "自動解凍EXEにしますか"}, {"d.LZH"}},
+                    Row{"SokuFolderArchive", "d", true, 1, {}, {}},
+                    Row{"SokuFolderConversion", "d", true, 2, {}, {"d.LZH"}},
+                    Row{"FileArchive", "d/a.txt", false, 1, {"保存場所の指定"}, {}},
+                    Row{"FileConversion", "d/a.txt", false, 2, {"保存場所の指定", "自動解凍EXEにしますか"}, {"a.LZH"}},
+                    Row{"SokuFileConversion", "d/a.txt", true, 2, {}, {"a.LZH"}},
+                    Row{"Extraction", "d/a.LZH", false, 1, {"同一場所に解凍しますか"}, {"a.LZH", "a"}},
+                    Row{"SokuExtraction", "d/a.LZH", true, 1, {}, {"a.LZH", "a"}}),
     [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 }  // namespace
