@@ -67,6 +67,7 @@ def main():
     ap.add_argument("--level", type=int, default=6, help="our compression level")
     ap.add_argument("--tree", action="store_true", help="also compress the whole full/ tree")
     args = ap.parse_args()
+    args.runs = max(args.runs, 1)
 
     big = os.path.join(args.corpus, "big.bin")
     if not os.path.isfile(big):
