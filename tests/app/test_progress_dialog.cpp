@@ -12,6 +12,7 @@
 #include "app/qt_progress_archiver.h"
 #include "app/qt_window_manager.h"
 #include "drop_events.h"
+#include "tests/support/message_box_user.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/failure.h"
 #include "platform/posix_file_system.h"
@@ -53,7 +54,7 @@ class BuildFolder final : public platform::Environment {
 
 // The person at the screen: keeps the archive where it is, wants no
 // self-extracting executable, reads every report. Every box is recorded.
-class AnsweringUser final : public platform::UserInterface {
+class AnsweringUser final : public MessageBoxUser {
   public:
     platform::MessageAnswer messageBox(const std::string& body, platform::MessageStyle,
                                        const std::optional<std::string>& title) override {
@@ -62,19 +63,6 @@ class AnsweringUser final : public platform::UserInterface {
         if (body.find("自動解凍EXEにしますか") != std::string::npos)
             return platform::MessageAnswer::No;
         return platform::MessageAnswer::Ok;
-    }
-    std::string inputBox(const std::string& prompt, const std::optional<std::string>&,
-                         const std::string&) override {
-        ADD_FAILURE() << "unexpected input box: " << prompt;
-        return {};
-    }
-    std::string openFiles(const platform::OpenFileSettings&) override {
-        ADD_FAILURE() << "unexpected file-open dialog";
-        return {};
-    }
-    std::string chooseFolder(const std::string&) override {
-        ADD_FAILURE() << "unexpected folder chooser";
-        return {};
     }
 
     std::vector<std::string> asked;  // each box's title, or its body when it has none

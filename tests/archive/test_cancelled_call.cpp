@@ -4,6 +4,7 @@
 // folder with the real library; the one stand-in is the press of キャンセル,
 // injected at a chosen call instead of made in a window.
 #include "archive/clsLZH.h"
+#include "tests/support/message_box_user.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_file_system.h"
 
@@ -31,25 +32,13 @@ public:
 };
 
 // The person: keeps the place, wants the executable; every box is recorded.
-class AnsweringUser final : public platform::UserInterface {
+class AnsweringUser final : public MessageBoxUser {
 public:
     platform::MessageAnswer messageBox(const std::string& body, platform::MessageStyle,
                                        const std::optional<std::string>& title) override {
         asked.push_back(title ? *title : body);
         if (body.find("ますか") != std::string::npos) return platform::MessageAnswer::Yes;
         return platform::MessageAnswer::Ok;
-    }
-    std::string inputBox(const std::string& prompt, const std::optional<std::string>&, const std::string&) override {
-        ADD_FAILURE() << "unexpected input box: " << prompt;
-        return {};
-    }
-    std::string openFiles(const platform::OpenFileSettings&) override {
-        ADD_FAILURE() << "unexpected file-open dialog";
-        return {};
-    }
-    std::string chooseFolder(const std::string&) override {
-        ADD_FAILURE() << "unexpected folder chooser";
-        return {};
     }
 
     std::vector<std::string> asked;
