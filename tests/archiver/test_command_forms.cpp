@@ -50,7 +50,7 @@ TEST(CommandForms, FileListWithBaseFolderAppendsLzhAndStoresBareNames) {
     writeFile(d.path() / "src/b c.txt", sampleText(9000, 5));
     writeFile(d.path() / "src/データ.txt", "非ASCII\n");
     fs::create_directories(d.path() / "target");
-    // "a -gu1 " + Q(target + name) + " " + name list, as Part 2.5 builds it.
+    // "a -gu1 " + Q(target + name) + " " + name list, as the front end builds it for a file list.
     std::string cmd = "a -gu1 " + Q(d.str() + "/target/b") + " " + Q(d.str() + "/src") + " " + Q("a.txt") +
                       " " + Q("b c.txt") + " " + Q("データ.txt");
     auto c = Library::instance().run(cmd);
@@ -79,7 +79,7 @@ TEST(CommandForms, FolderFormStoresOwnPathsKeepsEmptyFoldersAndSkipsItsOwnOutput
     // Earlier results lying in the folder: an executable and a stale temporary file.
     writeFile(own / "own.run", "old executable");
     writeFile(own / ".own.LZH.tmp-leftover1", "junk");
-    // "a " + Q(archive path) + " " + Q(parent) + " -x1 -r2 " + Q(own name), as Part 2.6 builds it.
+    // "a " + Q(archive path) + " " + Q(parent) + " -x1 -r2 " + Q(own name), as the front end builds it for a folder.
     std::string cmd = "a " + Q(own.string() + "/own.LZH") + " " + Q(d.str() + "/parent/") + " -x1 -r2 " + Q("own");
     auto c = Library::instance().run(cmd);
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;

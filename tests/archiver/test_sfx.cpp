@@ -53,7 +53,7 @@ TEST(SelfExtracting, FolderFormMakesAnExecutableThatExtractsBesideItself) {
     for (const char* kind : {"-gw3", "-gw2"}) {
         SCOPED_TRACE(kind);
         Fixture f;
-        // "s  " + kind + " -gu1 " + Q(archive) + " -x1 -r2 " + Q(place), as Part 2.6 builds it.
+        // "s  " + kind + " -gu1 " + Q(archive) + " -x1 -r2 " + Q(place), as the front end builds it for a folder.
         auto c = Library::instance().run(std::string("s  ") + kind + " -gu1 " + Q(f.archive.string()) + " -x1 -r2 " +
                                          Q(f.own.string() + "/"));
         ASSERT_EQ(c.code, UNLHA_OK) << c.report;
