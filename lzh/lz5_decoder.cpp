@@ -9,8 +9,7 @@
 
 #include <cstring>
 
-#include "lzh/bit_reader.h"
-#include "lzh/ring_window.h"
+#include "lzh/ring_decode.h"
 
 namespace lzh {
 namespace {
@@ -40,42 +39,23 @@ Status decodeLz5(ByteSource& in, uint64_t originalSize, ByteSink& out, const Pro
     BitReader br(in);
     RingWindow win(kRingSize, kRingSize - kLookahead, out);
     fillInitialRing(win.ring());
-    uint64_t left = originalSize;
-    uint64_t reported = 0;
     unsigned flags = 0;
     int flagsLeft = 0;
-    while (left > 0) {
-        br.refill();
+    return decodeRingItems(br, win, originalSize, progress, [&](BitReader& bits) {
         if (flagsLeft == 0) {
-            flags = br.take(8);
+            flags = bits.take(8);
             flagsLeft = 8;
         }
         bool literal = flags & 1;
         flags >>= 1;
         --flagsLeft;
-        if (literal) {
-            win.put(static_cast<uint8_t>(br.take(8)));
-            --left;
-        } else {
-            uint32_t lo = br.take(8);
-            uint32_t hi = br.take(8);
-            size_t from = lo | (hi & 0xF0) << 4;
-            size_t len = (hi & 0x0F) + kMinLen;
-            if (len > left) len = static_cast<size_t>(left);
-            win.copy(from, len);
-            left -= len;
-        }
-        if (win.full()) {
-            if (auto s = win.flush(); !s) return s;
-            if (br.exhausted()) break;
-            if (!reportProgress(progress, br.bytesTaken() - reported))
-                return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
-            reported = br.bytesTaken();
-        }
-    }
-    if (auto s = br.finish(); !s) return s;
-    if (left != 0) return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
-    return win.flush();
+        if (literal) return RingItem{true, static_cast<uint8_t>(bits.take(8)), 0, 0};
+        uint32_t lo = bits.take(8);
+        uint32_t hi = bits.take(8);
+        size_t from = lo | (hi & 0xF0) << 4;
+        size_t len = (hi & 0x0F) + kMinLen;
+        return RingItem{false, 0, from, len};
+    });
 }
 
 }  // namespace lzh
