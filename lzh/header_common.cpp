@@ -34,4 +34,20 @@ void applyExtSizes(ParsedHeader& h) {
     if (h.ext.gid) h.member.gid = *h.ext.gid;
 }
 
+void readLevel2Fields(std::span<const uint8_t> h, ParsedHeader& p) {
+    readCommonFields(h, p.member);
+    p.unixTime = le32(h.data() + 15);
+    p.member.crc = static_cast<uint16_t>(le16(h.data() + 21));
+    p.member.osId = h[23];
+}
+
+Status finishExtHeader(std::span<const uint8_t> h, ParsedHeader& p) {
+    if (auto s = verifyHeaderCrc(h, p.ext); !s) return s;
+    applyExtSizes(p);
+    if (p.ext.name) p.name = *p.ext.name;
+    if (p.ext.dir) p.dir = *p.ext.dir;
+    p.member.headerSize = h.size();
+    return {};
+}
+
 }  // namespace lzh

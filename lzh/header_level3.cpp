@@ -18,17 +18,10 @@ Expected<ParsedHeader> readHeaderLevel3(SeekableSource& in, std::span<const uint
     if (auto s = readMore(in, h, total - h.size()); !s) return std::move(s).error();
 
     ParsedHeader p;
-    readCommonFields(h, p.member);
-    p.unixTime = le32(h.data() + 15);
-    p.member.crc = static_cast<uint16_t>(le16(h.data() + 21));
-    p.member.osId = h[23];
+    readLevel2Fields(h, p);
     size_t chainEnd = 0;
     if (auto s = walkExtHeaders(h, 28, 4, p.ext, &chainEnd); !s) return std::move(s).error();
-    if (auto s = verifyHeaderCrc(h, p.ext); !s) return std::move(s).error();
-    applyExtSizes(p);
-    if (p.ext.name) p.name = *p.ext.name;
-    if (p.ext.dir) p.dir = *p.ext.dir;
-    p.member.headerSize = h.size();
+    if (auto s = finishExtHeader(h, p); !s) return std::move(s).error();
     return p;
 }
 

@@ -52,5 +52,11 @@ uint8_t headerChecksum(std::span<const uint8_t> bytes);
 void readCommonFields(std::span<const uint8_t> head, Member& m);
 // Applies 0x42 sizes and the other ext fields that override base ones.
 void applyExtSizes(ParsedHeader& h);
+// Levels 2 and 3 lay out the fields after the common ones alike: the Unix
+// time at 15, the CRC at 21 and the OS ID at 23.
+void readLevel2Fields(std::span<const uint8_t> h, ParsedHeader& p);
+// Ends a level-2/3 parse once the chain is walked: checks the CRC, then takes
+// the ext fields, the names and the header's size.
+Status finishExtHeader(std::span<const uint8_t> h, ParsedHeader& p);
 
 }  // namespace lzh
