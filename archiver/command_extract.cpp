@@ -12,6 +12,7 @@
 #include "archiver/archive_open.h"
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
+#include "archiver/extract_progress.h"
 #include "archiver/extract_summary.h"
 
 namespace archiver {
@@ -78,16 +79,7 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
 
     lzh::ExtractOptions options;
     if (!names.empty()) options.select = [&](const lzh::Member& m) { return chosen(names, m.path); };
-    if (progress.active()) {
-        options.onMember = [&](const lzh::Member& m) {
-            progress.setCurrent(m.path);
-            progress.pump();
-        };
-        options.progress = [&](uint64_t delta) {
-            progress.add(delta);
-            return progress.pump();
-        };
-    }
+    followProgress(options, progress);
     lzh::ExtractReport r = lzh::extractArchive(opened.reader, destName, options);
     progress.pump(true);
     return summarizeExtract(r, false, archiveName, destName, report);

@@ -1,6 +1,7 @@
 // command_test.cpp - `t`: decode every member and check its CRC, writing nothing.
 #include "archiver/archive_open.h"
 #include "archiver/commands.h"
+#include "archiver/extract_progress.h"
 #include "archiver/extract_summary.h"
 
 namespace archiver {
@@ -17,16 +18,7 @@ int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     progress.setTotal(total);
     progress.pump(true);
     lzh::ExtractOptions options;
-    if (progress.active()) {
-        options.onMember = [&](const lzh::Member& m) {
-            progress.setCurrent(m.path);
-            progress.pump();
-        };
-        options.progress = [&](uint64_t delta) {
-            progress.add(delta);
-            return progress.pump();
-        };
-    }
+    followProgress(options, progress);
     lzh::ExtractReport r = lzh::testArchive(opened.reader, options);
     progress.pump(true);
     return summarizeExtract(r, true, archiveName, {}, report);

@@ -1,0 +1,23 @@
+// extract_progress.h - how `e` and `t` feed the caller's progress callback.
+#pragma once
+
+#include "archiver/progress_tracker.h"
+#include "lzh/extractor.h"
+
+namespace archiver {
+
+// Names each member as it starts and counts the compressed bytes read; the
+// pump on every report is what lets the caller stop the call.
+inline void followProgress(lzh::ExtractOptions& options, ProgressTracker& progress) {
+    if (!progress.active()) return;
+    options.onMember = [&progress](const lzh::Member& m) {
+        progress.setCurrent(m.path);
+        progress.pump();
+    };
+    options.progress = [&progress](uint64_t delta) {
+        progress.add(delta);
+        return progress.pump();
+    };
+}
+
+}  // namespace archiver
