@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "archiver/unlha.h"
+#include "bench/folder_input.h"
 
 namespace fs = std::filesystem;
 
@@ -31,13 +32,6 @@ int countCalls(void* user, const char*, unsigned long long, unsigned long long) 
     return 0;
 }
 
-uint64_t treeBytes(const fs::path& root) {
-    uint64_t n = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file() && !e.is_symlink()) n += e.file_size();
-    return n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,8 +40,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path folder = fs::absolute(argv[1]).lexically_normal();
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::path(tmp && *tmp ? tmp : "/tmp");
+    const fs::path work = bench::workDir(argc, argv, 2);
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
 
     void* lib = dlopen(TOLVEK_UNLHA32_PATH, RTLD_NOW);
@@ -57,7 +50,7 @@ int main(int argc, char** argv) {
     }
     auto unlhaEx = reinterpret_cast<decltype(&UnlhaEx)>(dlsym(lib, "UnlhaEx"));
 
-    const uint64_t input = treeBytes(folder);
+    const uint64_t input = bench::treeBytes(folder);
     const std::string parent = folder.parent_path().string() + "/";
     const std::string own = folder.filename().string();
     const fs::path archive = work / "bench_archiver_folder.LZH";

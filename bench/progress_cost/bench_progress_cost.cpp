@@ -7,6 +7,7 @@
 // usage: bench_progress_cost FOLDER [WORKDIR] [ROUNDS] [THREADS]
 // The archive is written in WORKDIR (default $TMPDIR or /tmp), never in FOLDER;
 // THREADS is the archiver's -j value (default 0: every core, as in the window).
+#include "bench/folder_input.h"
 #include "platform/dlopen_archiver.h"
 #ifdef TOLVEK_BENCH_WINDOW_SHARE
 #include "app/core/progress_share.h"
@@ -66,13 +67,6 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::uint64_t treeBytes(const fs::path& root) {
-    std::uint64_t n = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file() && !e.is_symlink()) n += e.file_size();
-    return n;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,8 +75,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path folder = fs::absolute(argv[1]).lexically_normal();
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path work = argc > 2 ? fs::path(argv[2]) : fs::path(tmp && *tmp ? tmp : "/tmp");
+    const fs::path work = bench::workDir(argc, argv, 2);
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const std::string threads = argc > 4 ? argv[4] : "0";
 
@@ -115,7 +108,7 @@ int main(int argc, char** argv) {
         });
 #endif
 
-    const std::uint64_t input = treeBytes(folder);
+    const std::uint64_t input = bench::treeBytes(folder);
     std::printf("folder %s: %.1f MB, -j%s, %u cores, %d rounds\n", folder.c_str(), input / 1e6,
                 threads.c_str(), std::thread::hardware_concurrency(), rounds);
     std::vector<char> report(1 << 16);
