@@ -13,17 +13,7 @@ namespace {
 
 using lzh::HuffmanTable;
 
-// Canonical codes, the same assignment the format uses.
-std::vector<uint32_t> canonicalCodes(const std::vector<uint8_t>& lengths) {
-    std::vector<uint32_t> codes(lengths.size());
-    uint32_t code = 0;
-    for (unsigned len = 1; len <= 16; ++len) {
-        for (size_t s = 0; s < lengths.size(); ++s)
-            if (lengths[s] == len) codes[s] = code++;
-        code <<= 1;
-    }
-    return codes;
-}
+using lzh_test::canonicalCodes;
 
 std::vector<uint16_t> decodeAll(const std::vector<uint8_t>& lengths, unsigned primaryBits,
                                 const std::vector<size_t>& symbols) {

@@ -17,6 +17,7 @@ namespace {
 using lzh::ErrorKind;
 using lzh::Method;
 using lzh_test::BitWriter;
+using lzh_test::canonicalCodes;
 
 struct Literal {
     uint8_t byte;
@@ -26,17 +27,6 @@ struct Match {
     unsigned distance;
 };
 using Item = std::variant<Literal, Match>;
-
-std::vector<uint32_t> canonicalCodes(const std::vector<uint8_t>& lengths) {
-    std::vector<uint32_t> codes(lengths.size());
-    uint32_t code = 0;
-    for (unsigned len = 1; len <= 16; ++len) {
-        for (size_t s = 0; s < lengths.size(); ++s)
-            if (lengths[s] == len) codes[s] = code++;
-        code <<= 1;
-    }
-    return codes;
-}
 
 // Fixed complete codes that cover every symbol, so any item can be written.
 std::vector<uint8_t> tLengths() {  // 13 x 4 bits + 6 x 5 bits

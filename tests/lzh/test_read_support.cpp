@@ -38,6 +38,17 @@ std::vector<uint8_t> BitWriter::finish() {
     return bytes_;
 }
 
+std::vector<uint32_t> canonicalCodes(const std::vector<uint8_t>& lengths) {
+    std::vector<uint32_t> codes(lengths.size());
+    uint32_t code = 0;
+    for (unsigned len = 1; len <= 16; ++len) {
+        for (size_t s = 0; s < lengths.size(); ++s)
+            if (lengths[s] == len) codes[s] = code++;
+        code <<= 1;
+    }
+    return codes;
+}
+
 void putLe(std::vector<uint8_t>& v, size_t offset, uint64_t value, int bytes) {
     if (v.size() < offset + static_cast<size_t>(bytes)) v.resize(offset + static_cast<size_t>(bytes));
     for (int i = 0; i < bytes; ++i) v[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));

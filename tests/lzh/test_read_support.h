@@ -26,6 +26,10 @@ private:
     unsigned n_ = 0;
 };
 
+// The code of each symbol for these lengths, assigned canonically as the
+// format does (shorter codes first, then by symbol); 0 for unused symbols.
+std::vector<uint32_t> canonicalCodes(const std::vector<uint8_t>& lengths);
+
 struct ExtPlan {
     uint8_t type;
     std::vector<uint8_t> data;
