@@ -2,7 +2,9 @@
 // files: which method each kind of entry gets, the end mark, errors named with
 // the entry, a spilled member that leaves no named file behind, and a stored
 // file that changes before it is written failing instead of being archived
-// with a wrong CRC. Archives are read back with our own reader.
+// with a wrong CRC; a large file that the probe finds incompressible is stored
+// at once, one with a compressible part anywhere the probe looks is not.
+// Archives are read back with our own reader.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -233,6 +235,74 @@ TEST_F(WriteArchive, ALargeStoredFileChangedBeforeWritingFails) {
     auto s = w.write(*pm);
     ASSERT_FALSE(s.isOk());
     EXPECT_EQ(s.error().member, "noise");
+}
+
+// Files over the probe's threshold, made of noise and text in different places:
+// stored without a full pass only when no part of them shrinks.
+TEST_F(WriteArchive, TheProbeStoresOnlyWhatNothingShrinks) {
+    auto cat = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> v;
+        for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    // A block of noise repeated 30000 bytes apart: beyond -lh5-'s window only.
+    std::vector<uint8_t> repeated;
+    const auto block = randomBytes(30000, 7);
+    while (repeated.size() < (size_t{5} << 19)) repeated.insert(repeated.end(), block.begin(), block.end());
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        lzh::Method method;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"noise", randomBytes(3 << 20, 2), lzh::Method::Lh5, true},
+        {"noise-lh7", randomBytes(3 << 20, 3), lzh::Method::Lh7, true},
+        {"noise-then-text", cat({randomBytes(5 << 19, 4), textBytes(600 << 10)}), lzh::Method::Lh5,
+         false},
+        {"text-then-noise", cat({textBytes(200 << 10), randomBytes(3 << 20, 5)}), lzh::Method::Lh6,
+         false},
+        {"text-inside-noise",
+         cat({randomBytes(1 << 20, 6), textBytes(1 << 20), randomBytes(1 << 20, 8)}),
+         lzh::Method::Lh5, false},
+        {"far-repeats-lh5", repeated, lzh::Method::Lh5, true},
+        {"far-repeats-lh6", repeated, lzh::Method::Lh6, false},
+        {"far-repeats-lh7", repeated, lzh::Method::Lh7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir.path() / c.name;
+        lzh_test::writeFile(p, c.bytes);
+        lzh::WriterOptions opt;
+        opt.encode.method = c.method;
+        Written w = readBack(write({fileEntry(p, c.name)}, opt));
+        ASSERT_EQ(w.members.size(), 1u);
+        EXPECT_EQ(w.data[0], c.bytes);
+        if (c.stored) {
+            EXPECT_EQ(w.members[0].method, "-lh0-");
+            EXPECT_EQ(w.members[0].packedSize, c.bytes.size());
+        } else {
+            EXPECT_EQ(w.members[0].method, lzh::methodId(c.method));
+            EXPECT_LT(w.members[0].packedSize, c.bytes.size() - (100 << 10));
+        }
+    }
+}
+
+TEST_F(WriteArchive, AProbeCanBeStopped) {
+    const fs::path p = dir.path() / "noise";
+    lzh_test::writeFile(p, randomBytes(3 << 20, 11));
+    uint64_t calls = 0, bytes = 0;
+    auto pm = lzh::prepareMember(fileEntry(p, "noise"), {}, [&](uint64_t delta) {
+        ++calls;
+        bytes += delta;
+        return false;
+    });
+    ASSERT_FALSE(pm.hasValue());
+    EXPECT_EQ(pm.error().kind, lzh::ErrorKind::Cancelled);
+    EXPECT_EQ(pm.error().member, "noise");
+    EXPECT_EQ(calls, 1u);  // asked before the first sample, and it stops there
+    EXPECT_EQ(bytes, 0u);
 }
 
 }  // namespace
