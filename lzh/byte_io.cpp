@@ -70,16 +70,8 @@ Status FdSink::write(const uint8_t* data, size_t n) {
         if (auto s = flush(); !s) return s;
         if (n >= buf_.capacity()) {
             // Large writes bypass the buffer.
-            while (n > 0) {
-                ssize_t r = ::write(fd_, data, n);
-                if (r < 0) {
-                    if (errno == EINTR) continue;
-                    return ioError(errno, "write");
-                }
-                data += r;
-                n -= static_cast<size_t>(r);
-                written_ += static_cast<uint64_t>(r);
-            }
+            if (auto s = writeAll(fd_, data, n, "write"); !s) return s;
+            written_ += n;
             return {};
         }
     }
@@ -88,20 +80,22 @@ Status FdSink::write(const uint8_t* data, size_t n) {
 }
 
 Status FdSink::flush() {
-    const uint8_t* p = buf_.data();
-    size_t n = buf_.size();
+    Status s = writeAll(fd_, buf_.data(), buf_.size(), "write");
+    if (s) written_ += buf_.size();
+    buf_.clear();
+    return s;
+}
+
+Status writeAll(int fd, const uint8_t* p, size_t n, const char* what) {
     while (n > 0) {
-        ssize_t r = ::write(fd_, p, n);
+        ssize_t r = ::write(fd, p, n);
         if (r < 0) {
             if (errno == EINTR) continue;
-            buf_.clear();
-            return ioError(errno, "write");
+            return ioError(errno, what);
         }
         p += r;
         n -= static_cast<size_t>(r);
-        written_ += static_cast<uint64_t>(r);
     }
-    buf_.clear();
     return {};
 }
 

@@ -136,5 +136,8 @@ private:
 
 // Reads until n bytes or the end; returns how many were read.
 Expected<size_t> readFully(ByteSource& src, uint8_t* buf, size_t n);
+// Writes all n bytes to fd, going on after short writes and signals; `what`
+// names the step in the error.
+Status writeAll(int fd, const uint8_t* p, size_t n, const char* what);
 
 }  // namespace lzh

@@ -34,15 +34,7 @@ Status SparseFileSink::emit(const uint8_t* p, size_t n) {
         endsInHole_ = true;
         return {};
     }
-    while (n > 0) {
-        ssize_t r = ::write(fd_, p, n);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return ioError(errno, "write");
-        }
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
+    if (auto s = writeAll(fd_, p, n, "write"); !s) return s;
     endsInHole_ = false;
     return {};
 }

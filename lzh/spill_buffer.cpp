@@ -36,19 +36,6 @@ Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dirIn) {
     return fd2;
 }
 
-Status writeAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t r = ::write(fd, p, n);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return ioError(errno, "write temporary file");
-        }
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return {};
-}
-
 class FdRangeSource final : public ByteSource {
 public:
     FdRangeSource(int fd, uint64_t size) : fd_(fd), left_(size) {}
@@ -112,7 +99,7 @@ Status SpillBuffer::moveToFile() {
 }
 
 Status SpillBuffer::flushPending() {
-    if (auto s = writeAll(fd_.get(), mem_.data(), mem_.size()); !s) return s;
+    if (auto s = writeAll(fd_.get(), mem_.data(), mem_.size(), "write temporary file"); !s) return s;
     fileBytes_ += mem_.size();
     mem_.clear();
     return {};
