@@ -80,29 +80,36 @@ bool canDecodeMember(const Member& m) {
     return method && canDecode(*method);
 }
 
+// Walks the members `o` chooses, giving each its entry in the report before
+// `one` handles it; `one` returns false to stop the walk, having set the fatal error.
+template <class One>
+void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, ExtractReport& report, One one) {
+    for (;;) {
+        auto next = reader.next();
+        if (!next) {
+            report.fatal = std::move(next).error();
+            return;
+        }
+        if (!*next) return;
+        const Member& m = **next;
+        if (o.select && !o.select(m)) continue;
+        if (o.onMember) o.onMember(m);
+        report.entries.push_back(resultFor(m));
+        if (!one(m, report.entries.back())) return;
+    }
+}
+
 class Extraction {
 public:
     Extraction(ArchiveReader& reader, OutputTree& tree, const ExtractOptions& o)
         : reader_(reader), tree_(tree), o_(o), umask_(currentUmask()) {}
 
     void run(ExtractReport& report) {
-        for (;;) {
-            auto next = reader_.next();
-            if (!next) {
-                report.fatal = std::move(next).error();
-                break;
-            }
-            if (!*next) break;
-            const Member& m = **next;
-            if (o_.select && !o_.select(m)) continue;
-            if (o_.onMember) o_.onMember(m);
-            report.entries.push_back(resultFor(m));
-            EntryResult& r = report.entries.back();
-            if (!extractOne(m, r, report.entries.size() - 1)) {
-                report.fatal = r.error;
-                break;
-            }
-        }
+        forEachChosenMember(reader_, o_, report, [&](const Member& m, EntryResult& r) {
+            if (extractOne(m, r, report.entries.size() - 1)) return true;
+            report.fatal = r.error;
+            return false;
+        });
         makeLinks(report);
         applyFolderAttributes();
     }
@@ -254,22 +261,11 @@ ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path&
 
 ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) {
     ExtractReport report;
-    for (;;) {
-        auto next = reader.next();
-        if (!next) {
-            report.fatal = std::move(next).error();
-            break;
-        }
-        if (!*next) break;
-        const Member& m = **next;
-        if (options.select && !options.select(m)) continue;
-        if (options.onMember) options.onMember(m);
-        report.entries.push_back(resultFor(m));
-        EntryResult& r = report.entries.back();
+    forEachChosenMember(reader, options, report, [&](const Member& m, EntryResult& r) {
         if (!canDecodeMember(m)) {
             fail(r, EntryOutcome::Unsupported,
                  Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path}, m);
-            continue;
+            return true;
         }
         NullSink sink;
         if (Status s = reader.decode(m, sink, options.progress); !s) {
@@ -277,10 +273,11 @@ ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) 
             fail(r, EntryOutcome::Failed, std::move(s).error(), m);
             if (cancelled) {
                 report.fatal = r.error;
-                break;
+                return false;
             }
         }
-    }
+        return true;
+    });
     return report;
 }
 
