@@ -8,48 +8,16 @@
 
 #include "lzh/iconv_converter.h"
 #include "lzh/name_codec.h"
+#include "lzh/utf8_sequence.h"
 
 namespace lzh {
 namespace {
 
 bool isValidUtf8(std::string_view s) {
     size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<uint8_t>(s[i]);
-        size_t extra;
-        uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            auto t = static_cast<uint8_t>(s[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (t & 0x3F);
-        }
-        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
+    while (i < s.size())
+        if (!readUtf8Sequence(s, i)) return false;
     return true;
-}
-
-bool hasNonAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<uint8_t>(c) >= 0x80) return true;
-    return false;
 }
 
 void appendUtf8(std::string& out, uint32_t cp) {
@@ -75,7 +43,7 @@ constexpr uint32_t kReplacement = 0xFFFD;
 }  // namespace
 
 std::string decodeLegacyName(std::string_view raw) {
-    if (!hasNonAscii(raw)) return std::string(raw);
+    if (isAscii(raw)) return std::string(raw);
     if (isValidUtf8(raw)) return std::string(raw);
     IconvConverter cp932("UTF-8", "CP932");
     if (auto s = cp932.convert(raw)) return *s;

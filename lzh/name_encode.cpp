@@ -9,6 +9,7 @@
 
 #include "lzh/iconv_converter.h"
 #include "lzh/name_codec.h"
+#include "lzh/utf8_sequence.h"
 
 namespace lzh {
 namespace {
@@ -18,45 +19,9 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Decodes one UTF-8 sequence at s[i]; advances i. Malformed input yields
 // kReplacement and consumes one byte.
 char32_t nextCodePoint(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int extra;
-    char32_t cp;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = b0 & 0x07;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (i + static_cast<size_t>(extra) >= s.size()) {  // cut short
-        ++i;
-        return kReplacement;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        cp = cp << 6 | (b & 0x3F);
-    }
-    static constexpr char32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinForLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return cp;
+    if (auto cp = readUtf8Sequence(s, i)) return *cp;
+    ++i;
+    return kReplacement;
 }
 
 }  // namespace
