@@ -16,6 +16,12 @@ std::string withArchiveExtension(const std::string& name) {
     return name.find('.', start) == std::string::npos ? name + ".LZH" : name;
 }
 
+std::string runFileName(const std::filesystem::path& archive) {
+    std::string name = archive.filename().string();
+    size_t dot = name.find_last_of('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".run";
+}
+
 OpenedArchive openArchive(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {

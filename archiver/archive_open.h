@@ -25,5 +25,8 @@ std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::s
 
 // "name" -> "name.LZH" when its last component has no dot; otherwise unchanged.
 std::string withArchiveExtension(const std::string& name);
+// The self-extracting executable `s` makes of an archive: its file name with
+// the last extension replaced by ".run". `a` keeps that file out of the archive.
+std::string runFileName(const std::filesystem::path& archive);
 
 }  // namespace archiver

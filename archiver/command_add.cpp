@@ -26,12 +26,6 @@ struct Step {
     size_t index;
 };
 
-std::string runNameFor(const fs::path& archive) {
-    std::string name = archive.filename().string();
-    size_t dot = name.find_last_of('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".run";
-}
-
 }  // namespace
 
 int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
@@ -66,7 +60,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         throw failureFromError(lzh::ioError(errno, "stat"), archiveName);
     }
     struct stat rst {};
-    if (::stat((folder / runNameFor(archive)).c_str(), &rst) == 0)
+    if (::stat((folder / runFileName(archive)).c_str(), &rst) == 0)
         exclusions.files.push_back({rst.st_dev, rst.st_ino});
 
     Collection c = collectFiles(o, exclusions);

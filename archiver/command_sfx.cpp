@@ -20,12 +20,6 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 20;
 
-std::string runName(const fs::path& archive) {
-    std::string name = archive.filename().string();
-    size_t dot = name.find_last_of('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".run";
-}
-
 }  // namespace
 
 int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) {
@@ -43,7 +37,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "自己解凍ファイルを置くフォルダーがありません",
                              folder.string());
-    const fs::path target = folder / runName(archive);
+    const fs::path target = folder / runFileName(archive);
     std::error_code ec;
     if (fs::equivalent(target, archive, ec))
         throw CommandFailure(UNLHA_ERR_COMMAND, "書庫と同じ名前の自己解凍ファイルは作れません", archiveName);
