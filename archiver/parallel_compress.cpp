@@ -1,13 +1,28 @@
 // parallel_compress.cpp - worker threads over an ordered window of entries.
 #include "archiver/parallel_compress.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
 
 namespace archiver {
+namespace {
+
+// The cores this process may run on: under taskset or a CPU-limited container
+// that is fewer than the machine has, and more workers would only take turns.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
 
 unsigned effectiveThreads(unsigned requested, size_t jobs) {
-    unsigned n = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
+    unsigned n = requested != 0 ? requested : usableCores();
     return static_cast<unsigned>(std::clamp<size_t>(jobs, 1, n));
 }
 

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -86,14 +88,16 @@ class CountingRunner final : public app::OperationRunner {
     app::ClsLzhRunner real_;
 };
 
-// xorshift64 bytes: the engine finds nothing to gain and stores them, after trying.
+// xorshift64 bytes with the top bit of each byte cleared: 7 bits of entropy a
+// byte, so the engine has to code every byte (no matches to speak of) and the
+// result still shrinks by an eighth, too much for the engine to store it at once.
 void writePoorlyCompressible(const std::string& folder) {
     std::uint64_t x = 88172645463325252ULL;
     std::vector<std::uint64_t> words(kMemberBytes / sizeof(std::uint64_t));
     for (int m = 0; m < kMembers; ++m) {
         for (std::uint64_t& w : words) {
             x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-            w = x;
+            w = x & 0x7F7F7F7F7F7F7F7FULL;
         }
         std::ofstream(folder + "/part" + std::to_string(m) + ".bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(words.data()), kMemberBytes);
@@ -191,7 +195,36 @@ class ProgressDialogTest : public testing::Test {
     int kuvClicks = 0;
 };
 
+// Keeps the calling thread, and the threads it starts, on one core while it
+// lives: the library compresses on the cores it may use, and on a many-core
+// machine 64 MiB would otherwise pass too quickly for the dialog to advance.
+class OnOneCore {
+  public:
+    OnOneCore() {
+        CPU_ZERO(&saved_);
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneCore() {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+
+  private:
+    cpu_set_t saved_;
+    bool pinned_ = false;
+};
+
 TEST_F(ProgressDialogTest, ALongCompressionShowsTheDialogAdvancingWhileTheWindowRepaints) {
+    OnOneCore oneCore;
     PaintCounter paints(form.get());
     std::vector<int> values;
     QString label;
