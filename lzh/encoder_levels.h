@@ -35,22 +35,24 @@ struct EncoderLevel {
 };
 
 // Index = level - 1. On the 103 MB mixed file of bench/ (one thread, a busy
-// machine): level 1 gives -lh5- 33.6 % in 1.3 s; level 6 -lh5- 32.07 % in
-// 2.0 s and -lh7- 28.42 % in 3.3 s (jlha: 32.14 % and 28.45 %). Level 6 stops
-// deferring at 32 bytes and searches a deferred 16-byte match shallowly: the
-// chains behind a long match rarely hold a longer one, and chain 128 -> 64 cost
-// 0.08 % of size for 13 % of time at -lh5- and 25 % at -lh7-; level 7,
-// the first cost-driven one, -lh5- 31.8 % in 6 s and -lh7- 28.2 % in 8 s; level
-// 9 -lh7- 27.5 % in 21 s. 3-byte matches beyond 16 KiB rarely pay for their
-// position bits, which is what len3MaxDistance encodes.
+// machine): level 1 gives -lh5- 33.6 % in 1.3 s; level 6 -lh5- 32.00 % in
+// 1.5-1.9 s and -lh7- 28.42 % in 2.3-2.9 s (jlha, same runs: 32.14 % in 5.6-7.8 s
+// and 28.45 % in 9-11 s; gzip -6 3.7-4.1 s). Levels 4-6 search a deferred match of
+// `good` bytes a quarter as deep and stop deferring at `lazy` bytes: behind a
+// match that long the chains rarely hold a longer one. Against chain 128 and
+// 128/256 there, level 6 lost 0.19 % of size at -lh5- and 0.45 % at -lh7- for
+// 15-20 % and 30-40 % of time; level 7, the first cost-driven one, -lh5- 31.8 %
+// in 6 s and -lh7- 28.2 % in 8 s; level 9 -lh7- 27.5 % in 21 s. 3-byte matches
+// beyond 16 KiB rarely pay for their position bits, which is what
+// len3MaxDistance encodes.
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
     // finder                   parse             chain good lazy nice len3far  block passes
     {MatchFinderKind::HashChain, ParseKind::Greedy,     4,   4,   4,  16,  4096, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Greedy,     8,   8,   8,  32,  8192, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Lazy,       8,   8,  16,  32,  8192, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      16,  16,  32,  64, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      32,  32,  64, 128, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      64,  16,  32, 256, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,      16,   4,   8,  64, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,      32,   8,  16, 128, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy,      64,   8,  16, 256, 16384, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal,    8,   0,   0,  32,     0, 32768, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal,   16,   0,   0,  64,     0, 32768, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal,   32,   0,   0, 128,     0, 32768, 2},
