@@ -48,9 +48,9 @@ private:
 // windows long, so the second half of each sees every repeat the encoder could
 // use. Where a sample shrinks by at least 1/kProbeMargin the file is compressed
 // in full (the size cap still stores it if that turns out larger); where none
-// does, it is stored at once. Compressible stretches shorter than the stride
-// between two samples can be missed: storing then costs at most the little
-// they would have saved. The decision depends only on the file's bytes.
+// does, it is stored at once. A compressible stretch that falls between two
+// samples (under 0.9 MiB) can be missed: storing then costs what it would have
+// saved. The decision depends only on the file's bytes, never on threads.
 constexpr uint64_t kProbeSize = uint64_t{128} << 10;
 constexpr uint64_t kProbeStride = uint64_t{1} << 20;
 constexpr uint64_t kProbeMargin = 64;
