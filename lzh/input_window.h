@@ -1,6 +1,7 @@
 // input_window.h - the encoder's flat input buffer: the window behind the
 // current position plus a large read-ahead, slid down when the read-ahead runs
-// short. Internal to lzh/.
+// short. It also keeps the input's CRC and length and reports progress as it
+// reads, so every parse refills the same way. Internal to lzh/.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "lzh/error.h"
 #include "lzh/match_finder_hash_chain.h"
 #include "lzh/method_table.h"
+#include "lzh/progress.h"
 
 namespace lzh::detail {
 
@@ -26,17 +28,44 @@ inline constexpr uint64_t kProgressStep = 1u << 16;
 
 class InputWindow {
 public:
-    explicit InputWindow(uint32_t windowSize)
-        : window_(windowSize), buf_(windowSize + kReadAhead + kMatchReadSlack, 0) {}
+    InputWindow(uint32_t windowSize, const ProgressFn& progress)
+        : window_(windowSize), buf_(windowSize + kReadAhead + kMatchReadSlack, 0),
+          progress_(progress) {}
 
     uint8_t* data() { return buf_.data(); }
     uint32_t filled() const { return filled_; }
     bool atEnd() const { return eof_; }
+    uint16_t crc() const { return crc_.value(); }
+    uint64_t total() const { return total_; }  // bytes read so far
 
     // Makes at least `need` bytes (<= kReadAhead) available after pos when the
-    // input has them. Returns how far the buffer was slid down (0: not at all).
-    Expected<uint32_t> ensure(ByteSource& in, uint32_t pos, uint32_t need, Crc16& crc,
-                              uint64_t& total) {
+    // input has them, sliding the buffer down when it must: pos and the finder's
+    // positions move with it. Then reports the bytes read, every kProgressStep.
+    template <class Finder>
+    Status refill(ByteSource& in, uint32_t& pos, uint32_t need, Finder& finder) {
+        auto slid = ensure(in, pos, need);
+        if (!slid) return std::move(slid).error();
+        if (*slid) {
+            pos -= *slid;
+            finder.slide(*slid);
+        }
+        return report(kProgressStep);
+    }
+
+    // Reports whatever was read since the last report; Cancelled when asked to stop.
+    Status reportRest() { return report(1); }
+
+private:
+    Status report(uint64_t atLeast) {
+        if (total_ - reported_ < atLeast) return {};
+        if (!reportProgress(progress_, total_ - reported_))
+            return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+        reported_ = total_;
+        return {};
+    }
+
+    // Returns how far the buffer was slid down (0: not at all).
+    Expected<uint32_t> ensure(ByteSource& in, uint32_t pos, uint32_t need) {
         if (eof_ || filled_ - pos >= need) return uint32_t{0};
         uint32_t delta = 0;
         const uint32_t capacity = static_cast<uint32_t>(buf_.size() - kMatchReadSlack);
@@ -52,8 +81,8 @@ public:
                 eof_ = true;
                 break;
             }
-            crc.update(buf_.data() + filled_, *got);
-            total += *got;
+            crc_.update(buf_.data() + filled_, *got);
+            total_ += *got;
             filled_ += static_cast<uint32_t>(*got);
         }
         // Bytes past the data are read by the 8-byte compares; keep them defined.
@@ -61,11 +90,14 @@ public:
         return delta;
     }
 
-private:
     uint32_t window_;
     std::vector<uint8_t> buf_;
     uint32_t filled_ = 0;
     bool eof_ = false;
+    const ProgressFn& progress_;
+    Crc16 crc_;
+    uint64_t total_ = 0;
+    uint64_t reported_ = 0;
 };
 
 }  // namespace lzh::detail

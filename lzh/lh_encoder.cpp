@@ -19,18 +19,14 @@ namespace {
 
 using detail::InputWindow;
 using detail::kLookahead;
-using detail::kProgressStep;
 
 template <class Finder>
 Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, Finder& finder,
                              ByteSource& in, ByteSink& out, const ProgressFn& progress) {
     const uint32_t window = 1u << params.dictBits;
-    InputWindow input(window);
+    InputWindow input(window, progress);
     BitWriter bits(out);
     LhBlockEncoder block(params, level.blockSize);
-    Crc16 crc;
-    uint64_t total = 0;
-    uint64_t reported = 0;
     const bool lazy = level.parse == ParseKind::Lazy;
 
     uint32_t pos = 0;
@@ -47,17 +43,7 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     for (;;) {
         // The common case stays inline: refills happen once per megabyte.
         if (input.filled() - pos < kLookahead && !input.atEnd()) {
-            auto slid = input.ensure(in, pos, kLookahead, crc, total);
-            if (!slid) return std::move(slid).error();
-            if (*slid) {
-                pos -= *slid;
-                finder.slide(*slid);
-            }
-            if (total - reported >= kProgressStep) {
-                if (!reportProgress(progress, total - reported))
-                    return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
-                reported = total;
-            }
+            if (auto s = input.refill(in, pos, kLookahead, finder); !s) return std::move(s).error();
         }
         const uint32_t filled = input.filled();
         if (pos >= filled) break;
@@ -104,13 +90,12 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     if (pending) block.literal(input.data()[pos - 1]);
     block.flushBlock(bits);
     if (auto s = bits.flushFinal(); !s) return std::move(s).error();
-    if (total > reported && !reportProgress(progress, total - reported))
-        return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+    if (auto s = input.reportRest(); !s) return std::move(s).error();
 
     EncodeResult r;
-    r.inputBytes = total;
+    r.inputBytes = input.total();
     r.outputBytes = bits.bytesOut();
-    r.crc = crc.value();
+    r.crc = input.crc();
     return r;
 }
 

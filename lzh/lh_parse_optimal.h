@@ -61,12 +61,9 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
     const uint32_t window = 1u << params.dictBits;
     const uint32_t chunk = std::clamp<uint32_t>(level.blockSize, 1024, kReadAhead / 2);
     const int np = params.np;
-    InputWindow input(window);
+    InputWindow input(window, progress);
     BitWriter bits(out);
     LhBlockEncoder block(params, 65535);
-    Crc16 crc;
-    uint64_t total = 0;
-    uint64_t reported = 0;
 
     std::vector<Match> matches;
     matches.reserve(size_t{chunk} * 4);
@@ -104,17 +101,7 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
 
     uint32_t pos = 0;
     for (;;) {
-        auto slid = input.ensure(in, pos, chunk + kLookahead, crc, total);
-        if (!slid) return std::move(slid).error();
-        if (*slid) {
-            pos -= *slid;
-            finder.slide(*slid);
-        }
-        if (total - reported >= kProgressStep) {
-            if (!reportProgress(progress, total - reported))
-                return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
-            reported = total;
-        }
+        if (auto s = input.refill(in, pos, chunk + kLookahead, finder); !s) return std::move(s).error();
         const uint32_t filled = input.filled();
         if (pos >= filled) break;
         const uint8_t* buf = input.data();
@@ -179,13 +166,12 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
         pos += n;
     }
     if (auto s = bits.flushFinal(); !s) return std::move(s).error();
-    if (total > reported && !reportProgress(progress, total - reported))
-        return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+    if (auto s = input.reportRest(); !s) return std::move(s).error();
 
     EncodeResult r;
-    r.inputBytes = total;
+    r.inputBytes = input.total();
     r.outputBytes = bits.bytesOut();
-    r.crc = crc.value();
+    r.crc = input.crc();
     return r;
 }
 
