@@ -18,6 +18,7 @@ namespace lzh {
 namespace {
 
 using detail::InputWindow;
+using detail::endStream;
 using detail::kLookahead;
 
 template <class Finder>
@@ -89,14 +90,7 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     }
     if (pending) block.literal(input.data()[pos - 1]);
     block.flushBlock(bits);
-    if (auto s = bits.flushFinal(); !s) return std::move(s).error();
-    if (auto s = input.reportRest(); !s) return std::move(s).error();
-
-    EncodeResult r;
-    r.inputBytes = input.total();
-    r.outputBytes = bits.bytesOut();
-    r.crc = input.crc();
-    return r;
+    return endStream(bits, input);
 }
 
 }  // namespace

@@ -54,6 +54,18 @@ struct SymbolPrices {
     }
 };
 
+// The end of every parse: the last byte padded out, the last progress report,
+// and what the stream came to.
+inline Expected<EncodeResult> endStream(BitWriter& bits, InputWindow& input) {
+    if (auto s = bits.flushFinal(); !s) return std::move(s).error();
+    if (auto s = input.reportRest(); !s) return std::move(s).error();
+    EncodeResult r;
+    r.inputBytes = input.total();
+    r.outputBytes = bits.bytesOut();
+    r.crc = input.crc();
+    return r;
+}
+
 template <class Finder>
 Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& level,
                                     Finder& finder, ByteSource& in, ByteSink& out,
@@ -165,14 +177,7 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
         if (bits.failed()) return bits.flush().error();
         pos += n;
     }
-    if (auto s = bits.flushFinal(); !s) return std::move(s).error();
-    if (auto s = input.reportRest(); !s) return std::move(s).error();
-
-    EncodeResult r;
-    r.inputBytes = input.total();
-    r.outputBytes = bits.bytesOut();
-    r.crc = input.crc();
-    return r;
+    return endStream(bits, input);
 }
 
 }  // namespace lzh::detail
