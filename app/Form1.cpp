@@ -1,6 +1,15 @@
 // Form1.cpp - the window's controls, looks and event routing.
 #include "app/Form1.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QMimeData>
+#include <QPixmap>
+#include <exception>
+
 #include "app/colors.h"
 #include "app/core/click_dispatch.h"
 #include "app/core/drop_dispatch.h"
@@ -10,16 +19,6 @@
 #include "app/drop_paths.h"
 #include "app/face_button.h"
 #include "app/gothic_font.h"
-
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFrame>
-#include <QIcon>
-#include <QLabel>
-#include <QMimeData>
-#include <QPixmap>
-
-#include <exception>
 
 namespace app {
 namespace {

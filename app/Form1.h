@@ -8,17 +8,16 @@
 // while an operation waits (in a box, or for the archiver) waits for that operation to end.
 #pragma once
 
-#include "app/core/operation_request.h"
-#include "platform/file_system.h"
-#include "platform/user_interface.h"
-#include "platform/window_manager.h"
-
 #include <QWidget>
-
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "app/core/operation_request.h"
+#include "platform/file_system.h"
+#include "platform/user_interface.h"
+#include "platform/window_manager.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;

@@ -1,10 +1,11 @@
 // face_button.cpp - a push button painted in a colour of its own.
 #include "app/face_button.h"
 
+#include <qdrawutil.h>
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
 
 namespace app {
 

@@ -2,6 +2,8 @@
 //
 // No arguments, no settings: every start looks the same. The archiver library is
 // looked for at its fixed place beside the program (../lib/tolvek-lzh/).
+#include <QApplication>
+
 #include "app/Form1.h"
 #include "app/application.h"
 #include "app/core/clsLZH_runner.h"
@@ -12,8 +14,6 @@
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
 #include "platform/services.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -1,12 +1,12 @@
 // progress_box.cpp - the progress dialog's looks and its way of stopping.
 #include "app/progress_box.h"
 
-#include "app/core/progress_text.h"
-
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+
+#include "app/core/progress_text.h"
 
 namespace app {
 namespace {

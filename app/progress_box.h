@@ -6,11 +6,10 @@
 // archiver may still be removing what it was writing. Only its owner closes it.
 #pragma once
 
-#include "app/core/progress_share.h"
-
 #include <QProgressDialog>
-
 #include <string>
+
+#include "app/core/progress_share.h"
 
 class QPushButton;
 

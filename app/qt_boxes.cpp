@@ -1,9 +1,9 @@
 // qt_boxes.cpp - the message box and the input box of QtUserInterface.
-#include "app/qt_user_interface.h"
-
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "app/qt_user_interface.h"
 
 namespace app {
 namespace {

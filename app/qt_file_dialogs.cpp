@@ -1,12 +1,11 @@
 // qt_file_dialogs.cpp - the file-open dialog and the folder chooser of
 // QtUserInterface, with their answers in the operations' text forms.
-#include "app/qt_user_interface.h"
-
-#include "app/name_filters.h"
-
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include "app/name_filters.h"
+#include "app/qt_user_interface.h"
 
 namespace app {
 namespace {

@@ -5,18 +5,17 @@
 // the call is posted to the waiting loop as a queued call.
 #include "app/qt_progress_archiver.h"
 
-#include "app/core/progress_share.h"
-#include "app/core/progress_text.h"
-#include "app/input_block.h"
-#include "app/progress_box.h"
-
 #include <QEventLoop>
 #include <QTimer>
-
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <thread>
+
+#include "app/core/progress_share.h"
+#include "app/core/progress_text.h"
+#include "app/input_block.h"
+#include "app/progress_box.h"
 
 namespace app {
 namespace {

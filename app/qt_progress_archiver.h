@@ -8,12 +8,11 @@
 // goes on repainting.
 #pragma once
 
-#include "platform/archiver_entry.h"
-
 #include <QPointer>
 #include <QWidget>
-
 #include <chrono>
+
+#include "platform/archiver_entry.h"
 
 namespace app {
 

@@ -6,10 +6,10 @@
 // top-level windows of their own.
 #pragma once
 
-#include "platform/user_interface.h"
-
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/user_interface.h"
 
 namespace app {
 

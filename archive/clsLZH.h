@@ -5,12 +5,12 @@
 // effect goes through the platform services handed in, which must outlive it.
 #pragma once
 
-#include "platform/services.h"
-
 #include <string>
 
+#include "platform/services.h"
+
 class clsLZH {
-public:
+  public:
     // Class_Initialize: sokuExe false, then dropStr empty, through the setters.
     explicit clsLZH(platform::Services& services);
 
@@ -26,7 +26,7 @@ public:
     void LZH_Files();
     void LZH_Folder();
 
-private:
+  private:
     // Long_Path, the long-name method, lives in long_path.h so that it can be
     // tested on its own.
     platform::Services& services_;

@@ -11,7 +11,8 @@ std::string Q(const std::string& x) {
 
 std::string baseName(const std::string& name) {
     std::size_t dot = name.find('.');
-    if (dot == std::string::npos) throw StepFailure(StepFailure::kNoDot, "no dot in \"" + name + "\"");
+    if (dot == std::string::npos)
+        throw StepFailure(StepFailure::kNoDot, "no dot in \"" + name + "\"");
     return name.substr(0, dot);
 }
 

@@ -20,9 +20,10 @@ struct Compression {
 };
 
 void askPlace(Operation& op, FilesSelection& sel) {
-    MessageAnswer keep = op.services.ui.messageBox(
-        sel.targetFolder + "　に圧縮ファイルを保存しますか？" + kCrLf + "別ディレクトリーに保存は ⇒「いいえ」",
-        MessageStyle::YesNoQuestion, std::string("保存場所の指定"));
+    MessageAnswer keep =
+        op.services.ui.messageBox(sel.targetFolder + "　に圧縮ファイルを保存しますか？" + kCrLf +
+                                      "別ディレクトリーに保存は ⇒「いいえ」",
+                                  MessageStyle::YesNoQuestion, std::string("保存場所の指定"));
     if (keep == MessageAnswer::No) {
         sel.targetFolder = op.dialog().Get_Folder() + "/";
         if (sel.targetFolder == "/") throw OperationEnds{};
@@ -31,7 +32,8 @@ void askPlace(Operation& op, FilesSelection& sel) {
 
 Compression oneFile(Operation& op, const FilesSelection& sel) {
     Compression c;
-    op.mode.step([&] { c.archiveArgument = Q(sel.targetFolder + baseName(sel.fileName) + ".LZH"); });
+    op.mode.step(
+        [&] { c.archiveArgument = Q(sel.targetFolder + baseName(sel.fileName) + ".LZH"); });
     c.commandLine = "a " + c.archiveArgument + " " + Q(sel.selection);
     op.mode.step([&] { c.archiveName = baseName(sel.fileName); });
     return c;
@@ -44,7 +46,9 @@ std::string resolveNames(Operation& op, const FilesSelection& sel, std::string& 
     platform::FileSystem& fs = op.services.fileSystem;
     const std::string& s = sel.selection;
     auto plainFileIn = [&](const std::string& candidate) {
-        return op.mode.holds([&] { return fs.lookup(sel.sourceFolder + "/" + candidate, LookupMask::PlainFiles).empty(); });
+        return op.mode.holds([&] {
+            return fs.lookup(sel.sourceFolder + "/" + candidate, LookupMask::PlainFiles).empty();
+        });
     };
 
     nameList = Q(sel.sourceFolder);
@@ -73,7 +77,9 @@ std::string resolveNames(Operation& op, const FilesSelection& sel, std::string& 
             std::string candidate = s.substr(pos);
             if (candidate.empty() || endsWith(candidate, '/')) throw InputRefused{};
             std::string found;
-            op.mode.step([&] { found = fs.lookup(sel.sourceFolder + "/" + candidate, LookupMask::PlainFiles); });
+            op.mode.step([&] {
+                found = fs.lookup(sel.sourceFolder + "/" + candidate, LookupMask::PlainFiles);
+            });
             if (found.empty()) throw InputRefused{};
             name = found;  // the long form, in its stored letter case
             last = true;
@@ -92,9 +98,10 @@ Compression fileList(Operation& op, const FilesSelection& sel) {
     std::string defaultName = baseName(lastName);
 
     if (!op.sokuExe) {
-        c.archiveName = op.services.ui.inputBox(std::string("新しく作るLZHファイルに名前を付けてください") + kCrLf +
-                                                    "拡張子は付けないで下さい",
-                                                std::nullopt, defaultName);
+        c.archiveName =
+            op.services.ui.inputBox(std::string("新しく作るLZHファイルに名前を付けてください") +
+                                        kCrLf + "拡張子は付けないで下さい",
+                                    std::nullopt, defaultName);
         if (c.archiveName.empty()) throw OperationEnds{};
     } else {
         c.archiveName = defaultName;

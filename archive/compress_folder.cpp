@@ -17,7 +17,8 @@ std::string takeFolder(Operation& op, const std::string& dropStr) {
     platform::FileSystem& fs = op.services.fileSystem;
     if (dropStr.empty()) {
         std::string chosen = op.dialog().Get_Folder();
-        if (chosen.empty() || endsWith(chosen, '/')) throw OperationEnds{};  // cancelled, or the root
+        if (chosen.empty() || endsWith(chosen, '/'))
+            throw OperationEnds{};  // cancelled, or the root
         return chosen;
     }
     // A folder path ending in "/" (the root dropped) has no own name to cut by.
@@ -35,8 +36,10 @@ std::string takeFolder(Operation& op, const std::string& dropStr) {
 std::string ownNameOf(Operation& op, const std::string& folder) {
     platform::FileSystem& fs = op.services.fileSystem;
     std::string ownName;
-    if (op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::FilesAndDirectories); }) && ownName.empty()) {
-        if (op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::AllEntries); }) && ownName.empty())
+    if (op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::FilesAndDirectories); }) &&
+        ownName.empty()) {
+        if (op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::AllEntries); }) &&
+            ownName.empty())
             throw OperationEnds{};
     }
     return ownName;
@@ -54,7 +57,8 @@ void Compress_Folder(Operation& op, const std::string& dropStr) {
     op.mode.step([&] { parent = cutEnd(folder, ownName.size()); });
 
     if (!op.sokuExe) {
-        MessageAnswer keep = op.ask(place + "　に圧縮ファイルを置きますか？" + kCrLf + "別ディレクトリーに保存は ⇒「いいえ」",
+        MessageAnswer keep = op.ask(place + "　に圧縮ファイルを置きますか？" + kCrLf +
+                                        "別ディレクトリーに保存は ⇒「いいえ」",
                                     MessageStyle::YesNoExclamation);
         if (keep == MessageAnswer::No) {
             std::string chosen = op.dialog().Get_Folder();
@@ -67,7 +71,8 @@ void Compress_Folder(Operation& op, const std::string& dropStr) {
     }
 
     const std::string archivePath = place + ownName + ".LZH";
-    const std::string archiveCommand = "a " + Q(archivePath) + " " + Q(parent) + " -x1 -r2 " + Q(ownName);
+    const std::string archiveCommand =
+        "a " + Q(archivePath) + " " + Q(parent) + " -x1 -r2 " + Q(ownName);
     const bool existedBefore = somethingAt(op, archivePath);
     Run_Archiver(op, archiveCommand);
 
@@ -78,8 +83,8 @@ void Compress_Folder(Operation& op, const std::string& dropStr) {
         }
     }
 
-    const std::string conversion =
-        std::string(op.sokuExe ? "s  -gw2 -gu1 " : "s  -gw3 -gu1 ") + Q(archivePath) + " -x1 -r2 " + Q(place);
+    const std::string conversion = std::string(op.sokuExe ? "s  -gw2 -gu1 " : "s  -gw3 -gu1 ") +
+                                   Q(archivePath) + " -x1 -r2 " + Q(place);
     op.mode.guard();
     std::optional<int> result = Run_Archiver(op, conversion);
     if (!op.sokuExe) Show_Result(op, "フォルダー圧縮自動解凍EXE作成完了");

@@ -26,8 +26,9 @@ void Extract_LZH(Operation& op, FilesSelection& sel) {
     std::string commandLine = "e " + Q(sel.selection) + " " + Q(destination + "/");
 
     // An empty destination (its base name failed) names no folder to make.
-    if (!destination.empty() &&
-        op.mode.holds([&] { return fs.lookup(destination, platform::LookupMask::FilesAndDirectories).empty(); })) {
+    if (!destination.empty() && op.mode.holds([&] {
+            return fs.lookup(destination, platform::LookupMask::FilesAndDirectories).empty();
+        })) {
         op.mode.step([&] { fs.createFolder(destination); });
     }
 

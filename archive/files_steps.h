@@ -2,18 +2,18 @@
 // half hands to its extraction and compression halves.
 #pragma once
 
-#include "archive/operation.h"
-
 #include <cstddef>
 #include <string>
 
+#include "archive/operation.h"
+
 struct FilesSelection {
-    bool listFlag = true;        // false: selection is one existing plain file
-    std::string selection;       // the file's long path, or the file-list string
-    std::string fileName;        // single file: its bare long name
-    std::string sourceFolder;    // long form, no closing "/"
-    std::string targetFolder;    // always with a closing "/"
-    std::size_t folderEnd = 0;   // file list: index of the space ending the folder part
+    bool listFlag = true;       // false: selection is one existing plain file
+    std::string selection;      // the file's long path, or the file-list string
+    std::string fileName;       // single file: its bare long name
+    std::string sourceFolder;   // long form, no closing "/"
+    std::string targetFolder;   // always with a closing "/"
+    std::size_t folderEnd = 0;  // file list: index of the space ending the folder part
 };
 
 // Where the selection comes from, and what it is; goes on with one of the two below.

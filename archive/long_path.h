@@ -7,8 +7,8 @@
 // fails outright throws its Failure to the caller, whose step is then skipped.
 #pragma once
 
-#include "platform/file_system.h"
-
 #include <string>
+
+#include "platform/file_system.h"
 
 std::string Long_Path(platform::FileSystem& fileSystem, std::string path);

@@ -5,15 +5,15 @@
 // with its pending number, and at most one dialog object.
 #pragma once
 
-#include "archive/output_buffer.h"
-#include "archive/skip_on_failure.h"
-#include "dialogs/clsDialog.h"
-#include "platform/services.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "archive/output_buffer.h"
+#include "archive/skip_on_failure.h"
+#include "dialogs/clsDialog.h"
+#include "platform/services.h"
 
 struct Operation {
     Operation(platform::Services& s, bool soku) : services(s), sokuExe(soku) {}
@@ -29,7 +29,7 @@ struct Operation {
     // A message box with no title of its own.
     platform::MessageAnswer ask(const std::string& body, platform::MessageStyle style);
 
-private:
+  private:
     std::unique_ptr<clsDialog> dialogObject_;
 };
 

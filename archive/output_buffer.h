@@ -5,7 +5,7 @@
 #include <string>
 
 class OutputBuffer {
-public:
+  public:
     static constexpr unsigned long kSize = 1024;
 
     char* data() { return bytes_.data(); }
@@ -14,6 +14,6 @@ public:
     // The characters before the first NUL.
     std::string text() const { return bytes_.substr(0, bytes_.find('\0')); }
 
-private:
+  private:
     std::string bytes_ = std::string(kSize, '\0');
 };

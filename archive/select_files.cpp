@@ -38,11 +38,12 @@ void fileList(Operation& op, FilesSelection& sel) {
     const std::string& s = sel.selection;
 
     std::string folderPart;
-    for (std::size_t from = 0;; ) {
+    for (std::size_t from = 0;;) {
         std::size_t space = s.find(' ', from);
         if (space == std::string::npos) throw InputRefused{};
         std::string before = s.substr(0, space);
-        if (op.mode.holds([&] { return !fs.lookup(before, LookupMask::FilesAndDirectories).empty(); })) {
+        if (op.mode.holds(
+                [&] { return !fs.lookup(before, LookupMask::FilesAndDirectories).empty(); })) {
             folderPart = before;
             sel.folderEnd = space;
             break;

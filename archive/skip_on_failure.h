@@ -7,16 +7,16 @@
 // passes through.
 #pragma once
 
-#include "archive/operation_end.h"
-#include "platform/failure.h"
-
 #include <string>
 #include <utility>
+
+#include "archive/operation_end.h"
+#include "platform/failure.h"
 
 // A step of the operation's own that cannot be carried out, such as taking the
 // base name of a name without a dot.
 class StepFailure : public platform::Failure {
-public:
+  public:
     static constexpr int kNoDot = 2001;           // a base name of a name without "."
     static constexpr int kNegativeLength = 2002;  // cutting more characters than a text has
 
@@ -24,7 +24,7 @@ public:
 };
 
 class SkipOnFailure {
-public:
+  public:
     // Runs one step; a failure skips it and becomes the pending number.
     // Returns whether the step was carried out.
     template <class Step>
@@ -54,6 +54,6 @@ public:
 
     int pendingError() const { return pending_; }
 
-private:
+  private:
     int pending_ = 0;
 };

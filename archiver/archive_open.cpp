@@ -30,8 +30,8 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
         throw failureFromError(lzh::ioError(errno, "stat"), path.string());
     }
     if (!S_ISREG(st.st_mode))
-        throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "書庫ではありません (普通のファイルではありません)",
-                             path.string());
+        throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE,
+                             "書庫ではありません (普通のファイルではありません)", path.string());
     auto file = lzh::FileSource::open(path);
     if (!file) throw failureFromError(file.error(), path.string());
     const uint64_t size = file->size();
@@ -62,15 +62,17 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
     return OpenedArchive{std::move(reader.value()), trailer};
 }
 
-std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName) {
+std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader,
+                                        const std::string& archiveName) {
     std::vector<lzh::Member> members;
     for (;;) {
         auto m = reader.next();
         if (!m) {
             lzh::Error e = m.error();
             CommandFailure f = failureFromError(e, archiveName);
-            throw CommandFailure(f.code(), f.message(), archiveName,
-                                 e.member.empty() ? f.detail() : "at " + e.member + ": " + f.detail());
+            throw CommandFailure(
+                f.code(), f.message(), archiveName,
+                e.member.empty() ? f.detail() : "at " + e.member + ": " + f.detail());
         }
         if (!m->has_value()) break;
         members.push_back(std::move(**m));

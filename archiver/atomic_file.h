@@ -20,7 +20,7 @@ namespace archiver {
 inline constexpr std::string_view kTempMarker = ".tmp-";
 
 class AtomicFile {
-public:
+  public:
     // Creates the temporary file; throws CommandFailure when it cannot.
     // `mode` is what the target gets on commit.
     AtomicFile(std::filesystem::path target, mode_t mode);
@@ -36,7 +36,7 @@ public:
     // (the temporary file is then removed by the destructor).
     void commit();
 
-private:
+  private:
     std::filesystem::path target_;
     std::filesystem::path temp_;
     mode_t mode_;

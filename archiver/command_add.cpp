@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Step {
-    bool copy;      // copy old member `index`, or write the next compressed entry
+    bool copy;  // copy old member `index`, or write the next compressed entry
     size_t index;
 };
 
@@ -35,7 +35,8 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
 
     struct stat fst {};
     if (::stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode))
-        throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫を置くフォルダーがありません", folder.string());
+        throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫を置くフォルダーがありません",
+                             folder.string());
     Exclusions exclusions;
     exclusions.archiveFolder = {fst.st_dev, fst.st_ino};
     exclusions.haveArchiveFolder = true;
@@ -48,12 +49,14 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     struct stat ast {};
     if (::lstat(archive.c_str(), &ast) == 0) {
         if (S_ISLNK(ast.st_mode) || !S_ISREG(ast.st_mode))
-            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "書庫の名前のところに普通のファイルでないものがあります",
+            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE,
+                                 "書庫の名前のところに普通のファイルでないものがあります",
                                  archiveName);
         exclusions.files.push_back({ast.st_dev, ast.st_ino});
         old.emplace(openArchive(archive));
         if (old->selfExtracting())
-            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "自己解凍ファイルには追加できません", archiveName);
+            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "自己解凍ファイルには追加できません",
+                                 archiveName);
         oldMembers = readAllMembers(old->reader, archiveName);
         mode = ast.st_mode & 07777;
     } else if (errno != ENOENT) {
@@ -131,7 +134,8 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         progress.setCurrent(e.path);
         auto prepared = compressor.next();
         if (!prepared)
-            throw failureFromError(prepared.error(), e.type == lzh::EntryType::File ? e.source.string() : e.path);
+            throw failureFromError(prepared.error(),
+                                   e.type == lzh::EntryType::File ? e.source.string() : e.path);
         if (auto s = writer.write(*prepared); !s) throw failureFromError(s.error(), archiveName);
         originalTotal += prepared->member.originalSize;
         packedTotal += prepared->member.packedSize;
@@ -149,10 +153,12 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     if (old)
         counts += " (新規 " + std::to_string(written.size() - replaced) + "・置き換え " +
                   std::to_string(replaced) + "・そのまま " + std::to_string(copied) + ")";
-    report.line(counts + "  " + groupDigits(originalTotal) + " バイト → " + groupDigits(packedTotal) +
-                " バイト (" + ratioText(originalTotal, packedTotal) + ")");
+    report.line(counts + "  " + groupDigits(originalTotal) + " バイト → " +
+                groupDigits(packedTotal) + " バイト (" + ratioText(originalTotal, packedTotal) +
+                ")");
     report.line("書庫のサイズ " + groupDigits(writer.bytesWritten()) + " バイト");
-    for (const auto& s : c.skipped) report.line("  特殊なファイルなので格納しませんでした: " + maskName(s));
+    for (const auto& s : c.skipped)
+        report.line("  特殊なファイルなので格納しませんでした: " + maskName(s));
     for (const auto& m : written) report.line(memberLine(m));
     return UNLHA_OK;
 }

@@ -22,7 +22,8 @@ namespace {
 // A member is chosen when it is named, or lies below a named folder.
 bool chosen(const std::set<std::string>& names, const std::string& path) {
     if (names.empty() || names.count(path)) return true;
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         if (names.count(path.substr(0, slash))) return true;
     return false;
 }
@@ -78,7 +79,8 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
     progress.pump(true);
 
     lzh::ExtractOptions options;
-    if (!names.empty()) options.select = [&](const lzh::Member& m) { return chosen(names, m.path); };
+    if (!names.empty())
+        options.select = [&](const lzh::Member& m) { return chosen(names, m.path); };
     followProgress(options, progress);
     lzh::ExtractReport r = lzh::extractArchive(opened.reader, destName, options);
     progress.pump(true);

@@ -13,19 +13,22 @@
 namespace archiver {
 
 class CommandFailure : public std::runtime_error {
-public:
+  public:
     // `message` is Japanese for the user; `file` names the path concerned (may
     // be empty); `detail` is the precise technical note (may be empty).
     CommandFailure(int code, std::string message, std::string file = {}, std::string detail = {})
-        : std::runtime_error(message), code_(code), message_(std::move(message)),
-          file_(std::move(file)), detail_(std::move(detail)) {}
+        : std::runtime_error(message),
+          code_(code),
+          message_(std::move(message)),
+          file_(std::move(file)),
+          detail_(std::move(detail)) {}
 
     int code() const noexcept { return code_; }
     const std::string& message() const noexcept { return message_; }
     const std::string& file() const noexcept { return file_; }
     const std::string& detail() const noexcept { return detail_; }
 
-private:
+  private:
     int code_;
     std::string message_;
     std::string file_;

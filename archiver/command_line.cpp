@@ -56,9 +56,9 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    {'a', Command::Add, 2, SIZE_MAX},      {'s', Command::SelfExtract, 1, 2},
-    {'e', Command::Extract, 1, SIZE_MAX},  {'x', Command::Extract, 1, SIZE_MAX},
-    {'l', Command::List, 1, 1},            {'t', Command::Test, 1, 1},
+    {'a', Command::Add, 2, SIZE_MAX},     {'s', Command::SelfExtract, 1, 2},
+    {'e', Command::Extract, 1, SIZE_MAX}, {'x', Command::Extract, 1, SIZE_MAX},
+    {'l', Command::List, 1, 1},           {'t', Command::Test, 1, 1},
 };
 
 }  // namespace

@@ -30,7 +30,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "既に自己解凍ファイルです", archiveName);
     const size_t memberCount = readAllMembers(opened.reader, archiveName).size();
 
-    const fs::path folder = o.paths.size() >= 2 ? fs::path(o.paths[1])
+    const fs::path folder = o.paths.size() >= 2             ? fs::path(o.paths[1])
                             : archive.parent_path().empty() ? fs::path(".")
                                                             : archive.parent_path();
     struct stat st {};
@@ -40,7 +40,8 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     const fs::path target = folder / runFileName(archive);
     std::error_code ec;
     if (fs::equivalent(target, archive, ec))
-        throw CommandFailure(UNLHA_ERR_COMMAND, "書庫と同じ名前の自己解凍ファイルは作れません", archiveName);
+        throw CommandFailure(UNLHA_ERR_COMMAND, "書庫と同じ名前の自己解凍ファイルは作れません",
+                             archiveName);
 
     const std::span<const uint8_t> stub = sfxStubBytes();
     lzh::SeekableSource& src = opened.reader.source();
@@ -51,33 +52,40 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
 
     AtomicFile out(target, 0755);
     lzh::FdSink sink(out.fd());
-    if (auto s = sink.write(stub.data(), stub.size()); !s) throw failureFromError(s.error(), target.string());
+    if (auto s = sink.write(stub.data(), stub.size()); !s)
+        throw failureFromError(s.error(), target.string());
     progress.add(stub.size());
     if (auto s = src.seek(0); !s) throw failureFromError(s.error(), archiveName);
     std::vector<uint8_t> buf(kCopyChunk);
     for (uint64_t left = archiveSize; left > 0;) {
-        auto got = lzh::readFully(src, buf.data(), static_cast<size_t>(std::min<uint64_t>(left, buf.size())));
+        auto got = lzh::readFully(src, buf.data(),
+                                  static_cast<size_t>(std::min<uint64_t>(left, buf.size())));
         if (!got) throw failureFromError(got.error(), archiveName);
         if (*got == 0)
-            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "書庫が読んでいる間に短くなりました", archiveName);
-        if (auto s = sink.write(buf.data(), *got); !s) throw failureFromError(s.error(), target.string());
+            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "書庫が読んでいる間に短くなりました",
+                                 archiveName);
+        if (auto s = sink.write(buf.data(), *got); !s)
+            throw failureFromError(s.error(), target.string());
         left -= *got;
         progress.add(*got);
         if (!progress.pump())
-            throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, target.string());
+            throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}},
+                                   target.string());
     }
     uint8_t trailer[kSfxTrailerSize];
     encodeSfxTrailer({stub.size(), archiveSize, static_cast<uint8_t>(o.sfxKind)}, trailer);
-    if (auto s = sink.write(trailer, sizeof trailer); !s) throw failureFromError(s.error(), target.string());
+    if (auto s = sink.write(trailer, sizeof trailer); !s)
+        throw failureFromError(s.error(), target.string());
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), target.string());
     if (!progress.pump(true))
         throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, target.string());
     out.commit();
 
     report.line("自己解凍ファイル " + maskName(target.string()) + " を作成しました。");
-    report.line(std::to_string(memberCount) + " 件、" + groupDigits(stub.size() + archiveSize + sizeof trailer) +
-                " バイト (" +
-                (o.sfxKind == SfxKind::Immediate ? "実行するとその場に展開します" : "実行すると展開先を尋ねます") +
+    report.line(std::to_string(memberCount) + " 件、" +
+                groupDigits(stub.size() + archiveSize + sizeof trailer) + " バイト (" +
+                (o.sfxKind == SfxKind::Immediate ? "実行するとその場に展開します"
+                                                 : "実行すると展開先を尋ねます") +
                 ")");
     return UNLHA_OK;
 }

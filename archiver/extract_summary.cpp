@@ -9,14 +9,22 @@ namespace {
 // Higher is more serious; the result code is the most serious one met.
 int severity(int code) {
     switch (code) {
-    case UNLHA_ERR_CANCELLED: return 7;
-    case UNLHA_ERR_BAD_ARCHIVE: return 6;
-    case UNLHA_ERR_IO: return 5;
-    case UNLHA_ERR_NOT_FOUND: return 4;
-    case UNLHA_ERR_UNSUPPORTED: return 3;
-    case UNLHA_ERR_REFUSED: return 2;
-    case UNLHA_ERR_KEPT: return 1;
-    default: return code == UNLHA_OK ? 0 : 5;
+        case UNLHA_ERR_CANCELLED:
+            return 7;
+        case UNLHA_ERR_BAD_ARCHIVE:
+            return 6;
+        case UNLHA_ERR_IO:
+            return 5;
+        case UNLHA_ERR_NOT_FOUND:
+            return 4;
+        case UNLHA_ERR_UNSUPPORTED:
+            return 3;
+        case UNLHA_ERR_REFUSED:
+            return 2;
+        case UNLHA_ERR_KEPT:
+            return 1;
+        default:
+            return code == UNLHA_OK ? 0 : 5;
     }
 }
 
@@ -33,26 +41,26 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     uint64_t bytes = 0;
     for (const auto& e : r.entries) {
         switch (e.outcome) {
-        case lzh::EntryOutcome::Extracted:
-            ++ok;
-            bytes += e.originalSize;
-            break;
-        case lzh::EntryOutcome::KeptExisting:
-            ++kept;
-            raise(code, UNLHA_ERR_KEPT);
-            break;
-        case lzh::EntryOutcome::Refused:
-            ++refused;
-            raise(code, UNLHA_ERR_REFUSED);
-            break;
-        case lzh::EntryOutcome::Unsupported:
-            ++failed;
-            raise(code, UNLHA_ERR_UNSUPPORTED);
-            break;
-        case lzh::EntryOutcome::Failed:
-            ++failed;
-            raise(code, e.error ? codeForError(*e.error) : UNLHA_ERR_BAD_ARCHIVE);
-            break;
+            case lzh::EntryOutcome::Extracted:
+                ++ok;
+                bytes += e.originalSize;
+                break;
+            case lzh::EntryOutcome::KeptExisting:
+                ++kept;
+                raise(code, UNLHA_ERR_KEPT);
+                break;
+            case lzh::EntryOutcome::Refused:
+                ++refused;
+                raise(code, UNLHA_ERR_REFUSED);
+                break;
+            case lzh::EntryOutcome::Unsupported:
+                ++failed;
+                raise(code, UNLHA_ERR_UNSUPPORTED);
+                break;
+            case lzh::EntryOutcome::Failed:
+                ++failed;
+                raise(code, e.error ? codeForError(*e.error) : UNLHA_ERR_BAD_ARCHIVE);
+                break;
         }
     }
     if (r.fatal) raise(code, codeForError(*r.fatal));
@@ -70,7 +78,8 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     std::string counts = (testing ? "正常 " : "展開 ") + std::to_string(ok) + " 件 (" +
                          groupDigits(bytes) + " バイト)";
     if (kept) counts += "・既存のため残したもの " + std::to_string(kept) + " 件";
-    if (refused) counts += "・危険な名前のため展開しなかったもの " + std::to_string(refused) + " 件";
+    if (refused)
+        counts += "・危険な名前のため展開しなかったもの " + std::to_string(refused) + " 件";
     if (failed) counts += "・失敗 " + std::to_string(failed) + " 件";
     report.line(counts);
     if (r.fatal) {
@@ -81,25 +90,29 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     for (const auto& e : r.entries) {
         const std::string n = maskName(e.path);
         switch (e.outcome) {
-        case lzh::EntryOutcome::KeptExisting:
-            report.line("  既にあるので上書きせずに残しました: " + n);
-            break;
-        case lzh::EntryOutcome::Refused:
-            report.line("  展開先の外を指す名前なので展開しませんでした: " + n);
-            break;
-        case lzh::EntryOutcome::Unsupported:
-            report.line("  対応していない圧縮方式 (" + maskName(e.method) + ") です: " + n);
-            break;
-        case lzh::EntryOutcome::Failed:
-            report.line("  " + (e.error ? describeError(*e.error) : std::string("失敗しました")) + ": " + n);
-            break;
-        case lzh::EntryOutcome::Extracted: break;
+            case lzh::EntryOutcome::KeptExisting:
+                report.line("  既にあるので上書きせずに残しました: " + n);
+                break;
+            case lzh::EntryOutcome::Refused:
+                report.line("  展開先の外を指す名前なので展開しませんでした: " + n);
+                break;
+            case lzh::EntryOutcome::Unsupported:
+                report.line("  対応していない圧縮方式 (" + maskName(e.method) + ") です: " + n);
+                break;
+            case lzh::EntryOutcome::Failed:
+                report.line("  " +
+                            (e.error ? describeError(*e.error) : std::string("失敗しました")) +
+                            ": " + n);
+                break;
+            case lzh::EntryOutcome::Extracted:
+                break;
         }
     }
     for (const auto& e : r.entries)
         if (e.outcome == lzh::EntryOutcome::Extracted)
-            report.line("  " + maskName(e.path) +
-                        (e.type == lzh::EntryType::Directory ? "/" : "  " + groupDigits(e.originalSize)));
+            report.line(
+                "  " + maskName(e.path) +
+                (e.type == lzh::EntryType::Directory ? "/" : "  " + groupDigits(e.originalSize)));
     return code;
 }
 

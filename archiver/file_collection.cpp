@@ -26,7 +26,8 @@ std::string normalizedRelative(const std::string& path, bool dropLeadingSlash) {
     size_t i = 0;
     if (!path.empty() && path[0] == '/') {
         if (!dropLeadingSlash)
-            throw CommandFailure(UNLHA_ERR_COMMAND, "基準フォルダーからの名前に絶対パスは使えません", path);
+            throw CommandFailure(UNLHA_ERR_COMMAND,
+                                 "基準フォルダーからの名前に絶対パスは使えません", path);
         while (i < path.size() && path[i] == '/') ++i;
     }
     while (i < path.size()) {
@@ -53,7 +54,7 @@ std::string bareName(const std::string& path) {
 }
 
 class Collector {
-public:
+  public:
     Collector(const Options& o, const Exclusions& x) : opt_(o), excl_(x) {}
 
     void addNamed(const fs::path& diskPath, const std::string& storedName, bool followLinks) {
@@ -62,7 +63,8 @@ public:
         if (rc != 0) {
             int err = errno;
             if (err == ENOENT || err == ENOTDIR)
-                throw CommandFailure(UNLHA_ERR_NOT_FOUND, "ファイルが見つかりません", diskPath.string());
+                throw CommandFailure(UNLHA_ERR_NOT_FOUND, "ファイルが見つかりません",
+                                     diskPath.string());
             ioFailure(err, "stat", diskPath);
         }
         if (S_ISDIR(st.st_mode) && opt_.recursion == Recursion::None)
@@ -70,13 +72,14 @@ public:
                                  "フォルダーです (中身も格納するには -r2 を付けてください)",
                                  diskPath.string());
         if (storedName.empty() && !S_ISDIR(st.st_mode))
-            throw CommandFailure(UNLHA_ERR_COMMAND, "格納する名前が空になります", diskPath.string());
+            throw CommandFailure(UNLHA_ERR_COMMAND, "格納する名前が空になります",
+                                 diskPath.string());
         addEntry(diskPath, storedName, st);
     }
 
     Collection take() { return std::move(c_); }
 
-private:
+  private:
     bool excluded(const fs::path& diskPath, const struct stat& st) const {
         FileId id{st.st_dev, st.st_ino};
         for (const auto& f : excl_.files)
@@ -178,7 +181,8 @@ Collection collectFiles(const Options& options, const Exclusions& exclusions) {
     std::string base;
     bool haveBase = false;
     if (p.size() >= 2 &&
-        (p[1].back() == '/' || (p.size() > 2 && options.recursion == Recursion::None && isFolder(p[1])))) {
+        (p[1].back() == '/' ||
+         (p.size() > 2 && options.recursion == Recursion::None && isFolder(p[1])))) {
         base = p[1];
         haveBase = true;
         names.erase(names.begin());
@@ -195,7 +199,8 @@ Collection collectFiles(const Options& options, const Exclusions& exclusions) {
     }
     for (const auto& name : names) {
         fs::path disk = haveBase ? fs::path(base) / name : fs::path(name);
-        std::string stored = options.storePaths ? normalizedRelative(name, !haveBase) : bareName(name);
+        std::string stored =
+            options.storePaths ? normalizedRelative(name, !haveBase) : bareName(name);
         if (stored.empty() && options.storePaths)
             stored = bareName(fs::absolute(disk).lexically_normal().string());
         collector.addNamed(disk, stored, true);

@@ -25,7 +25,7 @@ struct Collection {
     std::vector<lzh::SourceEntry> entries;  // in archive order: a folder before what it holds
     std::vector<uint64_t> sizes;            // bytes to read for each entry
     uint64_t totalBytes = 0;
-    std::vector<std::string> skipped;       // special files left out (FIFOs, sockets, devices)
+    std::vector<std::string> skipped;  // special files left out (FIFOs, sockets, devices)
 };
 
 // Identity of a file, to recognise the archive itself however it is named.
@@ -36,8 +36,8 @@ struct FileId {
 };
 
 struct Exclusions {
-    std::vector<FileId> files;        // the existing archive and its executable
-    FileId archiveFolder;             // where temporary files of the archive live
+    std::vector<FileId> files;  // the existing archive and its executable
+    FileId archiveFolder;       // where temporary files of the archive live
     bool haveArchiveFolder = false;
 };
 

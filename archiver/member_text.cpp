@@ -20,7 +20,7 @@ std::string listingLine(const lzh::Member& m) {
     char when[32] = "                ";
     if (m.mtime) {
         std::time_t t = static_cast<std::time_t>(*m.mtime);
-        std::tm tm {};
+        std::tm tm{};
         if (localtime_r(&t, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
     }
     std::string name = maskName(m.path);

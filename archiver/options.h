@@ -24,11 +24,11 @@ struct Options {
     std::vector<std::string> paths;  // the archive first, then the command's other paths
     lzh::Method method = lzh::Method::Lh5;
     int headerLevel = 2;
-    bool utf16Always = false;         // -gu1
-    bool storePaths = false;          // -x1
+    bool utf16Always = false;  // -gu1
+    bool storePaths = false;   // -x1
     Recursion recursion = Recursion::None;
     SfxKind sfxKind = SfxKind::AskWhere;
-    unsigned threads = 0;             // -jN; 0: every core
+    unsigned threads = 0;  // -jN; 0: every core
 };
 
 }  // namespace archiver

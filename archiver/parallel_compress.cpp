@@ -27,9 +27,13 @@ unsigned effectiveThreads(unsigned requested, size_t jobs) {
 }
 
 ParallelCompressor::ParallelCompressor(const std::vector<lzh::SourceEntry>& entries,
-                                       const std::vector<uint64_t>& sizes, const lzh::WriterOptions& options,
-                                       unsigned threads, ProgressTracker& progress)
-    : entries_(entries), sizes_(sizes), options_(options), progress_(progress),
+                                       const std::vector<uint64_t>& sizes,
+                                       const lzh::WriterOptions& options, unsigned threads,
+                                       ProgressTracker& progress)
+    : entries_(entries),
+      sizes_(sizes),
+      options_(options),
+      progress_(progress),
       results_(entries.size()) {
     engineProgress_ = [this, report = progress.engineFn()](uint64_t delta) {
         if (abandon_.load(std::memory_order_relaxed)) return false;
@@ -53,7 +57,8 @@ ParallelCompressor::~ParallelCompressor() {
 bool ParallelCompressor::mayTakeNext() const {
     if (nextToTake_ >= entries_.size()) return false;
     if (nextToTake_ == nextToReturn_) return true;  // what the writer waits for: always
-    return nextToTake_ - nextToReturn_ < kMaxEntriesAhead && bytesAhead_ + sizes_[nextToTake_] <= kMaxBytesAhead;
+    return nextToTake_ - nextToReturn_ < kMaxEntriesAhead &&
+           bytesAhead_ + sizes_[nextToTake_] <= kMaxBytesAhead;
 }
 
 void ParallelCompressor::work() {
@@ -62,7 +67,8 @@ void ParallelCompressor::work() {
         bool more;
         {
             std::unique_lock lock(mutex_);
-            advance_.wait(lock, [this] { return stop_ || nextToTake_ >= entries_.size() || mayTakeNext(); });
+            advance_.wait(
+                lock, [this] { return stop_ || nextToTake_ >= entries_.size() || mayTakeNext(); });
             if (stop_ || nextToTake_ >= entries_.size()) return;
             index = nextToTake_++;
             bytesAhead_ += sizes_[index];
@@ -74,7 +80,8 @@ void ParallelCompressor::work() {
             try {
                 return lzh::prepareMember(entries_[index], options_, engineProgress_);
             } catch (const std::bad_alloc&) {
-                return lzh::Error{lzh::ErrorKind::Io, "out of memory", ENOMEM, entries_[index].path};
+                return lzh::Error{lzh::ErrorKind::Io, "out of memory", ENOMEM,
+                                  entries_[index].path};
             }
         }();
         bool awaited;

@@ -23,7 +23,7 @@
 namespace archiver {
 
 class ParallelCompressor {
-public:
+  public:
     // Far enough for the other threads to work through everything else while
     // one compresses the largest file of a typical folder; the engine spills
     // large results to disk, so waiting results hold little memory.
@@ -32,8 +32,9 @@ public:
 
     // `threads` 0 means every core. Entries and options must outlive the compressor.
     // `sizes[i]` is the input size of entries[i].
-    ParallelCompressor(const std::vector<lzh::SourceEntry>& entries, const std::vector<uint64_t>& sizes,
-                       const lzh::WriterOptions& options, unsigned threads, ProgressTracker& progress);
+    ParallelCompressor(const std::vector<lzh::SourceEntry>& entries,
+                       const std::vector<uint64_t>& sizes, const lzh::WriterOptions& options,
+                       unsigned threads, ProgressTracker& progress);
     ParallelCompressor(const ParallelCompressor&) = delete;
     ParallelCompressor& operator=(const ParallelCompressor&) = delete;
     ~ParallelCompressor();  // stops and joins the workers
@@ -43,7 +44,7 @@ public:
 
     unsigned threadCount() const { return static_cast<unsigned>(workers_.size()); }
 
-private:
+  private:
     void work();
     bool mayTakeNext() const;  // with mutex_ held
 

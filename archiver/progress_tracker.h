@@ -17,7 +17,7 @@
 namespace archiver {
 
 class ProgressTracker {
-public:
+  public:
     // Fast enough for a smooth bar, rare enough to cost nothing.
     static constexpr std::chrono::milliseconds kInterval{50};
 
@@ -43,7 +43,7 @@ public:
 
     bool active() const { return cb_ != nullptr; }
 
-private:
+  private:
     UnlhaProgressFn cb_;
     void* user_;
     uint64_t total_ = 0;

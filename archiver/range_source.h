@@ -11,7 +11,7 @@
 namespace archiver {
 
 class RangeSource final : public lzh::SeekableSource {
-public:
+  public:
     RangeSource(std::unique_ptr<lzh::SeekableSource> inner, uint64_t offset, uint64_t size)
         : inner_(std::move(inner)), offset_(offset), size_(size) {}
 
@@ -24,14 +24,15 @@ public:
         return got;
     }
     lzh::Status seek(uint64_t offset) override {
-        if (offset > size_) return lzh::Error{lzh::ErrorKind::Truncated, "seek past end of range", 0, {}};
+        if (offset > size_)
+            return lzh::Error{lzh::ErrorKind::Truncated, "seek past end of range", 0, {}};
         pos_ = offset;
         return {};
     }
     uint64_t tell() const override { return pos_; }
     uint64_t size() const override { return size_; }
 
-private:
+  private:
     std::unique_ptr<lzh::SeekableSource> inner_;
     uint64_t offset_;
     uint64_t size_;

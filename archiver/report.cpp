@@ -55,7 +55,8 @@ std::string groupDigits(uint64_t n) {
 
 std::string ratioText(uint64_t original, uint64_t packed) {
     char buf[32];
-    double r = original == 0 ? 0.0 : 100.0 * static_cast<double>(packed) / static_cast<double>(original);
+    double r =
+        original == 0 ? 0.0 : 100.0 * static_cast<double>(packed) / static_cast<double>(original);
     std::snprintf(buf, sizeof buf, "%.1f%%", r);
     return buf;
 }

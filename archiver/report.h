@@ -12,14 +12,14 @@
 namespace archiver {
 
 class Report {
-public:
+  public:
     void line(std::string_view text) {
         text_.append(text);
         text_.push_back('\n');
     }
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -13,11 +13,15 @@ namespace {
 // What a failed command leaves behind, in the user's terms.
 const char* consequence(Command c) {
     switch (c) {
-    case Command::Add: return "書庫には何も書き込んでいません (元の書庫はそのままです)。";
-    case Command::SelfExtract: return "自己解凍ファイルは作成していません。";
-    case Command::Extract: return "何も展開していません。";
-    case Command::List:
-    case Command::Test: return "";
+        case Command::Add:
+            return "書庫には何も書き込んでいません (元の書庫はそのままです)。";
+        case Command::SelfExtract:
+            return "自己解凍ファイルは作成していません。";
+        case Command::Extract:
+            return "何も展開していません。";
+        case Command::List:
+        case Command::Test:
+            return "";
     }
     return "";
 }
@@ -42,11 +46,21 @@ CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user)
         ProgressTracker progress(cb, user);
         Report report;
         switch (options.command) {
-        case Command::Add: result.code = runAdd(options, progress, report); break;
-        case Command::SelfExtract: result.code = runSelfExtract(options, progress, report); break;
-        case Command::Extract: result.code = runExtract(options, progress, report); break;
-        case Command::List: result.code = runList(options, progress, report); break;
-        case Command::Test: result.code = runTest(options, progress, report); break;
+            case Command::Add:
+                result.code = runAdd(options, progress, report);
+                break;
+            case Command::SelfExtract:
+                result.code = runSelfExtract(options, progress, report);
+                break;
+            case Command::Extract:
+                result.code = runExtract(options, progress, report);
+                break;
+            case Command::List:
+                result.code = runList(options, progress, report);
+                break;
+            case Command::Test:
+                result.code = runTest(options, progress, report);
+                break;
         }
         result.report = report.text();
     } catch (const CommandFailure& f) {

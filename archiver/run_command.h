@@ -17,7 +17,8 @@ struct CommandResult {
     std::string report;  // Japanese, UTF-8, complete (not yet cut to any buffer)
 };
 
-CommandResult runCommand(const Options& options, UnlhaProgressFn cb = nullptr, void* user = nullptr) noexcept;
+CommandResult runCommand(const Options& options, UnlhaProgressFn cb = nullptr,
+                         void* user = nullptr) noexcept;
 // Parses and runs; a refused line gives UNLHA_ERR_COMMAND and its report.
 CommandResult runTokens(const std::vector<Token>& tokens, UnlhaProgressFn cb = nullptr,
                         void* user = nullptr) noexcept;

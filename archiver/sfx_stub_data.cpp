@@ -13,7 +13,8 @@ asm(".section .rodata.tolvek_sfx_stub,\"a\"\n"
     ".globl tolvek_sfx_stub_begin\n"
     ".hidden tolvek_sfx_stub_begin\n"
     "tolvek_sfx_stub_begin:\n"
-    ".incbin \"" TOLVEK_SFX_STUB_PATH "\"\n"
+    ".incbin \"" TOLVEK_SFX_STUB_PATH
+    "\"\n"
     ".globl tolvek_sfx_stub_end\n"
     ".hidden tolvek_sfx_stub_end\n"
     "tolvek_sfx_stub_end:\n"
@@ -25,7 +26,8 @@ extern "C" __attribute__((visibility("hidden"))) const uint8_t tolvek_sfx_stub_e
 namespace archiver {
 
 std::span<const uint8_t> sfxStubBytes() noexcept {
-    return {tolvek_sfx_stub_begin, static_cast<size_t>(tolvek_sfx_stub_end - tolvek_sfx_stub_begin)};
+    return {tolvek_sfx_stub_begin,
+            static_cast<size_t>(tolvek_sfx_stub_end - tolvek_sfx_stub_begin)};
 }
 
 }  // namespace archiver

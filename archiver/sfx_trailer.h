@@ -42,7 +42,8 @@ inline void encodeSfxTrailer(const SfxTrailer& t, uint8_t out[kSfxTrailerSize]) 
 
 // The trailer of a file of `fileSize` bytes whose last 32 bytes are `in`, or
 // nullopt when they are not one (or point outside the file).
-inline std::optional<SfxTrailer> decodeSfxTrailer(const uint8_t in[kSfxTrailerSize], uint64_t fileSize) {
+inline std::optional<SfxTrailer> decodeSfxTrailer(const uint8_t in[kSfxTrailerSize],
+                                                  uint64_t fileSize) {
     if (std::memcmp(in, kSfxMagic, sizeof kSfxMagic) != 0) return std::nullopt;
     SfxTrailer t;
     t.archiveOffset = getLe64(in + 8);

@@ -9,7 +9,8 @@
 namespace {
 
 // Shown when the report itself could not be built (out of memory).
-constexpr char kNoReport[] = "エラー: メモリーが足りないか内部エラーのため報告を作れませんでした。\n";
+constexpr char kNoReport[] =
+    "エラー: メモリーが足りないか内部エラーのため報告を作れませんでした。\n";
 
 int runAndReport(const char* cmdLine, char* output, unsigned long size, UnlhaProgressFn cb,
                  void* user) noexcept {
@@ -18,8 +19,9 @@ int runAndReport(const char* cmdLine, char* output, unsigned long size, UnlhaPro
         return UNLHA_ERR_COMMAND;
     }
     archiver::CommandResult r = archiver::runCommandLine(cmdLine, cb, user);
-    archiver::copyReport(r.report.empty() && r.code != UNLHA_OK ? std::string_view(kNoReport) : r.report,
-                         output, size);
+    archiver::copyReport(
+        r.report.empty() && r.code != UNLHA_OK ? std::string_view(kNoReport) : r.report, output,
+        size);
     return r.code;
 }
 

@@ -36,12 +36,12 @@ int Unlha(void* hwnd, const char* cmdLine, char* output, unsigned long size);
  * every 50 ms while work advances, and at the end. A non-zero return cancels:
  * the call stops at the next member boundary or sooner, removes what it was
  * writing (an earlier archive stays as it was) and returns UNLHA_ERR_CANCELLED. */
-typedef int (*UnlhaProgressFn)(void* user, const char* currentFile,
-                               unsigned long long bytesDone, unsigned long long bytesTotal);
+typedef int (*UnlhaProgressFn)(void* user, const char* currentFile, unsigned long long bytesDone,
+                               unsigned long long bytesTotal);
 
 /* Unlha with a progress callback; cb may be NULL, and then it is exactly Unlha. */
-int UnlhaEx(void* hwnd, const char* cmdLine, char* output, unsigned long size,
-            UnlhaProgressFn cb, void* user);
+int UnlhaEx(void* hwnd, const char* cmdLine, char* output, unsigned long size, UnlhaProgressFn cb,
+            void* user);
 
 #ifdef __cplusplus
 }

@@ -5,13 +5,13 @@
 //
 // Paths are stored relative to the working folder; folders are walked in name
 // order. Prints nothing on success; errors go to stderr with exit status 1.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,12 +60,18 @@ int pack(int argc, char** argv) {
     int i = 2;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         std::string a = argv[i];
-        if (a == "-m0") opt.encode.method = lzh::Method::Lh0;
-        else if (a == "-m5") opt.encode.method = lzh::Method::Lh5;
-        else if (a == "-m6") opt.encode.method = lzh::Method::Lh6;
-        else if (a == "-m7") opt.encode.method = lzh::Method::Lh7;
-        else if (a.rfind("-l", 0) == 0) opt.encode.level = std::stoi(a.substr(2));
-        else if (a.rfind("-h", 0) == 0) opt.header.level = std::stoi(a.substr(2));
+        if (a == "-m0")
+            opt.encode.method = lzh::Method::Lh0;
+        else if (a == "-m5")
+            opt.encode.method = lzh::Method::Lh5;
+        else if (a == "-m6")
+            opt.encode.method = lzh::Method::Lh6;
+        else if (a == "-m7")
+            opt.encode.method = lzh::Method::Lh7;
+        else if (a.rfind("-l", 0) == 0)
+            opt.encode.level = std::stoi(a.substr(2));
+        else if (a.rfind("-h", 0) == 0)
+            opt.header.level = std::stoi(a.substr(2));
         else {
             std::fprintf(stderr, "lzh_pack: unknown option %s\n", a.c_str());
             return 2;

@@ -27,7 +27,8 @@ int check(const char* archive, const char* dest) {
     if (rep.fatal) return fail(archive, *rep.fatal);
     for (const auto& e : rep.entries)
         if (e.outcome != lzh::EntryOutcome::Extracted)
-            return fail(e.path, e.error.value_or(lzh::Error{lzh::ErrorKind::Io, "not extracted", 0, {}}));
+            return fail(e.path,
+                        e.error.value_or(lzh::Error{lzh::ErrorKind::Io, "not extracted", 0, {}}));
     return 0;
 }
 

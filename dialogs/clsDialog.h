@@ -4,12 +4,12 @@
 // the first time it finds them empty, so they read back the defaults afterwards.
 #pragma once
 
-#include "platform/user_interface.h"
-
 #include <string>
 
+#include "platform/user_interface.h"
+
 class clsDialog {
-public:
+  public:
     // Class_Initialize: DirStr empty, then MultiSelect false, through the setters.
     explicit clsDialog(platform::UserInterface& ui);
 
@@ -30,7 +30,7 @@ public:
     // text when the user cancels. Uses none of the settings.
     std::string Get_Folder();
 
-private:
+  private:
     // Every "|" becomes one NUL; nothing else changes.
     static std::string Filter_Conv(const std::string& text);
 

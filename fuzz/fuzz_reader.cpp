@@ -19,14 +19,15 @@ constexpr int kMaxMembers = 256;
 constexpr uint8_t kRawStreamMark = 0xF0;
 
 class CappedSink final : public lzh::ByteSink {
-public:
+  public:
     lzh::Status write(const uint8_t* data, size_t n) override {
-        if ((count_ += n) > kMaxOutput) return lzh::Error{lzh::ErrorKind::Io, "fuzz output cap", 0, {}};
+        if ((count_ += n) > kMaxOutput)
+            return lzh::Error{lzh::ErrorKind::Io, "fuzz output cap", 0, {}};
         crc_.update(data, n);
         return {};
     }
 
-private:
+  private:
     uint64_t count_ = 0;
     lzh::Crc16 crc_;
 };
@@ -39,7 +40,8 @@ constexpr lzh::Method kMethods[] = {
 void fuzzRawStream(const uint8_t* data, size_t size) {
     if (size < 3) return;
     lzh::Method m = kMethods[(data[0] - kRawStreamMark) % std::size(kMethods)];
-    uint64_t originalSize = (static_cast<uint64_t>(data[1]) | static_cast<uint64_t>(data[2]) << 8) * 16;
+    uint64_t originalSize =
+        (static_cast<uint64_t>(data[1]) | static_cast<uint64_t>(data[2]) << 8) * 16;
     lzh::MemorySource src(std::span<const uint8_t>(data + 3, size - 3));
     CappedSink sink;
     (void)lzh::decodeMember(m, src, size - 3, originalSize, sink);

@@ -70,7 +70,8 @@ Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& p
     if (crc.count != m.originalSize)
         return Error{ErrorKind::SizeMismatch, "decoded size differs from the header", 0, m.path};
     if (m.hasCrc && crc.crc.value() != m.crc)
-        return Error{ErrorKind::CrcMismatch, "CRC-16 of the decoded data does not match", 0, m.path};
+        return Error{ErrorKind::CrcMismatch, "CRC-16 of the decoded data does not match", 0,
+                     m.path};
     return {};
 }
 

@@ -13,7 +13,7 @@
 namespace lzh {
 
 class ArchiveReader {
-public:
+  public:
     // Opens an archive; a file that does not start with a header is scanned as a
     // self-extracting file. NotAnArchive when no header is found.
     static Expected<ArchiveReader> open(const std::filesystem::path& path);
@@ -30,7 +30,7 @@ public:
     SeekableSource& source() { return *source_; }
     uint64_t archiveStart() const { return start_; }  // size of a self-extracting stub
 
-private:
+  private:
     ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start);
     std::unique_ptr<SeekableSource> source_;
     uint64_t start_ = 0;

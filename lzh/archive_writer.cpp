@@ -24,20 +24,20 @@ constexpr size_t kCopyChunk = size_t{1} << 18;
 // Forwards to a SpillBuffer until `limit` bytes, then refuses: compressing
 // further cannot make the member smaller than storing it.
 class CappedSink final : public ByteSink {
-public:
+  public:
     CappedSink(ByteSink& inner, uint64_t limit) : inner_(inner), limit_(limit) {}
     Status write(const uint8_t* data, size_t n) override {
         if (count_ + n >= limit_) {
             hit = true;
-            return Error{ErrorKind::InvalidArgument, "compressed data not smaller than the input", 0,
-                         {}};
+            return Error{
+                ErrorKind::InvalidArgument, "compressed data not smaller than the input", 0, {}};
         }
         count_ += n;
         return inner_.write(data, n);
     }
     bool hit = false;
 
-private:
+  private:
     ByteSink& inner_;
     uint64_t limit_;
     uint64_t count_ = 0;
@@ -121,7 +121,8 @@ Expected<PreparedMember> storeFile(FileSource& src, Member m, const WriterOption
         total += *got;
         if (!report(total)) return Error{ErrorKind::Cancelled, "archiving cancelled", 0, m.path};
         if (small || total <= kDefaultSpillMemory)
-            if (auto s = data->write(chunk.data(), *got); !s) return withMember(std::move(s).error(), m.path);
+            if (auto s = data->write(chunk.data(), *got); !s)
+                return withMember(std::move(s).error(), m.path);
     }
     if (!(small && total <= kDefaultSpillMemory)) {
         UniqueFd again(::dup(src.fd()));
@@ -219,8 +220,7 @@ ArchiveWriter::ArchiveWriter(ByteSink& out, HeaderOptions header) : out_(out), h
 
 Status ArchiveWriter::write(PreparedMember& pm) {
     const Member& m = pm.member;
-    if (finished_)
-        return Error{ErrorKind::InvalidArgument, "archive already finished", 0, m.path};
+    if (finished_) return Error{ErrorKind::InvalidArgument, "archive already finished", 0, m.path};
     if (!pm.data || pm.data->size() != m.packedSize)
         return Error{ErrorKind::InvalidArgument, "member data missing or of the wrong size", 0,
                      m.path};
@@ -249,8 +249,7 @@ Status ArchiveWriter::write(PreparedMember& pm) {
 }
 
 Status ArchiveWriter::copyMember(SeekableSource& from, const Member& m) {
-    if (finished_)
-        return Error{ErrorKind::InvalidArgument, "archive already finished", 0, m.path};
+    if (finished_) return Error{ErrorKind::InvalidArgument, "archive already finished", 0, m.path};
     if (auto s = from.seek(m.headerOffset); !s) return s;
     LimitedSource limited(from, m.headerSize + m.packedSize);
     std::vector<uint8_t> chunk(kCopyChunk);

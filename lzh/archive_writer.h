@@ -23,12 +23,12 @@ namespace lzh {
 
 // What to store and where its bytes come from.
 struct SourceEntry {
-    std::string path;               // stored name: UTF-8, "/"-separated, relative
+    std::string path;  // stored name: UTF-8, "/"-separated, relative
     EntryType type = EntryType::File;
-    std::filesystem::path source;   // the file to read (File only)
-    std::string linkTarget;         // Symlink only
-    int64_t mtime = 0;              // Unix seconds
-    uint32_t unixMode = 0100644;    // st_mode with type bits
+    std::filesystem::path source;  // the file to read (File only)
+    std::string linkTarget;        // Symlink only
+    int64_t mtime = 0;             // Unix seconds
+    uint32_t unixMode = 0100644;   // st_mode with type bits
     uint32_t uid = 0;
     uint32_t gid = 0;
 };
@@ -44,14 +44,14 @@ class SpillBuffer;  // compressed bytes in memory or an unlinked temporary file
 
 // A member compressed and ready to be written: its header fields and its data.
 class PreparedMember {
-public:
+  public:
     PreparedMember();
     PreparedMember(PreparedMember&&) noexcept;
     PreparedMember& operator=(PreparedMember&&) noexcept;
     ~PreparedMember();
 
-    Member member;                       // method, sizes, CRC, name, type, time, mode
-    std::unique_ptr<SpillBuffer> data;   // exactly member.packedSize bytes
+    Member member;                      // method, sizes, CRC, name, type, time, mode
+    std::unique_ptr<SpillBuffer> data;  // exactly member.packedSize bytes
 };
 
 // Compresses one entry; stores it as -lh0- when compression does not make it
@@ -60,7 +60,7 @@ Expected<PreparedMember> prepareMember(const SourceEntry& entry, const WriterOpt
                                        const ProgressFn& progress = {});
 
 class ArchiveWriter {
-public:
+  public:
     ArchiveWriter(ByteSink& out, HeaderOptions header);
 
     // Writes the header and data of a prepared member.
@@ -72,7 +72,7 @@ public:
 
     uint64_t bytesWritten() const { return written_; }
 
-private:
+  private:
     ByteSink& out_;
     HeaderOptions header_;
     uint64_t written_ = 0;

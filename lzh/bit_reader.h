@@ -18,7 +18,7 @@
 namespace lzh {
 
 class BitReader {
-public:
+  public:
     // Zero bytes a decoder may read past the end before it is stopped: real
     // streams end within a few bits of their last byte.
     static constexpr uint64_t kMaxOverrunBytes = 64;
@@ -76,11 +76,12 @@ public:
         if (failed_) return error_;
         uint64_t consumedBits = (taken_ + static_cast<uint64_t>(p_ - base())) * 8 - count_;
         if (consumedBits > real_ * 8)
-            return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+            return Error{
+                ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
         return {};
     }
 
-private:
+  private:
     static constexpr size_t kBufSize = 1 << 16;
     static constexpr size_t kPad = 16;
 

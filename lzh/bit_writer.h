@@ -16,7 +16,7 @@
 namespace lzh {
 
 class BitWriter {
-public:
+  public:
     explicit BitWriter(ByteSink& out, size_t bufferSize = 1 << 16) : out_(out) {
         buf_.resize(bufferSize + 8);
         limit_ = bufferSize;
@@ -65,7 +65,7 @@ public:
     uint64_t bitsOut() const { return (sent_ + pos_) * 8 + static_cast<uint64_t>(bits_); }
     bool failed() const { return !status_.isOk(); }
 
-private:
+  private:
     void spill() {
         if (pos_ == 0) return;
         if (status_.isOk()) status_ = out_.write(buf_.data(), pos_);

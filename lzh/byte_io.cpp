@@ -60,8 +60,7 @@ Expected<size_t> LimitedSource::read(uint8_t* buf, size_t n) {
     auto got = readFully(inner_, buf, want);
     if (!got) return got;
     left_ -= *got;
-    if (*got < want)
-        return Error{ErrorKind::Truncated, "member data ends early", 0, {}};
+    if (*got < want) return Error{ErrorKind::Truncated, "member data ends early", 0, {}};
     return got;
 }
 

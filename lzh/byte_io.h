@@ -18,7 +18,7 @@
 namespace lzh {
 
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // Reads up to n bytes into buf; 0 means the end. Never returns a short
     // count unless the end (or a limit) has been reached.
@@ -26,14 +26,14 @@ public:
 };
 
 class SeekableSource : public ByteSource {
-public:
+  public:
     virtual Status seek(uint64_t offset) = 0;
     virtual uint64_t tell() const = 0;
     virtual uint64_t size() const = 0;
 };
 
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     virtual Status write(const uint8_t* data, size_t n) = 0;
     Status write(std::span<const uint8_t> s) { return write(s.data(), s.size()); }
@@ -41,7 +41,7 @@ public:
 
 // A regular file opened for reading. Reads are unbuffered large reads.
 class FileSource final : public SeekableSource {
-public:
+  public:
     static Expected<FileSource> open(const std::filesystem::path& path);
     explicit FileSource(UniqueFd fd, uint64_t size) : fd_(std::move(fd)), size_(size) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override;
@@ -50,7 +50,7 @@ public:
     uint64_t size() const override { return size_; }
     int fd() const { return fd_.get(); }
 
-private:
+  private:
     UniqueFd fd_;
     uint64_t size_ = 0;
     uint64_t pos_ = 0;
@@ -58,14 +58,14 @@ private:
 
 // A view of bytes that the caller keeps alive.
 class MemorySource final : public SeekableSource {
-public:
+  public:
     explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override;
     Status seek(uint64_t offset) override;
     uint64_t tell() const override { return pos_; }
     uint64_t size() const override { return bytes_.size(); }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
     uint64_t pos_ = 0;
 };
@@ -73,32 +73,32 @@ private:
 // At most `limit` bytes of another source: one member's data inside an archive.
 // Reading past the limit gives the end; an inner end before it is Truncated.
 class LimitedSource final : public ByteSource {
-public:
+  public:
     LimitedSource(ByteSource& inner, uint64_t limit) : inner_(inner), left_(limit) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override;
     uint64_t remaining() const { return left_; }
 
-private:
+  private:
     ByteSource& inner_;
     uint64_t left_;
 };
 
 // Buffered writes to a file descriptor it does not own. flush() before close.
 class FdSink final : public ByteSink {
-public:
+  public:
     explicit FdSink(int fd, size_t bufferSize = 1 << 18) : fd_(fd) { buf_.reserve(bufferSize); }
     Status write(const uint8_t* data, size_t n) override;
     Status flush();
     uint64_t written() const { return written_ + buf_.size(); }
 
-private:
+  private:
     int fd_;
     std::vector<uint8_t> buf_;
     uint64_t written_ = 0;
 };
 
 class MemorySink final : public ByteSink {
-public:
+  public:
     Status write(const uint8_t* data, size_t n) override {
         bytes.insert(bytes.end(), data, data + n);
         return {};
@@ -108,7 +108,7 @@ public:
 
 // Discards what it is given but counts it and keeps its CRC-16: `t` and fuzzing.
 class NullSink final : public ByteSink {
-public:
+  public:
     Status write(const uint8_t* data, size_t n) override {
         crc.update(data, n);
         count += n;
@@ -120,7 +120,7 @@ public:
 
 // Passes bytes on while keeping their CRC-16 and count.
 class CrcSink final : public ByteSink {
-public:
+  public:
     explicit CrcSink(ByteSink& inner) : inner_(inner) {}
     Status write(const uint8_t* data, size_t n) override {
         crc.update(data, n);
@@ -130,7 +130,7 @@ public:
     Crc16 crc;
     uint64_t count = 0;
 
-private:
+  private:
     ByteSink& inner_;
 };
 

@@ -11,12 +11,12 @@
 namespace lzh {
 
 class Crc16 {
-public:
+  public:
     void update(const uint8_t* data, size_t n) noexcept;
     uint16_t value() const noexcept { return crc_; }
     void reset() noexcept { crc_ = 0; }
 
-private:
+  private:
     uint16_t crc_ = 0;
 };
 

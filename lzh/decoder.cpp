@@ -14,14 +14,16 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 16;
 
-Status copyStored(ByteSource& in, uint64_t originalSize, ByteSink& out, const ProgressFn& progress) {
+Status copyStored(ByteSource& in, uint64_t originalSize, ByteSink& out,
+                  const ProgressFn& progress) {
     auto buf = std::make_unique<uint8_t[]>(kCopyChunk);
     uint64_t left = originalSize;
     while (left > 0) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(left, kCopyChunk));
         auto got = readFully(in, buf.get(), want);
         if (!got) return got.status();
-        if (*got == 0) return Error{ErrorKind::Truncated, "stored data ends before the member does", 0, {}};
+        if (*got == 0)
+            return Error{ErrorKind::Truncated, "stored data ends before the member does", 0, {}};
         if (auto s = out.write(buf.get(), *got); !s) return s;
         left -= *got;
         if (!reportProgress(progress, *got)) return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
@@ -33,12 +35,21 @@ Status copyStored(ByteSource& in, uint64_t originalSize, ByteSink& out, const Pr
 
 bool canDecode(Method m) noexcept {
     switch (m) {
-    case Method::Lh0: case Method::Lhd: case Method::Lz4: case Method::Pm0:
-    case Method::Lh1: case Method::Lh4: case Method::Lh5: case Method::Lh6: case Method::Lh7:
-    case Method::Lzs: case Method::Lz5:
-        return true;
-    case Method::Pm1: case Method::Pm2:
-        return false;
+        case Method::Lh0:
+        case Method::Lhd:
+        case Method::Lz4:
+        case Method::Pm0:
+        case Method::Lh1:
+        case Method::Lh4:
+        case Method::Lh5:
+        case Method::Lh6:
+        case Method::Lh7:
+        case Method::Lzs:
+        case Method::Lz5:
+            return true;
+        case Method::Pm1:
+        case Method::Pm2:
+            return false;
     }
     return false;
 }
@@ -48,18 +59,23 @@ Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t orig
     LimitedSource data(in, packedSize);
     if (const LhParams* p = lhParams(m)) return decodeLh(*p, data, originalSize, out, progress);
     switch (m) {
-    case Method::Lh0: case Method::Lz4: case Method::Pm0:
-        return copyStored(data, originalSize, out, progress);
-    case Method::Lhd:
-        return {};
-    case Method::Lh1:
-        return decodeLh1(data, originalSize, out, progress);
-    case Method::Lzs:
-        return decodeLzs(data, originalSize, out, progress);
-    case Method::Lz5:
-        return decodeLz5(data, originalSize, out, progress);
-    default:
-        return Error{ErrorKind::UnsupportedMethod, std::string("no decoder for ") + std::string(methodId(m)), 0, {}};
+        case Method::Lh0:
+        case Method::Lz4:
+        case Method::Pm0:
+            return copyStored(data, originalSize, out, progress);
+        case Method::Lhd:
+            return {};
+        case Method::Lh1:
+            return decodeLh1(data, originalSize, out, progress);
+        case Method::Lzs:
+            return decodeLzs(data, originalSize, out, progress);
+        case Method::Lz5:
+            return decodeLz5(data, originalSize, out, progress);
+        default:
+            return Error{ErrorKind::UnsupportedMethod,
+                         std::string("no decoder for ") + std::string(methodId(m)),
+                         0,
+                         {}};
     }
 }
 

@@ -15,23 +15,24 @@ namespace lzh {
 enum class MatchFinderKind { HashChain };
 
 enum class ParseKind {
-    Greedy,  // take the longest match at each position
-    Lazy,    // defer a match by one byte when the next position has a longer one
-    Optimal, // cheapest parse of each chunk under the Huffman costs of the last one
+    Greedy,   // take the longest match at each position
+    Lazy,     // defer a match by one byte when the next position has a longer one
+    Optimal,  // cheapest parse of each chunk under the Huffman costs of the last one
 };
 
 struct EncoderLevel {
     MatchFinderKind finder;
     ParseKind parse;
-    uint32_t chainDepth;       // candidates examined per search
-    uint32_t goodLength;       // deferred match this long: search a quarter as deep (lazy)
-    uint32_t maxLazy;          // deferred match this long: do not look one byte further (lazy)
-    uint32_t niceLength;       // a match this long ends the search at once
-    uint32_t len3MaxDistance;  // farther 3-byte matches cost more than three literals (greedy, lazy)
-    uint32_t blockSize;        // greedy, lazy: most symbols per block (<= 65535; blocks end
-                               // earlier where the data changes); optimal: input bytes per
-                               // parsed chunk, one block each
-    uint32_t passes;           // optimal: parses per chunk, each priced by the one before
+    uint32_t chainDepth;  // candidates examined per search
+    uint32_t goodLength;  // deferred match this long: search a quarter as deep (lazy)
+    uint32_t maxLazy;     // deferred match this long: do not look one byte further (lazy)
+    uint32_t niceLength;  // a match this long ends the search at once
+    uint32_t
+        len3MaxDistance;  // farther 3-byte matches cost more than three literals (greedy, lazy)
+    uint32_t blockSize;   // greedy, lazy: most symbols per block (<= 65535; blocks end
+                          // earlier where the data changes); optimal: input bytes per
+                          // parsed chunk, one block each
+    uint32_t passes;      // optimal: parses per chunk, each priced by the one before
 };
 
 // Index = level - 1. On the 103 MB mixed file of bench/ (one thread, a busy
@@ -47,15 +48,15 @@ struct EncoderLevel {
 // len3MaxDistance encodes.
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
     // finder                   parse             chain good lazy nice len3far  block passes
-    {MatchFinderKind::HashChain, ParseKind::Greedy,     4,   4,   4,  16,  4096, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Greedy,     8,   8,   8,  32,  8192, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,       8,   8,  16,  32,  8192, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      16,   4,   8,  64, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      32,   8,  16, 128, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy,      64,   8,  16, 256, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Optimal,    8,   0,   0,  32,     0, 32768, 1},
-    {MatchFinderKind::HashChain, ParseKind::Optimal,   16,   0,   0,  64,     0, 32768, 1},
-    {MatchFinderKind::HashChain, ParseKind::Optimal,   32,   0,   0, 128,     0, 32768, 2},
+    {MatchFinderKind::HashChain, ParseKind::Greedy, 4, 4, 4, 16, 4096, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Greedy, 8, 8, 8, 32, 8192, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 8, 8, 16, 32, 8192, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 16, 4, 8, 64, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 32, 8, 16, 128, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 64, 8, 16, 256, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Optimal, 8, 0, 0, 32, 0, 32768, 1},
+    {MatchFinderKind::HashChain, ParseKind::Optimal, 16, 0, 0, 64, 0, 32768, 1},
+    {MatchFinderKind::HashChain, ParseKind::Optimal, 32, 0, 0, 128, 0, 32768, 2},
 };
 
 inline const EncoderLevel& encoderLevel(int level) {

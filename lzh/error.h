@@ -39,7 +39,7 @@ const char* errorKindName(ErrorKind kind) noexcept;
 
 // A Status is empty on success.
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     Status(Error e) : error_(std::move(e)), failed_(true) {}  // NOLINT: implicit on purpose
     static Status ok() { return {}; }
@@ -49,7 +49,7 @@ public:
     const Error& error() const& { return error_; }
     Error&& error() && { return std::move(error_); }
 
-private:
+  private:
     Error error_{ErrorKind::InvalidArgument, {}, 0, {}};
     bool failed_ = false;
 };
@@ -57,7 +57,7 @@ private:
 // A value or an Error (std::expected arrives only with C++23).
 template <class T>
 class [[nodiscard]] Expected {
-public:
+  public:
     Expected(T value) : v_(std::move(value)) {}  // NOLINT: implicit on purpose
     Expected(Error e) : v_(std::move(e)) {}      // NOLINT: implicit on purpose
 
@@ -74,7 +74,7 @@ public:
     Error&& error() && { return std::get<1>(std::move(v_)); }
     Status status() const { return hasValue() ? Status{} : Status{error()}; }
 
-private:
+  private:
     std::variant<T, Error> v_;
 };
 

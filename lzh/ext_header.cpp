@@ -40,7 +40,8 @@ void parseUtf16Name(const ExtContext& c, ExtFields& f) {
 }
 void parseUtf16Dir(const ExtContext& c, ExtFields& f) {
     std::vector<uint8_t> d(c.data.begin(), c.data.end());
-    while (d.size() >= 2 && d[d.size() - 1] == 0xFF && d[d.size() - 2] == 0xFF) d.resize(d.size() - 2);
+    while (d.size() >= 2 && d[d.size() - 1] == 0xFF && d[d.size() - 2] == 0xFF)
+        d.resize(d.size() - 2);
     f.utf16Dir = std::move(d);
 }
 void parseDosAttributes(const ExtContext& c, ExtFields& f) { f.dosAttributes = c.data[0]; }
@@ -77,10 +78,10 @@ struct ExtRow {
 };
 
 constexpr ExtRow kExtTable[] = {
-    {0x00, 2, parseHeaderCrc},    {0x01, 0, parseName},         {0x02, 0, parseDir},
-    {0x40, 2, parseDosAttributes}, {0x41, 24, parseWindowsTimes}, {0x42, 16, parseSizes64},
-    {0x44, 0, parseUtf16Name},    {0x45, 0, parseUtf16Dir},     {0x50, 2, parseUnixMode},
-    {0x51, 4, parseUnixIds},      {0x54, 4, parseUnixMtime},    {0x7F, 16, parseOs2Attributes},
+    {0x00, 2, parseHeaderCrc},      {0x01, 0, parseName},          {0x02, 0, parseDir},
+    {0x40, 2, parseDosAttributes},  {0x41, 24, parseWindowsTimes}, {0x42, 16, parseSizes64},
+    {0x44, 0, parseUtf16Name},      {0x45, 0, parseUtf16Dir},      {0x50, 2, parseUnixMode},
+    {0x51, 4, parseUnixIds},        {0x54, 4, parseUnixMtime},     {0x7F, 16, parseOs2Attributes},
     {0xFF, 20, parseNewAttributes},
 };
 
@@ -92,7 +93,8 @@ Status walkExtHeaders(std::span<const uint8_t> header, size_t firstSizeAt, unsig
                       ExtFields& out, size_t* chainEnd) {
     size_t pos = firstSizeAt;
     for (;;) {
-        if (pos + sizeBytes > header.size()) return bad("extended header size field past the header");
+        if (pos + sizeBytes > header.size())
+            return bad("extended header size field past the header");
         uint64_t size = sizeBytes == 2 ? u16at(header.data() + pos) : u32at(header.data() + pos);
         size_t start = pos + sizeBytes;
         if (size == 0) {

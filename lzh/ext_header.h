@@ -20,20 +20,20 @@ namespace lzh {
 
 // What the extended headers of one member said. Absent fields stay nullopt.
 struct ExtFields {
-    std::optional<std::string> name;               // 0x01, raw bytes
-    std::optional<std::string> dir;                // 0x02, raw bytes, 0xFF turned into '/'
-    std::optional<std::vector<uint8_t>> utf16Name; // 0x44
-    std::optional<std::vector<uint8_t>> utf16Dir;  // 0x45
-    std::optional<size_t> headerCrcOffset;         // 0x00: where the CRC sits in the header
+    std::optional<std::string> name;                // 0x01, raw bytes
+    std::optional<std::string> dir;                 // 0x02, raw bytes, 0xFF turned into '/'
+    std::optional<std::vector<uint8_t>> utf16Name;  // 0x44
+    std::optional<std::vector<uint8_t>> utf16Dir;   // 0x45
+    std::optional<size_t> headerCrcOffset;          // 0x00: where the CRC sits in the header
     uint16_t headerCrc = 0;
-    std::optional<uint8_t> dosAttributes;          // 0x40
-    std::optional<uint64_t> windowsMtime;          // 0x41, FILETIME
-    std::optional<uint64_t> packedSize64;          // 0x42
+    std::optional<uint8_t> dosAttributes;  // 0x40
+    std::optional<uint64_t> windowsMtime;  // 0x41, FILETIME
+    std::optional<uint64_t> packedSize64;  // 0x42
     std::optional<uint64_t> originalSize64;
-    std::optional<uint32_t> unixMode;              // 0x50 (or 0x7F / 0xFF)
-    std::optional<uint32_t> uid;                   // 0x51
+    std::optional<uint32_t> unixMode;  // 0x50 (or 0x7F / 0xFF)
+    std::optional<uint32_t> uid;       // 0x51
     std::optional<uint32_t> gid;
-    std::optional<uint32_t> unixMtime;             // 0x54
+    std::optional<uint32_t> unixMtime;  // 0x54
 };
 
 // Walks the chain whose first size field is at `firstSizeAt` in `header`, with

@@ -83,7 +83,8 @@ bool canDecodeMember(const Member& m) {
 // Walks the members `o` chooses, giving each its entry in the report before
 // `one` handles it; `one` returns false to stop the walk, having set the fatal error.
 template <class One>
-void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, ExtractReport& report, One one) {
+void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, ExtractReport& report,
+                         One one) {
     for (;;) {
         auto next = reader.next();
         if (!next) {
@@ -100,7 +101,7 @@ void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, Extract
 }
 
 class Extraction {
-public:
+  public:
     Extraction(ArchiveReader& reader, OutputTree& tree, const ExtractOptions& o)
         : reader_(reader), tree_(tree), o_(o), umask_(currentUmask()) {}
 
@@ -114,7 +115,7 @@ public:
         applyFolderAttributes();
     }
 
-private:
+  private:
     // False when the whole run must stop (cancelled).
     bool extractOne(const Member& m, EntryResult& r, size_t index) {
         auto parts = entryComponents(m.path);
@@ -124,28 +125,32 @@ private:
         }
         if (!canDecodeMember(m)) {
             fail(r, EntryOutcome::Unsupported,
-                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path}, m);
+                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path},
+                 m);
             return true;
         }
         switch (m.type) {
-        case EntryType::Directory: {
-            auto dir = tree_.openDir(*parts, true);
-            if (!dir) {
-                Error e = std::move(dir).error();
-                fail(r, e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed, e, m);
+            case EntryType::Directory: {
+                auto dir = tree_.openDir(*parts, true);
+                if (!dir) {
+                    Error e = std::move(dir).error();
+                    fail(r,
+                         e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused
+                                                          : EntryOutcome::Failed,
+                         e, m);
+                    return true;
+                }
+                dirs_.push_back({*parts, o_.restoreTimes ? m.mtime : std::nullopt,
+                                 o_.restorePermissions && m.unixMode
+                                     ? std::optional<uint32_t>(*m.unixMode & kPermissionBits)
+                                     : std::nullopt});
                 return true;
             }
-            dirs_.push_back({*parts, o_.restoreTimes ? m.mtime : std::nullopt,
-                             o_.restorePermissions && m.unixMode
-                                 ? std::optional<uint32_t>(*m.unixMode & kPermissionBits)
-                                 : std::nullopt});
-            return true;
-        }
-        case EntryType::Symlink:
-            links_.push_back({index, *parts, m.linkTarget, m.mtime});
-            return true;
-        case EntryType::File:
-            return extractFile(m, *parts, r);
+            case EntryType::Symlink:
+                links_.push_back({index, *parts, m.linkTarget, m.mtime});
+                return true;
+            case EntryType::File:
+                return extractFile(m, *parts, r);
         }
         return true;
     }
@@ -156,7 +161,8 @@ private:
         auto dir = tree_.openDir(folder, true);
         if (!dir) {
             Error e = std::move(dir).error();
-            fail(r, e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed, e, m);
+            fail(r, e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed,
+                 e, m);
             return true;
         }
         if (OutputTree::exists(dir->get(), name)) {
@@ -182,7 +188,8 @@ private:
         }
         if (Status c = OutputTree::commit(dir->get(), temp->name, name); !c) {
             Error e = std::move(c).error();
-            fail(r, e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed, e, m);
+            fail(r, e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed,
+                 e, m);
         }
         return true;
     }
@@ -191,10 +198,12 @@ private:
         for (const PendingLink& l : links_) {
             EntryResult& r = report.entries[l.entry];
             std::string name;
-            for (size_t i = 0; i < l.components.size(); ++i) name += (i ? "/" : "") + l.components[i];
+            for (size_t i = 0; i < l.components.size(); ++i)
+                name += (i ? "/" : "") + l.components[i];
             if (!linkTargetStaysInside(name, l.target)) {
                 r.outcome = EntryOutcome::Refused;
-                r.error = Error{ErrorKind::RefusedPath, "link target \"" + l.target + "\" leads outside", 0, r.path};
+                r.error = Error{ErrorKind::RefusedPath,
+                                "link target \"" + l.target + "\" leads outside", 0, r.path};
                 continue;
             }
             std::span<const std::string> folder(l.components.data(), l.components.size() - 1);
@@ -202,15 +211,18 @@ private:
             if (!dir) {
                 Error e = std::move(dir).error();
                 e.member = r.path;
-                r.outcome = e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed;
+                r.outcome =
+                    e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed;
                 r.error = std::move(e);
                 continue;
             }
             if (::symlinkat(l.target.c_str(), dir->get(), l.components.back().c_str()) != 0) {
                 int err = errno;
                 r.outcome = err == EEXIST ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
-                r.error = err == EEXIST ? Error{ErrorKind::Exists, "an entry of that name exists and is kept", 0, r.path}
-                                        : ioError(err, "symlink " + name, r.path);
+                r.error = err == EEXIST
+                              ? Error{ErrorKind::Exists, "an entry of that name exists and is kept",
+                                      0, r.path}
+                              : ioError(err, "symlink " + name, r.path);
                 continue;
             }
             if (o_.restoreTimes && l.mtime)
@@ -264,7 +276,8 @@ ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) 
     forEachChosenMember(reader, options, report, [&](const Member& m, EntryResult& r) {
         if (!canDecodeMember(m)) {
             fail(r, EntryOutcome::Unsupported,
-                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path}, m);
+                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path},
+                 m);
             return true;
         }
         NullSink sink;

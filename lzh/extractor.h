@@ -21,11 +21,11 @@
 namespace lzh {
 
 enum class EntryOutcome {
-    Extracted,      // written (or, when testing, verified)
-    KeptExisting,   // a file of that name was there and is kept
-    Refused,        // the name would leave the destination
-    Unsupported,    // a method this engine cannot decode
-    Failed,         // CRC, truncation, I/O: see error
+    Extracted,     // written (or, when testing, verified)
+    KeptExisting,  // a file of that name was there and is kept
+    Refused,       // the name would leave the destination
+    Unsupported,   // a method this engine cannot decode
+    Failed,        // CRC, truncation, I/O: see error
 };
 
 struct EntryResult {
@@ -45,7 +45,7 @@ struct ExtractReport {
 };
 
 struct ExtractOptions {
-    ProgressFn progress;             // bytes of member data decoded
+    ProgressFn progress;  // bytes of member data decoded
     // Called before each member; false skips it. Empty: every member.
     std::function<bool(const Member&)> select;
     // Called with each member as it starts, for a "current file" display.

@@ -19,7 +19,8 @@ Expected<ParsedHeader> readHeaderLevel0(SeekableSource& in, std::span<const uint
     if (total < kFixedBytes + nameLen) return badHeader("level-0 header shorter than its name");
     std::vector<uint8_t> h(head.begin(), head.end());
     if (auto s = readMore(in, h, total - h.size()); !s) return std::move(s).error();
-    if (headerChecksum(std::span(h).subspan(2)) != h[1]) return badHeader("level-0 header checksum mismatch");
+    if (headerChecksum(std::span(h).subspan(2)) != h[1])
+        return badHeader("level-0 header checksum mismatch");
 
     ParsedHeader p;
     readCommonFields(h, p.member);

@@ -23,8 +23,8 @@ Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredNa
     for (const auto& d : n.dirs) path += d + "\\";
     path += n.name;
     if (path.size() > kMaxPath)
-        return Error{ErrorKind::InvalidArgument, "name longer than 221 bytes: needs level 1 or 2", 0,
-                     m.path};
+        return Error{ErrorKind::InvalidArgument, "name longer than 221 bytes: needs level 1 or 2",
+                     0, m.path};
 
     ByteBuilder h;
     h.u8(0);

@@ -13,7 +13,8 @@ Expected<ParsedHeader> readHeaderLevel1(SeekableSource& in, std::span<const uint
     if (base < kMinBase + nameLen) return badHeader("level-1 header shorter than its name");
     std::vector<uint8_t> h(head.begin(), head.end());
     if (auto s = readMore(in, h, base - h.size()); !s) return std::move(s).error();
-    if (headerChecksum(std::span(h).subspan(2)) != h[1]) return badHeader("level-1 header checksum mismatch");
+    if (headerChecksum(std::span(h).subspan(2)) != h[1])
+        return badHeader("level-1 header checksum mismatch");
 
     ParsedHeader p;
     readCommonFields(h, p.member);
@@ -43,7 +44,8 @@ Expected<ParsedHeader> readHeaderLevel1(SeekableSource& in, std::span<const uint
     applyExtSizes(p);
     // A 0x42 packed size at level 1 counts the extended headers too, like the skip size.
     if (p.ext.packedSize64) {
-        if (*p.ext.packedSize64 < extBytes) return badHeader("64-bit skip size smaller than the headers");
+        if (*p.ext.packedSize64 < extBytes)
+            return badHeader("64-bit skip size smaller than the headers");
         p.member.packedSize = *p.ext.packedSize64 - extBytes;
     }
     if (p.ext.name) p.name = *p.ext.name;

@@ -56,7 +56,8 @@ Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredNa
 
     const uint64_t extBytes = h.size() - baseEnd;
     if (m.packedSize + extBytes > 0xFFFFFFFFu)
-        return Error{ErrorKind::InvalidArgument, "member too large for a level-1 header", 0, m.path};
+        return Error{ErrorKind::InvalidArgument, "member too large for a level-1 header", 0,
+                     m.path};
     auto& v = h.vec();
     v[0] = static_cast<uint8_t>(baseEnd - 2);
     const uint64_t skip = m.packedSize + extBytes;

@@ -4,8 +4,8 @@
 
 namespace lzh {
 namespace {
-constexpr size_t kMinTotal = 26;  // fixed fields and the first size field
-constexpr uint8_t kOs9_68k = 'K'; // writes totals two bytes short
+constexpr size_t kMinTotal = 26;   // fixed fields and the first size field
+constexpr uint8_t kOs9_68k = 'K';  // writes totals two bytes short
 }  // namespace
 
 Expected<ParsedHeader> readHeaderLevel2(SeekableSource& in, std::span<const uint8_t> head) {

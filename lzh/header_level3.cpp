@@ -3,13 +3,14 @@
 
 namespace lzh {
 namespace {
-constexpr size_t kMinTotal = 32;             // fixed fields and the first size field
+constexpr size_t kMinTotal = 32;               // fixed fields and the first size field
 constexpr size_t kMaxTotal = size_t{1} << 20;  // no real header comes near this
 constexpr uint32_t kWordSize = 4;
 }  // namespace
 
 Expected<ParsedHeader> readHeaderLevel3(SeekableSource& in, std::span<const uint8_t> head) {
-    if (le16(head.data()) != kWordSize) return badHeader("level-3 header with a word size other than 4");
+    if (le16(head.data()) != kWordSize)
+        return badHeader("level-3 header with a word size other than 4");
     std::vector<uint8_t> h(head.begin(), head.end());
     if (auto s = readMore(in, h, 28 - h.size()); !s) return std::move(s).error();
     size_t total = le32(h.data() + 24);

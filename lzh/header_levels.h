@@ -19,15 +19,16 @@
 
 namespace lzh {
 
-inline constexpr size_t kHeadBytes = 22;  // enough to see the level (offset 20) and a level-0/1 name length
+inline constexpr size_t kHeadBytes =
+    22;  // enough to see the level (offset 20) and a level-0/1 name length
 
 struct ParsedHeader {
-    Member member;  // fixed fields; names, type and times are finished by the caller
+    Member member;     // fixed fields; names, type and times are finished by the caller
     std::string name;  // raw; at level 0 the whole path with its own separators
     std::string dir;   // raw, components joined by '/'
     ExtFields ext;
-    std::optional<uint32_t> dosTime;    // level 0/1 base stamp
-    std::optional<uint32_t> unixTime;   // level 2/3 base stamp, or the level-0 Unix area
+    std::optional<uint32_t> dosTime;   // level 0/1 base stamp
+    std::optional<uint32_t> unixTime;  // level 2/3 base stamp, or the level-0 Unix area
 };
 
 Expected<ParsedHeader> readHeaderLevel0(SeekableSource& in, std::span<const uint8_t> head);
@@ -41,8 +42,12 @@ inline uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-inline Error badHeader(std::string what) { return Error{ErrorKind::BadHeader, std::move(what), 0, {}}; }
-inline Error truncatedHeader() { return Error{ErrorKind::Truncated, "archive ends inside a header", 0, {}}; }
+inline Error badHeader(std::string what) {
+    return Error{ErrorKind::BadHeader, std::move(what), 0, {}};
+}
+inline Error truncatedHeader() {
+    return Error{ErrorKind::Truncated, "archive ends inside a header", 0, {}};
+}
 
 // Reads exactly n bytes and appends them to buf; Truncated when the file ends first.
 Status readMore(SeekableSource& in, std::vector<uint8_t>& buf, size_t n);

@@ -83,7 +83,8 @@ void finishMember(ParsedHeader& p) {
     while (!dir.empty() && dir.back() == '/') dir.pop_back();
     std::string path = joinPath(dir, name);
     // A folder given as a path with nothing after its last separator.
-    bool trailingSeparator = (!path.empty() && path.back() == '/') || (name.empty() && !dir.empty());
+    bool trailingSeparator =
+        (!path.empty() && path.back() == '/') || (name.empty() && !dir.empty());
     while (!path.empty() && path.back() == '/') path.pop_back();
 
     bool isLink = m.unixMode && (*m.unixMode & S_IFMT) == S_IFLNK;
@@ -99,7 +100,8 @@ void finishMember(ParsedHeader& p) {
         // LH/2 keeps a folder's OS/2 extended attributes as the data of a
         // level-0 entry marked as a folder; the folder is what matters here.
         m.type = EntryType::Directory;
-    } else if (trailingSeparator && m.originalSize == 0 && (m.method == "-lh0-" || m.method == "-lz4-")) {
+    } else if (trailingSeparator && m.originalSize == 0 &&
+               (m.method == "-lh0-" || m.method == "-lz4-")) {
         m.type = EntryType::Directory;  // Amiga LhA stores folders this way
     } else if (m.unixMode && (*m.unixMode & S_IFMT) == S_IFDIR && m.originalSize == 0) {
         m.type = EntryType::Directory;
@@ -147,11 +149,20 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
     Expected<ParsedHeader> parsed = badHeader("unknown header level");
     std::span<const uint8_t> h(head, kHeadBytes);
     switch (head[20]) {
-    case 0: parsed = readHeaderLevel0(in, h); break;
-    case 1: parsed = readHeaderLevel1(in, h); break;
-    case 2: parsed = readHeaderLevel2(in, h); break;
-    case 3: parsed = readHeaderLevel3(in, h); break;
-    default: return badHeader("unknown header level " + std::to_string(head[20]));
+        case 0:
+            parsed = readHeaderLevel0(in, h);
+            break;
+        case 1:
+            parsed = readHeaderLevel1(in, h);
+            break;
+        case 2:
+            parsed = readHeaderLevel2(in, h);
+            break;
+        case 3:
+            parsed = readHeaderLevel3(in, h);
+            break;
+        default:
+            return badHeader("unknown header level " + std::to_string(head[20]));
     }
     if (!parsed) return std::move(parsed).error();
     ParsedHeader& p = *parsed;

@@ -26,9 +26,9 @@ inline constexpr uint8_t kWriterOsId = 'U';
 inline constexpr uint64_t kFourGiB = uint64_t{1} << 32;
 
 struct StoredName {
-    std::vector<std::string> dirs;  // CP932 directory components, outermost first
-    std::string name;               // CP932 base name; "name|target" for links; empty for dirs
-    bool utf16 = false;             // write ext 0x44/0x45
+    std::vector<std::string> dirs;   // CP932 directory components, outermost first
+    std::string name;                // CP932 base name; "name|target" for links; empty for dirs
+    bool utf16 = false;              // write ext 0x44/0x45
     std::vector<uint8_t> utf16Name;  // UTF-16LE of the base name (symlinks: with "|target")
     std::vector<uint8_t> utf16Dir;   // UTF-16LE components, each followed by 0xFFFF
     // The directory as ext 0x02 holds it: components, each followed by 0xFF.
@@ -56,7 +56,7 @@ std::optional<uint16_t> storedUnixMode(const Member& m);
 uint32_t dosDateTime(int64_t unixSeconds);
 
 class ByteBuilder {
-public:
+  public:
     void u8(uint32_t v) { b_.push_back(static_cast<uint8_t>(v)); }
     void u16(uint32_t v) {
         u8(v & 0xFF);
@@ -85,7 +85,7 @@ public:
     size_t size() const { return b_.size(); }
     std::vector<uint8_t>& vec() { return b_; }
 
-private:
+  private:
     std::vector<uint8_t> b_;
 };
 

@@ -95,7 +95,8 @@ void appendUnixAndUnicodeExts(const Member& m, const StoredName& n, std::vector<
         if (!n.utf16Dir.empty()) exts.push_back({0x45, n.utf16Dir});
     }
     if (auto mode = storedUnixMode(m)) {
-        exts.push_back({0x50, {static_cast<uint8_t>(*mode & 0xFF), static_cast<uint8_t>(*mode >> 8)}});
+        exts.push_back(
+            {0x50, {static_cast<uint8_t>(*mode & 0xFF), static_cast<uint8_t>(*mode >> 8)}});
     }
     if (m.uid && m.gid && *m.uid <= 0xFFFF && *m.gid <= 0xFFFF) {
         exts.push_back({0x51,
@@ -112,7 +113,8 @@ uint32_t dosDateTime(int64_t unixSeconds) {
     if (year < 1980) return (1u << 5 | 1u) << 16;
     if (year > 2107) {
         // 2107-12-31 23:59:58
-        return static_cast<uint32_t>((127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
+        return static_cast<uint32_t>((127u << 9 | 12u << 5 | 31u) << 16 |
+                                     (23u << 11 | 59u << 5 | 29u));
     }
     uint32_t date = static_cast<uint32_t>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
     uint32_t time = static_cast<uint32_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
@@ -138,13 +140,17 @@ Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& e
 
 Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options) {
     if (m.method.size() != 5)
-        return Error{ErrorKind::InvalidArgument, "method id must be 5 bytes: " + m.method, 0, m.path};
+        return Error{ErrorKind::InvalidArgument, "method id must be 5 bytes: " + m.method, 0,
+                     m.path};
     auto name = detail::storedName(m, options.utf16Always);
     if (!name) return std::move(name).error();
     switch (options.level) {
-        case 0: return detail::writeLevel0Header(m, *name);
-        case 1: return detail::writeLevel1Header(m, *name);
-        case 2: return detail::writeLevel2Header(m, *name);
+        case 0:
+            return detail::writeLevel0Header(m, *name);
+        case 1:
+            return detail::writeLevel1Header(m, *name);
+        case 2:
+            return detail::writeLevel2Header(m, *name);
         default:
             return Error{ErrorKind::InvalidArgument,
                          "header level " + std::to_string(options.level) + " cannot be written", 0,

@@ -42,7 +42,8 @@ int buildHuffmanLengths(std::span<const uint32_t> freq, int maxLength, std::span
     std::array<int, 2 * kMaxSymbols> parent;  // leaves 0..n-1, nodes n..2n-2
     int leafHead = 0, nodeHead = 0, nodeCount = 0;
     auto takeSmallest = [&]() -> int {
-        if (leafHead < n && (nodeHead >= nodeCount || leaves[leafHead].freq <= nodeWeight[nodeHead]))
+        if (leafHead < n &&
+            (nodeHead >= nodeCount || leaves[leafHead].freq <= nodeWeight[nodeHead]))
             return leafHead++;
         return n + nodeHead++;
     };
@@ -90,7 +91,8 @@ int buildHuffmanLengths(std::span<const uint32_t> freq, int maxLength, std::span
     // Shortest lengths to the most frequent symbols.
     int i = n - 1;
     for (int len = 1; len <= maxLength; ++len)
-        for (int c = count[len]; c > 0; --c) lengths[leaves[i--].symbol] = static_cast<uint8_t>(len);
+        for (int c = count[len]; c > 0; --c)
+            lengths[leaves[i--].symbol] = static_cast<uint8_t>(len);
     assert(i == -1);
     return n;
 }

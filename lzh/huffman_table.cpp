@@ -31,7 +31,8 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
         return Error{ErrorKind::CorruptData,
                      used > (1u << kMaxCodeLength) ? "over-subscribed Huffman code"
                                                    : "incomplete Huffman code",
-                     0, {}};
+                     0,
+                     {}};
 
     std::array<uint32_t, kMaxCodeLength + 2> next{};
     uint32_t code = 0;
@@ -51,7 +52,8 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
         uint32_t entry = (len << 16) | static_cast<uint32_t>(sym);
         if (len <= pb) {
             size_t first = size_t{c} << (pb - len);
-            std::fill_n(table_.begin() + static_cast<ptrdiff_t>(first), size_t{1} << (pb - len), entry);
+            std::fill_n(table_.begin() + static_cast<ptrdiff_t>(first), size_t{1} << (pb - len),
+                        entry);
             continue;
         }
         size_t prefix = c >> (len - pb);

@@ -17,7 +17,7 @@
 namespace lzh {
 
 class HuffmanTable {
-public:
+  public:
     // Returned by decode() for a table that holds no code at all.
     static constexpr uint16_t kNoSymbol = 0xFFFF;
 
@@ -42,7 +42,7 @@ public:
         return static_cast<uint16_t>(e);
     }
 
-private:
+  private:
     static constexpr uint32_t kSubFlag = 1u << 31;
 
     unsigned primaryBits_;

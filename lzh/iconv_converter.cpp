@@ -28,7 +28,8 @@ std::optional<std::string> IconvConverter::convert(std::string_view in) {
             dstLeft = out.size() - used;
         }
     }
-    if (iconv(cd_, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    if (iconv(cd_, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1))
+        return std::nullopt;
     out.resize(out.size() - dstLeft);
     return out;
 }

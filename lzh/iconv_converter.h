@@ -10,7 +10,7 @@
 namespace lzh {
 
 class IconvConverter {
-public:
+  public:
     IconvConverter(const char* to, const char* from);
     IconvConverter(const IconvConverter&) = delete;
     IconvConverter& operator=(const IconvConverter&) = delete;
@@ -20,7 +20,7 @@ public:
     // The whole input converted, or nullopt when any byte sequence cannot be.
     std::optional<std::string> convert(std::string_view in);
 
-private:
+  private:
     iconv_t cd_;
 };
 

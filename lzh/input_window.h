@@ -27,9 +27,10 @@ inline constexpr uint32_t kLookahead = kMaxMatch + 3;
 inline constexpr uint64_t kProgressStep = 1u << 16;
 
 class InputWindow {
-public:
+  public:
     InputWindow(uint32_t windowSize, const ProgressFn& progress)
-        : window_(windowSize), buf_(windowSize + kReadAhead + kMatchReadSlack, 0),
+        : window_(windowSize),
+          buf_(windowSize + kReadAhead + kMatchReadSlack, 0),
           progress_(progress) {}
 
     uint8_t* data() { return buf_.data(); }
@@ -55,7 +56,7 @@ public:
     // Reports whatever was read since the last report; Cancelled when asked to stop.
     Status reportRest() { return report(1); }
 
-private:
+  private:
     Status report(uint64_t atLeast) {
         if (total_ - reported_ < atLeast) return {};
         if (!reportProgress(progress_, total_ - reported_))

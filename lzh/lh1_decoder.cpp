@@ -25,7 +25,7 @@ constexpr int kRoot = kNodes - 1;
 constexpr unsigned kMaxFreq = 0x8000;
 
 class AdaptiveHuffman {
-public:
+  public:
     AdaptiveHuffman() {
         for (int i = 0; i < kSymbols; ++i) {
             freq_[i] = 1;
@@ -53,7 +53,7 @@ public:
         return sym;
     }
 
-private:
+  private:
     void rebuild() {
         // Collect the leaves with halved weights, then rebuild the inner nodes.
         int j = 0;
@@ -121,7 +121,8 @@ private:
 // 24 of 7 and 16 of 8, assigned canonically.
 HuffmanTable makePositionTable() {
     std::array<uint8_t, 64> lengths{};
-    constexpr std::array<std::pair<int, int>, 6> groups{{{3, 1}, {4, 3}, {5, 8}, {6, 12}, {7, 24}, {8, 16}}};
+    constexpr std::array<std::pair<int, int>, 6> groups{
+        {{3, 1}, {4, 3}, {5, 8}, {6, 12}, {7, 24}, {8, 16}}};
     size_t i = 0;
     for (auto [len, n] : groups)
         for (int k = 0; k < n; ++k) lengths[i++] = static_cast<uint8_t>(len);
@@ -165,7 +166,8 @@ Status decodeLh1(ByteSource& in, uint64_t originalSize, ByteSink& out, const Pro
     }
     if (auto s = br.finish(); !s) return s;
     if (auto s = win.flush(); !s) return s;
-    if (left != 0) return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+    if (left != 0)
+        return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
     return {};
 }
 

@@ -141,8 +141,8 @@ void LhBlockEncoder::writeBlock(BitWriter& out, const uint32_t* syms, size_t cou
     std::array<uint8_t, 18> pLen{};
     std::array<uint16_t, 18> pCode{};
     const int cUsed = buildHuffmanLengths(cFreq, kMaxCodeLength, cLen);
-    const int pUsed = buildHuffmanLengths(pFreqAll.first(np), kMaxCodeLength,
-                                          std::span(pLen.data(), np));
+    const int pUsed =
+        buildHuffmanLengths(pFreqAll.first(np), kMaxCodeLength, std::span(pLen.data(), np));
 
     out.put(static_cast<uint32_t>(count), 16);
 

@@ -18,7 +18,7 @@
 namespace lzh {
 
 class LhBlockEncoder {
-public:
+  public:
     // blockSymbols: the most symbols one block holds (1..65535).
     LhBlockEncoder(const LhParams& params, uint32_t blockSymbols);
 
@@ -61,7 +61,7 @@ public:
         return p == 0 ? 0 : 32 - static_cast<uint32_t>(__builtin_clz(p));
     }
 
-private:
+  private:
     // Symbols per split decision; small enough to follow changes in the data,
     // large enough that the statistics of one segment mean something.
     static constexpr size_t kSegmentSymbols = 2048;

@@ -26,7 +26,7 @@ constexpr int kTSpecialIndex = 3;      // after the third T length comes a 2-bit
 Error corrupt(const char* what) { return Error{ErrorKind::CorruptData, what, 0, {}}; }
 
 class LhBlockDecoder {
-public:
+  public:
     LhBlockDecoder(const LhParams& p, BitReader& br) : p_(p), br_(br) {}
 
     // Reads one block header; returns its symbol count.
@@ -43,7 +43,7 @@ public:
     const HuffmanTable& c() const { return c_; }
     const HuffmanTable& p() const { return p_table_; }
 
-private:
+  private:
     // The T and P tables share one form: a count, then 3-bit lengths where 7
     // continues in unary.
     Status readPtLengths(int maxN, unsigned nbits, bool special, HuffmanTable& table) {
@@ -54,7 +54,8 @@ private:
             table.setSingle(static_cast<uint16_t>(v));
             return {};
         }
-        if (n > static_cast<uint32_t>(maxN)) return corrupt("code-length count beyond its alphabet");
+        if (n > static_cast<uint32_t>(maxN))
+            return corrupt("code-length count beyond its alphabet");
         std::array<uint8_t, kNT> lengths{};  // kNT >= every NP
         uint32_t i = 0;
         while (i < n) {
@@ -169,7 +170,8 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
     win.pos = pos;
     if (auto s = br.finish(); !s) return s;
     if (auto s = win.flush(); !s) return s;
-    if (left != 0) return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+    if (left != 0)
+        return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
     if (!reportProgress(progress, br.bytesTaken() - reported))
         return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
     return {};

@@ -10,15 +10,15 @@
 
 #include "lzh/bit_writer.h"
 #include "lzh/input_window.h"
-#include "lzh/lh_parse_optimal.h"
 #include "lzh/lh_block_encoder.h"
+#include "lzh/lh_parse_optimal.h"
 #include "lzh/match_finder_hash_chain.h"
 
 namespace lzh {
 namespace {
 
-using detail::InputWindow;
 using detail::endStream;
+using detail::InputWindow;
 using detail::kLookahead;
 
 template <class Finder>

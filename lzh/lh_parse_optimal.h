@@ -29,8 +29,8 @@ namespace lzh::detail {
 
 // Bit prices of every symbol, from code lengths.
 struct SymbolPrices {
-    std::array<uint32_t, kNC> c{};   // literal / length symbols
-    std::array<uint32_t, 18> p{};    // position code + its extra bits
+    std::array<uint32_t, kNC> c{};  // literal / length symbols
+    std::array<uint32_t, 18> p{};   // position code + its extra bits
 
     // A first guess before any block has been seen.
     void initial(int np) {
@@ -113,7 +113,8 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
 
     uint32_t pos = 0;
     for (;;) {
-        if (auto s = input.refill(in, pos, chunk + kLookahead, finder); !s) return std::move(s).error();
+        if (auto s = input.refill(in, pos, chunk + kLookahead, finder); !s)
+            return std::move(s).error();
         const uint32_t filled = input.filled();
         if (pos >= filled) break;
         const uint8_t* buf = input.data();

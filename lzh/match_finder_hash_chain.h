@@ -49,7 +49,7 @@ inline uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t maxLen
 }
 
 class HashChainMatchFinder {
-public:
+  public:
     // windowBits: the method's dictionary; niceLength: a match this long ends the search.
     HashChainMatchFinder(int windowBits, uint32_t niceLength)
         : windowSize_(1u << windowBits),
@@ -74,7 +74,9 @@ public:
                uint32_t depth) {
         Match best;
         search(buf, pos, maxLen, std::max<uint32_t>(bestSoFar, 2), depth,
-               [&](uint32_t len, uint32_t dist) { best = {len, dist}; });
+               [&](uint32_t len, uint32_t dist) {
+                   best = {len, dist};
+               });
         return best;
     }
 
@@ -84,8 +86,9 @@ public:
     uint32_t collect(const uint8_t* buf, uint32_t pos, uint32_t maxLen, uint32_t depth,
                      Match* out) {
         uint32_t count = 0;
-        search(buf, pos, maxLen, 2, depth,
-               [&](uint32_t len, uint32_t dist) { out[count++] = {len, dist}; });
+        search(buf, pos, maxLen, 2, depth, [&](uint32_t len, uint32_t dist) {
+            out[count++] = {len, dist};
+        });
         return count;
     }
 
@@ -94,7 +97,7 @@ public:
             for (auto& v : *t) v = v > delta ? v - delta : 0;
     }
 
-private:
+  private:
     static constexpr int kHash3Bits = 15;
     static constexpr int kHash4Bits = 16;
 
@@ -110,8 +113,8 @@ private:
 
     // Calls found(len, dist) for every candidate longer than all before it.
     template <class Found>
-    void search(const uint8_t* buf, uint32_t pos, uint32_t maxLen, uint32_t bestLen,
-                uint32_t depth, Found&& found) {
+    void search(const uint8_t* buf, uint32_t pos, uint32_t maxLen, uint32_t bestLen, uint32_t depth,
+                Found&& found) {
         const uint8_t* cur = buf + pos;
         const uint32_t h3 = hash3(cur);
         const uint32_t near = head3_[h3];

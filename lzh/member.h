@@ -16,9 +16,9 @@ enum class EntryType { File, Directory, Symlink };
 struct Member {
     std::string method;  // the 5-character method id, e.g. "-lh5-"
     EntryType type = EntryType::File;
-    std::string path;        // UTF-8, "/"-separated, no trailing "/" (directories too)
-    std::string rawPath;     // the stored 8-bit name (directory + name) for reports
-    std::string linkTarget;  // UTF-8, for EntryType::Symlink
+    std::string path;          // UTF-8, "/"-separated, no trailing "/" (directories too)
+    std::string rawPath;       // the stored 8-bit name (directory + name) for reports
+    std::string linkTarget;    // UTF-8, for EntryType::Symlink
     bool unicodeName = false;  // the name came from the UTF-16 headers 0x44/0x45
 
     uint64_t packedSize = 0;    // bytes of member data after the header

@@ -10,10 +10,9 @@ struct IdRow {
 };
 
 constexpr IdRow kIds[] = {
-    {Method::Lh0, "-lh0-"}, {Method::Lh1, "-lh1-"}, {Method::Lh4, "-lh4-"},
-    {Method::Lh5, "-lh5-"}, {Method::Lh6, "-lh6-"}, {Method::Lh7, "-lh7-"},
-    {Method::Lhd, "-lhd-"}, {Method::Lzs, "-lzs-"}, {Method::Lz4, "-lz4-"},
-    {Method::Lz5, "-lz5-"}, {Method::Pm0, "-pm0-"}, {Method::Pm1, "-pm1-"},
+    {Method::Lh0, "-lh0-"}, {Method::Lh1, "-lh1-"}, {Method::Lh4, "-lh4-"}, {Method::Lh5, "-lh5-"},
+    {Method::Lh6, "-lh6-"}, {Method::Lh7, "-lh7-"}, {Method::Lhd, "-lhd-"}, {Method::Lzs, "-lzs-"},
+    {Method::Lz4, "-lz4-"}, {Method::Lz5, "-lz5-"}, {Method::Pm0, "-pm0-"}, {Method::Pm1, "-pm1-"},
     {Method::Pm2, "-pm2-"},
 };
 

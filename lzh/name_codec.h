@@ -22,8 +22,8 @@ std::string decodeLegacyName(std::string_view raw);
 std::string decodeUtf16Name(std::span<const uint8_t> utf16le);
 
 struct LegacyName {
-    std::string bytes;    // CP932; characters CP932 cannot hold become "_"
-    bool lossless = true; // false when some character was replaced
+    std::string bytes;     // CP932; characters CP932 cannot hold become "_"
+    bool lossless = true;  // false when some character was replaced
 };
 LegacyName encodeCp932Name(std::string_view utf8);
 

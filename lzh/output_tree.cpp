@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <random>
+#include <string_view>
 
 namespace lzh {
 namespace {
@@ -18,7 +18,10 @@ namespace {
 constexpr int kTempAttempts = 100;
 
 Error refusedLink(const std::string& component) {
-    return Error{ErrorKind::RefusedPath, "path passes through the symbolic link \"" + component + "\"", 0, {}};
+    return Error{ErrorKind::RefusedPath,
+                 "path passes through the symbolic link \"" + component + "\"",
+                 0,
+                 {}};
 }
 
 }  // namespace
@@ -37,7 +40,8 @@ Expected<UniqueFd> OutputTree::openDir(std::span<const std::string> components, 
             int err = errno;
             struct stat st {};
             if ((err == ELOOP || err == ENOTDIR) &&
-                ::fstatat(cur.get(), c.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                ::fstatat(cur.get(), c.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))
                 return refusedLink(c);
             return ioError(err, "open folder " + c);
         }
@@ -71,7 +75,8 @@ Status OutputTree::commit(int dir, const std::string& temp, const std::string& n
         err = errno;
     }
     ::unlinkat(dir, temp.c_str(), 0);
-    if (err == EEXIST) return Error{ErrorKind::Exists, "a file of that name exists and is kept", 0, {}};
+    if (err == EEXIST)
+        return Error{ErrorKind::Exists, "a file of that name exists and is kept", 0, {}};
     return ioError(err, "rename into place " + name);
 }
 

@@ -19,7 +19,7 @@
 namespace lzh {
 
 class OutputTree {
-public:
+  public:
     explicit OutputTree(UniqueFd root) : root_(std::move(root)) {}
 
     // Opens the folder named by `components` below the root, creating missing
@@ -42,7 +42,7 @@ public:
 
     int root() const { return root_.get(); }
 
-private:
+  private:
     UniqueFd root_;
 };
 

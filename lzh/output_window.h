@@ -19,7 +19,7 @@
 namespace lzh {
 
 class OutputWindow {
-public:
+  public:
     static constexpr size_t kChunk = 1 << 18;
     // Room past the chunk for the longest match plus the 8-byte over-copy.
     static constexpr size_t kSlack = 512;
@@ -68,7 +68,7 @@ public:
 
     size_t pos;  // next byte to write
 
-private:
+  private:
     size_t history_;
     std::unique_ptr<uint8_t[]> buf_;
     ByteSink& out_;

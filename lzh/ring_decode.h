@@ -25,8 +25,8 @@ struct RingItem {
 // Decodes originalSize bytes; readItem(br) reads one item from a freshly
 // refilled reader.
 template <class ReadItem>
-Status decodeRingItems(BitReader& br, RingWindow& win, uint64_t originalSize, const ProgressFn& progress,
-                       ReadItem readItem) {
+Status decodeRingItems(BitReader& br, RingWindow& win, uint64_t originalSize,
+                       const ProgressFn& progress, ReadItem readItem) {
     uint64_t left = originalSize;
     uint64_t reported = 0;
     while (left > 0) {
@@ -50,7 +50,8 @@ Status decodeRingItems(BitReader& br, RingWindow& win, uint64_t originalSize, co
         }
     }
     if (auto s = br.finish(); !s) return s;
-    if (left != 0) return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+    if (left != 0)
+        return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
     return win.flush();
 }
 

@@ -15,7 +15,7 @@
 namespace lzh {
 
 class RingWindow {
-public:
+  public:
     RingWindow(size_t size, size_t start, ByteSink& out)
         : ring_(size, ' '), mask_(size - 1), r_(start), out_(out) {
         pending_.reserve(kFlushAt);
@@ -41,7 +41,7 @@ public:
         return s;
     }
 
-private:
+  private:
     static constexpr size_t kFlushAt = 1 << 16;
     std::vector<uint8_t> ring_;
     size_t mask_;

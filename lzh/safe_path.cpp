@@ -40,7 +40,8 @@ Expected<std::vector<std::string>> entryComponents(std::string_view name) {
     return out;
 }
 
-Expected<std::filesystem::path> entryPathBelow(const std::filesystem::path& dest, std::string_view name) {
+Expected<std::filesystem::path> entryPathBelow(const std::filesystem::path& dest,
+                                               std::string_view name) {
     auto parts = entryComponents(name);
     if (!parts) return std::move(parts).error();
     std::filesystem::path p = dest;
@@ -51,7 +52,8 @@ Expected<std::filesystem::path> entryPathBelow(const std::filesystem::path& dest
 bool linkTargetStaysInside(std::string_view linkName, std::string_view target) {
     auto link = entryComponents(linkName);
     if (!link) return false;
-    if (target.empty() || target.front() == '/' || target.find('\0') != std::string_view::npos) return false;
+    if (target.empty() || target.front() == '/' || target.find('\0') != std::string_view::npos)
+        return false;
     size_t depth = link->size() - 1;  // folders above the link
     size_t ups = 0;
     bool descended = false;

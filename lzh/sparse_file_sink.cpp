@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <cerrno>
 #include <cstring>
 
@@ -66,7 +65,8 @@ Status SparseFileSink::finish() {
         if (auto s = emit(buf_.get(), used_); !s) return s;
         used_ = 0;
     }
-    if (endsInHole_ && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) return ioError(errno, "truncate");
+    if (endsInHole_ && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0)
+        return ioError(errno, "truncate");
     return {};
 }
 

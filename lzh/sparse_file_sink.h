@@ -16,7 +16,7 @@
 namespace lzh {
 
 class SparseFileSink final : public ByteSink {
-public:
+  public:
     explicit SparseFileSink(int fd);
     Status write(const uint8_t* data, size_t n) override;
     // Writes what is buffered and gives the file its full length (a trailing
@@ -24,7 +24,7 @@ public:
     Status finish();
     uint64_t written() const { return size_; }
 
-private:
+  private:
     static constexpr size_t kBlock = 1 << 16;
     Status emit(const uint8_t* p, size_t n);
 

@@ -37,7 +37,7 @@ Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dirIn) {
 }
 
 class FdRangeSource final : public ByteSource {
-public:
+  public:
     FdRangeSource(int fd, uint64_t size) : fd_(fd), left_(size) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override {
         size_t want = static_cast<size_t>(std::min<uint64_t>(n, left_));
@@ -48,7 +48,8 @@ public:
                 if (errno == EINTR) continue;
                 return ioError(errno, "read temporary data");
             }
-            if (r == 0) return Error{ErrorKind::Truncated, "data file shorter than recorded", 0, {}};
+            if (r == 0)
+                return Error{ErrorKind::Truncated, "data file shorter than recorded", 0, {}};
             got += static_cast<size_t>(r);
             pos_ += static_cast<uint64_t>(r);
         }
@@ -56,7 +57,7 @@ public:
         return got;
     }
 
-private:
+  private:
     int fd_;
     uint64_t left_;
     uint64_t pos_ = 0;
@@ -99,7 +100,8 @@ Status SpillBuffer::moveToFile() {
 }
 
 Status SpillBuffer::flushPending() {
-    if (auto s = writeAll(fd_.get(), mem_.data(), mem_.size(), "write temporary file"); !s) return s;
+    if (auto s = writeAll(fd_.get(), mem_.data(), mem_.size(), "write temporary file"); !s)
+        return s;
     fileBytes_ += mem_.size();
     mem_.clear();
     return {};

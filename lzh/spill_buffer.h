@@ -22,7 +22,7 @@ namespace lzh {
 inline constexpr size_t kDefaultSpillMemory = size_t{4} << 20;
 
 class SpillBuffer final : public ByteSink {
-public:
+  public:
     // dir: where the temporary file goes (empty: $TMPDIR or /tmp).
     explicit SpillBuffer(std::filesystem::path dir = {}, size_t memoryLimit = kDefaultSpillMemory);
     // The first `size` bytes of an open file, which the buffer keeps open.
@@ -39,17 +39,17 @@ public:
     // must outlive it.
     Expected<std::unique_ptr<ByteSource>> reader();
 
-private:
+  private:
     Status moveToFile();
     Status flushPending();
 
     std::filesystem::path dir_;
     size_t memoryLimit_;
-    std::vector<uint8_t> mem_;   // all content while in memory; pending writes after
+    std::vector<uint8_t> mem_;  // all content while in memory; pending writes after
     UniqueFd fd_;
     uint64_t size_ = 0;
-    uint64_t fileBytes_ = 0;     // bytes already in the file
-    bool referenced_ = false;    // fd_ is someone else's data, read-only
+    uint64_t fileBytes_ = 0;   // bytes already in the file
+    bool referenced_ = false;  // fd_ is someone else's data, read-only
 };
 
 }  // namespace lzh

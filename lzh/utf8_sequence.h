@@ -38,7 +38,8 @@ inline std::optional<char32_t> readUtf8Sequence(std::string_view s, size_t& i) {
         cp = cp << 6 | (b & 0x3F);
     }
     static constexpr char32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinForLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    if (cp < kMinForLength[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return std::nullopt;
     i += extra + 1;
     return cp;
 }

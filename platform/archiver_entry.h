@@ -13,13 +13,14 @@ namespace platform {
 
 // Told how far a call has come, on the thread that made the call.
 class ArchiverProgress {
-public:
+  public:
     virtual ~ArchiverProgress() = default;
 
     // currentFile: the file being worked on (UTF-8, never null); bytes done and in
     // all. Returns false to cancel: the call then stops at the next member
     // boundary or sooner, removes what it was writing and returns kCancelled.
-    virtual bool advance(const char* currentFile, std::uint64_t bytesDone, std::uint64_t bytesTotal) = 0;
+    virtual bool advance(const char* currentFile, std::uint64_t bytesDone,
+                         std::uint64_t bytesTotal) = 0;
 };
 
 // The archive operations' end when the user stopped a call that was under way:
@@ -28,7 +29,7 @@ public:
 struct ArchiverCancelled {};
 
 class ArchiverEntry {
-public:
+  public:
     // The library's result for a call its progress observer cancelled.
     static constexpr int kCancelled = 8;
 

@@ -5,12 +5,12 @@
 // library is never resolved through LD_LIBRARY_PATH, only by its fixed path.
 #include "platform/dlopen_archiver.h"
 
-#include "archiver/unlha.h"
-#include "platform/failure.h"
-
 #include <dlfcn.h>
 
 #include <utility>
+
+#include "archiver/unlha.h"
+#include "platform/failure.h"
 
 namespace platform {
 
@@ -26,7 +26,9 @@ using UnlhaExFunction = int (*)(void*, const char*, char*, unsigned long, UnlhaP
 int forwardProgress(void* user, const char* currentFile, unsigned long long bytesDone,
                     unsigned long long bytesTotal) {
     try {
-        return static_cast<ArchiverProgress*>(user)->advance(currentFile, bytesDone, bytesTotal) ? 0 : 1;
+        return static_cast<ArchiverProgress*>(user)->advance(currentFile, bytesDone, bytesTotal)
+                   ? 0
+                   : 1;
     } catch (...) {
         return 1;
     }

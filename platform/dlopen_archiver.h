@@ -1,15 +1,15 @@
 // dlopen_archiver.h - the archiver entry over libunlha32.so, loaded by its path.
 #pragma once
 
-#include "platform/archiver_entry.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/archiver_entry.h"
 
 namespace platform {
 
 class DlopenArchiver final : public ArchiverEntry {
-public:
+  public:
     // libraryPath: the fixed path of the library (archiverLibraryPath()). Nothing
     // is loaded until the first call.
     explicit DlopenArchiver(std::string libraryPath);
@@ -24,7 +24,7 @@ public:
     int UnlhaWithProgress(const std::string& cmdLine, char* output, unsigned long size,
                           ArchiverProgress& observer) override;
 
-private:
+  private:
     struct Library;
 
     Library& library();

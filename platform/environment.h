@@ -6,7 +6,7 @@
 namespace platform {
 
 class Environment {
-public:
+  public:
     virtual ~Environment() = default;
 
     // The folder that holds the running program, absolute, without a closing "/";

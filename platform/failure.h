@@ -12,7 +12,7 @@
 namespace platform {
 
 class Failure : public std::runtime_error {
-public:
+  public:
     // number: errno where the system gave one, otherwise one of the numbers below;
     // always above 0. detail: precise English, for diagnostics only.
     Failure(int number, const std::string& detail)
@@ -25,7 +25,7 @@ public:
     static constexpr int kLibraryNotLoaded = 1001;  // dlopen refused the archiver library
     static constexpr int kEntryMissing = 1002;      // the library has no Unlha
 
-private:
+  private:
     int number_;
 };
 

@@ -19,7 +19,7 @@ enum class LookupMask {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // The bare name of the entry that path names, or the empty text when no

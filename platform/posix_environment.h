@@ -6,7 +6,7 @@
 namespace platform {
 
 class PosixEnvironment final : public Environment {
-public:
+  public:
     std::string programFolder() override;
 };
 

@@ -7,8 +7,6 @@
 // operations must tell "absent" from "could not look".
 #include "platform/posix_file_system.h"
 
-#include "platform/failure.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include "platform/failure.h"
 
 namespace platform {
 namespace {
@@ -52,10 +52,12 @@ bool admits(LookupMask mask, const std::string& name, Kind kind) {
     if (name == "." || name == "..") return false;
     bool hidden = name.front() == '.';
     switch (mask) {
-        case LookupMask::PlainFiles: return !hidden && kind == Kind::PlainFile;
+        case LookupMask::PlainFiles:
+            return !hidden && kind == Kind::PlainFile;
         case LookupMask::FilesAndDirectories:
             return !hidden && (kind == Kind::PlainFile || kind == Kind::Directory);
-        case LookupMask::AllEntries: return true;
+        case LookupMask::AllEntries:
+            return true;
     }
     return false;
 }
@@ -82,7 +84,8 @@ std::string firstAdmittedEntry(const std::string& folder, LookupMask mask) {
         }
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        if (found && name.compare(best) >= 0) continue;  // std::string compares bytes as unsigned char
+        if (found && name.compare(best) >= 0)
+            continue;  // std::string compares bytes as unsigned char
         std::optional<Kind> kind = kindAt(folder + name);
         if (kind && admits(mask, name, *kind)) {
             best = std::move(name);

@@ -6,7 +6,7 @@
 namespace platform {
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     std::string lookup(const std::string& path, LookupMask mask) override;
     void createFolder(const std::string& path) override;
     void deleteFile(const std::string& path) override;

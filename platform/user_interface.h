@@ -33,16 +33,16 @@ inline std::string shownTitle(const std::optional<std::string>& title) {
 
 // What clsDialog hands to the file-open dialog.
 struct OpenFileSettings {
-    std::string title;       // never empty: clsDialog stores its default first
-    std::string filter;      // description and pattern texts in pairs, each part
-                             // separated from the next by one NUL; "*.*" means every file
-    int filterIndex = 1;     // 1-based pair selected at first
+    std::string title;    // never empty: clsDialog stores its default first
+    std::string filter;   // description and pattern texts in pairs, each part
+                          // separated from the next by one NUL; "*.*" means every file
+    int filterIndex = 1;  // 1-based pair selected at first
     bool multiSelect = false;
     std::string initialDir;  // empty: the platform chooses
 };
 
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
 
     // Returns Ok for the OK styles, Yes or No for the Yes/No styles.

@@ -8,7 +8,7 @@ namespace platform {
 using WindowHandle = void*;
 
 class WindowManager {
-public:
+  public:
     virtual ~WindowManager() = default;
 
     // Sets (stayOnTop true) or clears the window's stays-on-top state, moves the

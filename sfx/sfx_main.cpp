@@ -54,7 +54,8 @@ bool ensureFolder(const std::string& dir) {
         return false;
     }
     if (::mkdir(dir.c_str(), 0777) == 0) return true;
-    error("展開先のフォルダーを作れません: " + archiver::maskName(dir) + " (" + std::strerror(errno) + ")");
+    error("展開先のフォルダーを作れません: " + archiver::maskName(dir) + " (" +
+          std::strerror(errno) + ")");
     return false;
 }
 
@@ -79,13 +80,21 @@ bool reportProblems(const lzh::ExtractReport& r) {
     for (const auto& e : r.entries) {
         const std::string name = archiver::maskName(e.path);
         switch (e.outcome) {
-        case lzh::EntryOutcome::Extracted: break;
-        case lzh::EntryOutcome::KeptExisting: error("既にあるので上書きせずに残しました: " + name); break;
-        case lzh::EntryOutcome::Refused: error("展開先の外を指す名前なので展開しませんでした: " + name); break;
-        case lzh::EntryOutcome::Unsupported: error("対応していない圧縮方式です: " + name); break;
-        case lzh::EntryOutcome::Failed:
-            error((e.error ? archiver::describeError(*e.error) : std::string("失敗しました")) + ": " + name);
-            break;
+            case lzh::EntryOutcome::Extracted:
+                break;
+            case lzh::EntryOutcome::KeptExisting:
+                error("既にあるので上書きせずに残しました: " + name);
+                break;
+            case lzh::EntryOutcome::Refused:
+                error("展開先の外を指す名前なので展開しませんでした: " + name);
+                break;
+            case lzh::EntryOutcome::Unsupported:
+                error("対応していない圧縮方式です: " + name);
+                break;
+            case lzh::EntryOutcome::Failed:
+                error((e.error ? archiver::describeError(*e.error) : std::string("失敗しました")) +
+                      ": " + name);
+                break;
         }
     }
     if (r.fatal) error("書庫を読めません: " + archiver::describeError(*r.fatal));
@@ -93,7 +102,8 @@ bool reportProblems(const lzh::ExtractReport& r) {
 }
 
 std::string askDestination(const std::string& fallback) {
-    std::printf("展開先のフォルダーを入力してください (Enter のみで %s): ", archiver::maskName(fallback).c_str());
+    std::printf("展開先のフォルダーを入力してください (Enter のみで %s): ",
+                archiver::maskName(fallback).c_str());
     std::fflush(stdout);
     char line[4096];
     if (!std::fgets(line, sizeof line, stdin)) return fallback;
@@ -166,6 +176,8 @@ int main(int argc, char** argv) {
     if (!ensureFolder(dest)) return kExitError;
     lzh::ExtractReport r = lzh::extractArchive(*reader, dest);
     if (!reportProblems(r)) return kExitError;
-    if (ask) std::printf("%s に展開しました (%zu 件)。\n", archiver::maskName(dest).c_str(), r.entries.size());
+    if (ask)
+        std::printf("%s に展開しました (%zu 件)。\n", archiver::maskName(dest).c_str(),
+                    r.entries.size());
     return kExitOk;
 }

@@ -14,12 +14,12 @@
 // given for it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/core/operation_request.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
-
-#include <string>
-#include <vector>
 
 namespace app {
 

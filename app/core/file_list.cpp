@@ -1,10 +1,10 @@
 // file_list.cpp - lookups, the folder cut and the same-folder test of the drops.
 #include "app/core/file_list.h"
 
-#include "platform/failure.h"
-
 #include <cstddef>
 #include <filesystem>
+
+#include "platform/failure.h"
 
 namespace app {
 namespace {

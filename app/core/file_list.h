@@ -6,11 +6,11 @@
 // never splits a character.
 #pragma once
 
-#include "platform/file_system.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace app {
 

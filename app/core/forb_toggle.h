@@ -5,10 +5,10 @@
 // exact, so an unexpected caption always leads to the release.
 #pragma once
 
-#include "platform/window_manager.h"
-
 #include <cstdint>
 #include <string>
+
+#include "platform/window_manager.h"
 
 namespace app {
 

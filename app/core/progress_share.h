@@ -6,12 +6,12 @@
 // name, which changes once per member, sits behind a mutex.
 #pragma once
 
-#include "platform/archiver_entry.h"
-
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+#include "platform/archiver_entry.h"
 
 namespace app {
 

@@ -11,12 +11,12 @@
 // shows the folder refusal.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/core/operation_request.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
-
-#include <string>
-#include <vector>
 
 namespace app {
 

@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
     const std::string parent = folder.parent_path().string() + "/";
     const std::string own = folder.filename().string();
     const fs::path archive = work / "bench_archiver_folder.LZH";
-    std::printf("folder %s: %.1f MB, %u cores\n", folder.c_str(), input / 1e6, std::thread::hardware_concurrency());
-    std::printf("%-8s %-9s %9s %9s %8s %8s %10s\n", "threads", "progress", "seconds", "MB/s", "ratio", "calls",
-                "archive");
+    std::printf("folder %s: %.1f MB, %u cores\n", folder.c_str(), input / 1e6,
+                std::thread::hardware_concurrency());
+    std::printf("%-8s %-9s %9s %9s %8s %8s %10s\n", "threads", "progress", "seconds", "MB/s",
+                "ratio", "calls", "archive");
 
     std::vector<char> report(1 << 16);
     for (const char* threads : {"-j1", "-j0"}) {
@@ -66,12 +67,13 @@ int main(int argc, char** argv) {
             for (int r = 0; r < repeats; ++r) {
                 fs::remove(archive);
                 counter.calls = 0;
-                std::string cmd = std::string("a ") + threads + " \"" + archive.string() + "\" \"" + parent +
-                                  "\" -x1 -r2 \"" + own + "\"";
+                std::string cmd = std::string("a ") + threads + " \"" + archive.string() + "\" \"" +
+                                  parent + "\" -x1 -r2 \"" + own + "\"";
                 auto t0 = std::chrono::steady_clock::now();
                 int rc = unlhaEx(nullptr, cmd.c_str(), report.data(), report.size(),
                                  withProgress ? &countCalls : nullptr, &counter);
-                double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                double s =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                 if (rc != UNLHA_OK) {
                     std::fprintf(stderr, "failed (%d): %s\n", rc, report.data());
                     return 1;
@@ -79,8 +81,9 @@ int main(int argc, char** argv) {
                 best = std::min(best, s);
             }
             const uint64_t packed = fs::file_size(archive);
-            std::printf("%-8s %-9s %9.2f %9.1f %7.1f%% %8llu %10llu\n", threads + 2, withProgress ? "callback" : "none",
-                        best, input / 1e6 / best, 100.0 * packed / input, counter.calls,
+            std::printf("%-8s %-9s %9.2f %9.1f %7.1f%% %8llu %10llu\n", threads + 2,
+                        withProgress ? "callback" : "none", best, input / 1e6 / best,
+                        100.0 * packed / input, counter.calls,
                         static_cast<unsigned long long>(packed));
         }
     }
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     int rc = unlhaEx(nullptr, cmd.c_str(), report.data(), report.size(), nullptr, nullptr);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("t (test every CRC): %.2f s, %.1f MB/s of original data, result %d\n", s, input / 1e6 / s, rc);
+    std::printf("t (test every CRC): %.2f s, %.1f MB/s of original data, result %d\n", s,
+                input / 1e6 / s, rc);
     fs::remove(archive);
     return rc;
 }

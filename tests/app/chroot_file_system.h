@@ -3,12 +3,12 @@
 // root. Lookups may also be made to fail outright, as an unreadable folder would.
 #pragma once
 
-#include "platform/failure.h"
-#include "platform/posix_file_system.h"
-
 #include <cerrno>
 #include <set>
 #include <string>
+
+#include "platform/failure.h"
+#include "platform/posix_file_system.h"
 
 class ChrootFileSystem final : public platform::FileSystem {
   public:

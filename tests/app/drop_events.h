@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
-
 #include <string>
 #include <vector>
 

@@ -2,6 +2,13 @@
 // with its operations recorded instead of run and its own boxes answered OK.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
 #include "app/Form1.h"
 #include "app/face_button.h"
 #include "app/qt_window_manager.h"
@@ -10,14 +17,6 @@
 #include "recording_runner.h"
 #include "recording_user.h"
 #include "temp_tree.h"
-
-#include <QFrame>
-#include <QLabel>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 class Form1Test : public testing::Test {
   protected:

@@ -3,14 +3,13 @@
 // active modal widget.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 
 // Closes a box that act left open (a failed assertion inside it returns early),

@@ -1,11 +1,11 @@
 // qt_test_main.cpp - GoogleTest inside a QApplication set up as the program
 // sets it up, on the offscreen platform at 96 dpi unless told otherwise, so that
 // pixel and size checks see exactly the window's own pixels.
-#include "app/application.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include <gtest/gtest.h>
+#include "app/application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

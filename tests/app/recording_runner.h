@@ -2,9 +2,9 @@
 // handlers asked to run instead of running it.
 #pragma once
 
-#include "app/core/operation_request.h"
-
 #include <vector>
+
+#include "app/core/operation_request.h"
 
 class RecordingRunner final : public app::OperationRunner {
   public:

@@ -2,12 +2,12 @@
 // only answer the handlers' own boxes take. Any other box is a test failure.
 #pragma once
 
-#include "tests/support/message_box_user.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/support/message_box_user.h"
 
 struct ShownMessage {
     std::string body;

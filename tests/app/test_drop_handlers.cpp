@@ -6,14 +6,6 @@
 // Regression: several items from different folders (a search window) used to be
 // joined to item 1's folder, naming other files that share their names there
 // (/d holds an x.txt of its own below); they are now refused.
-#include "app/core/drop_dispatch.h"
-#include "app/core/soku_drop.h"
-#include "app/core/window_texts.h"
-#include "chroot_file_system.h"
-#include "recording_runner.h"
-#include "recording_user.h"
-#include "temp_tree.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -21,6 +13,14 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "app/core/drop_dispatch.h"
+#include "app/core/soku_drop.h"
+#include "app/core/window_texts.h"
+#include "chroot_file_system.h"
+#include "recording_runner.h"
+#include "recording_user.h"
+#include "temp_tree.h"
 
 namespace app {
 void PrintTo(const OperationRequest& r, std::ostream* os) {

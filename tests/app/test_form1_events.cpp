@@ -1,15 +1,14 @@
 // test_form1_events.cpp - presses and drops on the real window reach the right
 // handler: drops are real QDropEvents delivered by position, the operations they
 // start are recorded. And ForB's toggle on Qt's stays-on-top flag.
+#include <QApplication>
+#include <QWindow>
+#include <memory>
+#include <stdexcept>
+
 #include "app/core/window_texts.h"
 #include "drop_events.h"
 #include "form1_fixture.h"
-
-#include <QApplication>
-#include <QWindow>
-
-#include <memory>
-#include <stdexcept>
 
 namespace {
 

@@ -1,7 +1,5 @@
 // test_form1_looks.cpp - the window as it opens: places, colours painted,
 // fonts, tooltips, focus order and the pictures it shows.
-#include "form1_fixture.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -11,8 +9,9 @@
 #include <QImage>
 #include <QMap>
 #include <QToolTip>
-
 #include <set>
+
+#include "form1_fixture.h"
 
 namespace {
 

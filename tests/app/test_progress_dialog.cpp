@@ -6,27 +6,13 @@
 // repaints, and presses, drops and a close request made meanwhile go nowhere.
 // キャンセル stops the call, leaves no file behind and the operation asks nothing
 // more. A short call shows no dialog; a call that cannot be made still fails.
-#include "app/Form1.h"
-#include "app/core/clsLZH_runner.h"
-#include "app/face_button.h"
-#include "app/qt_progress_archiver.h"
-#include "app/qt_window_manager.h"
-#include "drop_events.h"
-#include "tests/support/message_box_user.h"
-#include "platform/dlopen_archiver.h"
-#include "platform/failure.h"
-#include "platform/posix_file_system.h"
-#include "temp_tree.h"
+#include <gtest/gtest.h>
+#include <sched.h>
 
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +25,18 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "app/Form1.h"
+#include "app/core/clsLZH_runner.h"
+#include "app/face_button.h"
+#include "app/qt_progress_archiver.h"
+#include "app/qt_window_manager.h"
+#include "drop_events.h"
+#include "platform/dlopen_archiver.h"
+#include "platform/failure.h"
+#include "platform/posix_file_system.h"
+#include "temp_tree.h"
+#include "tests/support/message_box_user.h"
 
 namespace {
 

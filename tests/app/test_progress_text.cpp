@@ -1,13 +1,13 @@
 // test_progress_text.cpp - the progress dialog's wording and bar arithmetic, and
 // the hand-off between the worker thread and the window thread.
-#include "app/core/progress_share.h"
-#include "app/core/progress_text.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <thread>
+
+#include "app/core/progress_share.h"
+#include "app/core/progress_text.h"
 
 namespace {
 

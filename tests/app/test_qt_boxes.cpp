@@ -1,11 +1,7 @@
 // test_qt_boxes.cpp - the Qt forms of the user's boxes and dialogs: the real
 // QMessageBox, QInputDialog and QFileDialog are shown, answered by the test as
 // a person would, and must give back the operations' answers and text forms.
-#include "app/name_filters.h"
-#include "app/qt_user_interface.h"
-#include "modal.h"
-#include "qt_print.h"
-#include "temp_tree.h"
+#include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -17,7 +13,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "app/name_filters.h"
+#include "app/qt_user_interface.h"
+#include "modal.h"
+#include "qt_print.h"
+#include "temp_tree.h"
 
 namespace {
 

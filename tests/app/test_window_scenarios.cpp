@@ -7,19 +7,18 @@
 // Regression: items that do not all lie in item 1's folder were joined to it,
 // so /d x.txt named d/x.txt, not the dropped other/x.txt; now refused, nothing
 // written.
-#include "temp_tree.h"
-
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "temp_tree.h"
 
 namespace {
 

@@ -44,6 +44,7 @@ inline constexpr const char* kEmptyLzhDone =
 inline constexpr const char* kEmptyExtractDone =
     R"({"event":"msgbox","body":"","style":0,"title":"　　解凍完了","answer":"ok"})";
 
-inline constexpr const char* kFolderDialogTitle = R"("event":"folder-dialog","title":"ホルダーを指定")";
+inline constexpr const char* kFolderDialogTitle =
+    R"("event":"folder-dialog","title":"ホルダーを指定")";
 
 }  // namespace lines

@@ -3,14 +3,13 @@
 #include "scenario_table.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -23,7 +22,8 @@ const std::string kRunner = TOLVEK_SCENARIO_BIN;
 std::string runnerFolder() { return fs::path(kRunner).parent_path().string(); }
 
 std::string substitute(std::string text, const std::string& key, const std::string& value) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    for (std::size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
     return text;
 }
@@ -56,7 +56,8 @@ void makeFixture(const fs::path& root, const std::vector<std::string>& entries) 
 
 std::set<std::string> treeOf(const fs::path& root) {
     std::set<std::string> tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
         std::string rel = fs::relative(it->path(), root).string();
         if (it->is_directory() && !it->is_symlink()) rel += "/";
         tree.insert(rel);
@@ -115,7 +116,8 @@ std::vector<nlohmann::json> runScenarioRow(const ScenarioRow& row) {
 
     auto fill = [&](std::string text) {
         text = substitute(std::move(text), "${D}", d.path.string());
-        text = substitute(std::move(text), "${FAKELIB}", (fake.path / "lib" / "tolvek-lzh").string());
+        text =
+            substitute(std::move(text), "${FAKELIB}", (fake.path / "lib" / "tolvek-lzh").string());
         text = substitute(std::move(text), "${FAKE}", (fake.path / "bin").string());
         return substitute(std::move(text), "${BIN}", runnerFolder());
     };
@@ -140,7 +142,8 @@ std::vector<nlohmann::json> runScenarioRow(const ScenarioRow& row) {
 
     EXPECT_EQ(run.status, row.status);
     std::vector<nlohmann::json> got;
-    for (const std::string& line : run.lines) got.push_back(nlohmann::json::parse(line, nullptr, false));
+    for (const std::string& line : run.lines)
+        got.push_back(nlohmann::json::parse(line, nullptr, false));
     if (got.size() != row.transcript.size()) {
         ADD_FAILURE() << got.size() << " lines, expected " << row.transcript.size();
         return got;

@@ -8,30 +8,36 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 struct ScenarioRow {
-    std::string name{};                   // test name: letters, digits and _
-    std::vector<std::string> fixture{};   // under ${D}: "x/" a folder, else a file holding its own path
-    std::string scenario{};               // the scenario JSON
-    std::string prelude{};                // a scenario run first, unchecked but for its status
-    std::vector<std::string> transcript{};  // the expected lines; each field given must match, others may follow
+    std::string name{};  // test name: letters, digits and _
+    std::vector<std::string>
+        fixture{};           // under ${D}: "x/" a folder, else a file holding its own path
+    std::string scenario{};  // the scenario JSON
+    std::string prelude{};   // a scenario run first, unchecked but for its status
+    std::vector<std::string>
+        transcript{};  // the expected lines; each field given must match, others may follow
     // The whole tree under ${D} afterwards, as fixture paths; nullopt: exactly the fixture.
     std::optional<std::vector<std::string>> after{};
-    bool needsArchiver = false;           // runs only once the real library is built
+    bool needsArchiver = false;  // runs only once the real library is built
     int status = 0;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const ScenarioRow& row) { return out << row.name; }
+inline std::ostream& operator<<(std::ostream& out, const ScenarioRow& row) {
+    return out << row.name;
+}
 
 // Names each instantiated row after its row.
 struct RowName {
-    std::string operator()(const testing::TestParamInfo<ScenarioRow>& row) const { return row.param.name; }
+    std::string operator()(const testing::TestParamInfo<ScenarioRow>& row) const {
+        return row.param.name;
+    }
 };
 
 // Runs one row and checks its transcript, status and tree with gtest

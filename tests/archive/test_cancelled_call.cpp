@@ -3,13 +3,7 @@
 // the intermediate archive follow. The real operations on a real temporary
 // folder with the real library; the one stand-in is the press of キャンセル,
 // injected at a chosen call instead of made in a window.
-#include "archive/clsLZH.h"
-#include "tests/support/message_box_user.h"
-#include "platform/dlopen_archiver.h"
-#include "platform/posix_file_system.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "archive/clsLZH.h"
+#include "platform/dlopen_archiver.h"
+#include "platform/posix_file_system.h"
+#include "tests/support/message_box_user.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class BuildFolder final : public platform::Environment {
-public:
+  public:
     // <build>/lib/tolvek-lzh/libunlha32.so is found from <build>/bin.
     std::string programFolder() override {
         return fs::path(TOLVEK_UNLHA_LIBRARY).parent_path().parent_path().parent_path() / "bin";
@@ -33,7 +32,7 @@ public:
 
 // The person: keeps the place, wants the executable; every box is recorded.
 class AnsweringUser final : public MessageBoxUser {
-public:
+  public:
     platform::MessageAnswer messageBox(const std::string& body, platform::MessageStyle,
                                        const std::optional<std::string>& title) override {
         asked.push_back(title ? *title : body);
@@ -47,7 +46,7 @@ public:
 // The real library, with キャンセル pressed during call number stopAt (from 1):
 // that call stops before writing, as the library's own cancel leaves it.
 class StoppedAt final : public platform::ArchiverEntry {
-public:
+  public:
     StoppedAt(platform::ArchiverEntry& real, int stopAt) : real_(real), stopAt_(stopAt) {}
     int Unlha(const std::string& cmdLine, char* output, unsigned long size) override {
         commands.push_back(cmdLine);
@@ -56,7 +55,7 @@ public:
     }
     std::vector<std::string> commands;
 
-private:
+  private:
     platform::ArchiverEntry& real_;
     int stopAt_;
 };
@@ -73,7 +72,7 @@ struct Row {
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class CancelledCall : public testing::TestWithParam<Row> {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::exists(TOLVEK_UNLHA_LIBRARY)) GTEST_SKIP() << "the archiver library is not built";
         fs::create_directories(root / "d");
@@ -108,12 +107,14 @@ TEST_P(CancelledCall, EndsTheOperationThere) {
         operation.LZH_Files();
     }
 
-    EXPECT_EQ(static_cast<int>(archiver.commands.size()), row.stopAt);  // no call after the stopped one
+    EXPECT_EQ(static_cast<int>(archiver.commands.size()),
+              row.stopAt);  // no call after the stopped one
     ASSERT_EQ(user.asked.size(), row.asked.size()) << (user.asked.empty() ? "" : user.asked.back());
     for (std::size_t i = 0; i < row.asked.size(); ++i)
         EXPECT_NE(user.asked[i].find(row.asked[i]), std::string::npos) << user.asked[i];
     std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(root / "d")) left.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(root / "d"))
+        left.insert(entry.path().filename());
     left.erase("a.txt");
     EXPECT_EQ(left, row.left);
 }
@@ -123,15 +124,21 @@ TEST_P(CancelledCall, EndsTheOperationThere) {
 // folder made for it (and what was extracted before the stop).
 INSTANTIATE_TEST_SUITE_P(
     Rows, CancelledCall,
-    testing::Values(Row{"FolderArchive", "d", false, 1, {"置きますか"}, {}},
-                    Row{"FolderConversion", "d", false, 2, {"置きますか", "自動解凍EXEにしますか"}, {"d.LZH"}},
-                    Row{"SokuFolderArchive", "d", true, 1, {}, {}},
-                    Row{"SokuFolderConversion", "d", true, 2, {}, {"d.LZH"}},
-                    Row{"FileArchive", "d/a.txt", false, 1, {"保存場所の指定"}, {}},
-                    Row{"FileConversion", "d/a.txt", false, 2, {"保存場所の指定", "自動解凍EXEにしますか"}, {"a.LZH"}},
-                    Row{"SokuFileConversion", "d/a.txt", true, 2, {}, {"a.LZH"}},
-                    Row{"Extraction", "d/a.LZH", false, 1, {"同一場所に解凍しますか"}, {"a.LZH", "a"}},
-                    Row{"SokuExtraction", "d/a.LZH", true, 1, {}, {"a.LZH", "a"}}),
+    testing::Values(
+        Row{"FolderArchive", "d", false, 1, {"置きますか"}, {}},
+        Row{"FolderConversion", "d", false, 2, {"置きますか", "自動解凍EXEにしますか"}, {"d.LZH"}},
+        Row{"SokuFolderArchive", "d", true, 1, {}, {}},
+        Row{"SokuFolderConversion", "d", true, 2, {}, {"d.LZH"}},
+        Row{"FileArchive", "d/a.txt", false, 1, {"保存場所の指定"}, {}},
+        Row{"FileConversion",
+            "d/a.txt",
+            false,
+            2,
+            {"保存場所の指定", "自動解凍EXEにしますか"},
+            {"a.LZH"}},
+        Row{"SokuFileConversion", "d/a.txt", true, 2, {}, {"a.LZH"}},
+        Row{"Extraction", "d/a.LZH", false, 1, {"同一場所に解凍しますか"}, {"a.LZH", "a"}},
+        Row{"SokuExtraction", "d/a.LZH", true, 1, {}, {"a.LZH", "a"}}),
     [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 }  // namespace

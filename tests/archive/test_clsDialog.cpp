@@ -1,19 +1,19 @@
 // test_clsDialog.cpp - clsDialog's settings, the defaults Get_Files stores, the
 // filter conversion, and what each dialog is handed and returns. The person
 // answering is the one fake here: it records what it was shown.
-#include "dialogs/clsDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "dialogs/clsDialog.h"
 
 namespace {
 
 using namespace std::string_literals;
 
 class RecordingUser final : public platform::UserInterface {
-public:
+  public:
     std::string fileAnswer;
     std::string folderAnswer;
     std::vector<platform::OpenFileSettings> openCalls;
@@ -24,7 +24,8 @@ public:
         ADD_FAILURE() << "clsDialog shows no message box";
         return platform::MessageAnswer::Ok;
     }
-    std::string inputBox(const std::string&, const std::optional<std::string>&, const std::string&) override {
+    std::string inputBox(const std::string&, const std::optional<std::string>&,
+                         const std::string&) override {
         ADD_FAILURE() << "clsDialog shows no input box";
         return {};
     }

@@ -3,12 +3,7 @@
 // buffer untouched), one real call when the library is built, and the call with
 // progress: reported and cancellable through UnlhaEx, plain Unlha in a library
 // that has no UnlhaEx.
-#include "platform/dlopen_archiver.h"
-#include "platform/environment.h"
-#include "platform/failure.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,16 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/dlopen_archiver.h"
+#include "platform/environment.h"
+#include "platform/failure.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class FixedFolder final : public platform::Environment {
-public:
+  public:
     explicit FixedFolder(std::string folder) : folder_(std::move(folder)) {}
     std::string programFolder() override { return folder_; }
 
-private:
+  private:
     std::string folder_;
 };
 
@@ -49,7 +48,8 @@ int failureNumberOf(platform::DlopenArchiver& bridge, char* buffer) {
 }
 
 TEST(DlopenArchiver, AMissingOrBrokenLibraryFailsAndLeavesTheBuffer) {
-    fs::path garbage = fs::temp_directory_path() / ("tolvek-garbage-" + std::to_string(::getpid()) + ".so");
+    fs::path garbage =
+        fs::temp_directory_path() / ("tolvek-garbage-" + std::to_string(::getpid()) + ".so");
     std::ofstream(garbage) << "not a shared object";
     char buffer[1024];
     std::memset(buffer, 'k', sizeof buffer);
@@ -74,7 +74,8 @@ TEST(DlopenArchiver, TheRealLibraryAnswersWithAReport) {
     std::memset(buffer, 'k', sizeof buffer);
     platform::DlopenArchiver bridge(TOLVEK_UNLHA_LIBRARY);
     // A command the library cannot carry out: a non-zero result and a report.
-    int result = bridge.Unlha("e \"/nonexistent/none.LZH\" \"/nonexistent/out/\"", buffer, sizeof buffer);
+    int result =
+        bridge.Unlha("e \"/nonexistent/none.LZH\" \"/nonexistent/out/\"", buffer, sizeof buffer);
     EXPECT_NE(result, 0);
     const void* nul = std::memchr(buffer, '\0', sizeof buffer);
     ASSERT_NE(nul, nullptr);
@@ -83,10 +84,11 @@ TEST(DlopenArchiver, TheRealLibraryAnswersWithAReport) {
 
 // Keeps every report; stops the call at the report numbered stopAt (from 1).
 class Reports final : public platform::ArchiverProgress {
-public:
+  public:
     explicit Reports(std::size_t stopAt = 0) : stopAt_(stopAt) {}
 
-    bool advance(const char* currentFile, std::uint64_t bytesDone, std::uint64_t bytesTotal) override {
+    bool advance(const char* currentFile, std::uint64_t bytesDone,
+                 std::uint64_t bytesTotal) override {
         files.emplace_back(currentFile);
         done.push_back(bytesDone);
         total = bytesTotal;
@@ -97,7 +99,7 @@ public:
     std::vector<std::uint64_t> done;
     std::uint64_t total = 0;
 
-private:
+  private:
     std::size_t stopAt_;
 };
 
@@ -131,11 +133,13 @@ TEST(DlopenArchiver, ProgressComesThroughUnlhaEx) {
     platform::DlopenArchiver bridge(TOLVEK_UNLHA_LIBRARY);
     Reports reports;
     char buffer[1024] = {};
-    ASSERT_EQ(bridge.UnlhaWithProgress(members.command(), buffer, sizeof buffer, reports), 0) << buffer;
+    ASSERT_EQ(bridge.UnlhaWithProgress(members.command(), buffer, sizeof buffer, reports), 0)
+        << buffer;
     ASSERT_FALSE(reports.done.empty());
     EXPECT_EQ(reports.total, 4u * 256 * 1024);
     EXPECT_EQ(reports.done.back(), reports.total);  // the report at the end
-    for (std::size_t i = 1; i < reports.done.size(); ++i) EXPECT_LE(reports.done[i - 1], reports.done[i]);
+    for (std::size_t i = 1; i < reports.done.size(); ++i)
+        EXPECT_LE(reports.done[i - 1], reports.done[i]);
     EXPECT_NE(reports.files.back().find(".bin"), std::string::npos) << reports.files.back();
     EXPECT_TRUE(fs::exists(members.archive()));
 }
@@ -151,7 +155,8 @@ TEST(DlopenArchiver, AnObserverThatSaysStopCancelsAndLeavesNoArchive) {
     EXPECT_GT(std::strlen(buffer), 0u);
     EXPECT_FALSE(fs::exists(members.archive()));
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(members.root)) left.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(members.root))
+        left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"m"});  // no temporary file beside it either
 }
 

@@ -1,10 +1,6 @@
 // test_long_path.cpp - Long_Path on real folders: stored names come back, the
 // leading "/" is never looked up, a missing component empties the result, and a
 // lookup that fails outright reaches the caller.
-#include "archive/long_path.h"
-#include "platform/failure.h"
-#include "platform/posix_file_system.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "archive/long_path.h"
+#include "platform/failure.h"
+#include "platform/posix_file_system.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // Counts the lookups, so that "one per component, none for the root" shows.
 class CountingFileSystem final : public platform::FileSystem {
-public:
+  public:
     std::string lookup(const std::string& path, platform::LookupMask mask) override {
         looked.push_back(path);
         EXPECT_EQ(mask, platform::LookupMask::AllEntries);
@@ -32,7 +32,7 @@ public:
 };
 
 class LongPath : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "tolvek-longpath-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -52,7 +52,8 @@ protected:
 
 TEST_F(LongPath, ExistingPathsComeBackAsStored) {
     EXPECT_EQ(Long_Path(system, at("/Data/a.txt")), at("/Data/a.txt"));
-    EXPECT_EQ(Long_Path(system, at("/Data/.hidden dir/My File.txt")), at("/Data/.hidden dir/My File.txt"));
+    EXPECT_EQ(Long_Path(system, at("/Data/.hidden dir/My File.txt")),
+              at("/Data/.hidden dir/My File.txt"));
     EXPECT_EQ(Long_Path(system, at("/Data")), at("/Data"));
 }
 

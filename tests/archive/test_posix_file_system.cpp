@@ -1,11 +1,7 @@
 // test_posix_file_system.cpp - the directory lookup's masks, hidden names, the
 // first entry of a folder, the "fails outright" outcome, and mkdir/unlink, on a
 // real temporary folder.
-#include "platform/failure.h"
-#include "platform/posix_file_system.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +9,16 @@
 #include <fstream>
 #include <string>
 
+#include "platform/failure.h"
+#include "platform/posix_file_system.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using platform::LookupMask;
 
 class PosixLookup : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "tolvek-lookup-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -71,8 +70,10 @@ const LookupCase kCases[] = {
     {"plain.txt/below", "", "", ""},  // ENOTDIR is "nothing there"
     // A name longer than any file system allows names nothing: a long
     // file-list string is looked up whole to learn that it is not one file.
-    {"mixed a.txt b.txt c.txt d.txt e.txt f.txt g.txt h.txt i.txt j.txt k.txt l.txt m.txt n.txt o.txt p.txt "
-     "q.txt r.txt s.txt t.txt u.txt v.txt w.txt x.txt y.txt z.txt aa.txt ab.txt ac.txt ad.txt ae.txt af.txt "
+    {"mixed a.txt b.txt c.txt d.txt e.txt f.txt g.txt h.txt i.txt j.txt k.txt l.txt m.txt n.txt "
+     "o.txt p.txt "
+     "q.txt r.txt s.txt t.txt u.txt v.txt w.txt x.txt y.txt z.txt aa.txt ab.txt ac.txt ad.txt "
+     "ae.txt af.txt "
      "ag.txt ah.txt ai.txt aj.txt ak.txt al.txt am.txt an.txt ao.txt ap.txt aq.txt ar.txt as.txt",
      "", "", ""},
     {"mixed/", "a.txt", "A-folder", ".first"},

@@ -20,7 +20,9 @@ int runWithFileSizeLimit(const std::string& cmd, rlim_t limit) {
     pid_t pid = ::fork();
     if (pid == 0) {
         std::signal(SIGXFSZ, SIG_IGN);  // writes then fail with EFBIG, as on a full disk
-        struct rlimit rl {limit, limit};
+        struct rlimit rl {
+            limit, limit
+        };
         ::setrlimit(RLIMIT_FSIZE, &rl);
         char buf[1024];
         ::_exit(lib.unlha(nullptr, cmd.c_str(), buf, sizeof buf));
@@ -34,7 +36,8 @@ TEST(AtomicUpdate, FailedWriteLeavesTheEarlierArchiveUntouched) {
     TempDir d;
     writeFile(d.path() / "small.txt", "small\n");
     const std::string archive = d.str() + "/keep.LZH";
-    ASSERT_EQ(Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/small.txt")).code, UNLHA_OK);
+    ASSERT_EQ(Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/small.txt")).code,
+              UNLHA_OK);
     const std::string before = readFile(archive);
 
     // Random bytes do not compress: the new archive must outgrow the limit.
@@ -43,7 +46,8 @@ TEST(AtomicUpdate, FailedWriteLeavesTheEarlierArchiveUntouched) {
     for (auto& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
     writeFile(d.path() / "noise.bin", noise);
 
-    int code = runWithFileSizeLimit("a " + Q(archive) + " " + Q(d.str() + "/noise.bin"), 256 * 1024);
+    int code =
+        runWithFileSizeLimit("a " + Q(archive) + " " + Q(d.str() + "/noise.bin"), 256 * 1024);
     EXPECT_EQ(code, UNLHA_ERR_IO);
     EXPECT_EQ(readFile(archive), before);
     EXPECT_TRUE(tempLeftovers(d.path()).empty());
@@ -55,7 +59,8 @@ TEST(AtomicUpdate, FailedFirstWriteLeavesNoArchive) {
     uint32_t x = 777;
     for (auto& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
     writeFile(d.path() / "noise.bin", noise);
-    int code = runWithFileSizeLimit("a " + Q(d.str() + "/new.LZH") + " " + Q(d.str() + "/noise.bin"), 100 * 1024);
+    int code = runWithFileSizeLimit(
+        "a " + Q(d.str() + "/new.LZH") + " " + Q(d.str() + "/noise.bin"), 100 * 1024);
     EXPECT_EQ(code, UNLHA_ERR_IO);
     EXPECT_FALSE(fs::exists(d.path() / "new.LZH"));
     EXPECT_TRUE(tempLeftovers(d.path()).empty());
@@ -64,9 +69,12 @@ TEST(AtomicUpdate, FailedFirstWriteLeavesNoArchive) {
 TEST(AtomicUpdate, FailedExecutableWriteLeavesNoRunFile) {
     TempDir d;
     writeFile(d.path() / "a.txt", "a\n");
-    ASSERT_EQ(Library::instance().run("a " + Q(d.str() + "/a.LZH") + " " + Q(d.str() + "/a.txt")).code, UNLHA_OK);
+    ASSERT_EQ(
+        Library::instance().run("a " + Q(d.str() + "/a.LZH") + " " + Q(d.str() + "/a.txt")).code,
+        UNLHA_OK);
     // Smaller than the stub alone.
-    int code = runWithFileSizeLimit("s  -gw2 -gu1 " + Q(d.str() + "/a.LZH") + " " + Q(d.str() + "/"), 64 * 1024);
+    int code = runWithFileSizeLimit(
+        "s  -gw2 -gu1 " + Q(d.str() + "/a.LZH") + " " + Q(d.str() + "/"), 64 * 1024);
     EXPECT_EQ(code, UNLHA_ERR_IO);
     EXPECT_FALSE(fs::exists(d.path() / "a.run"));
     EXPECT_TRUE(tempLeftovers(d.path()).empty());

@@ -22,73 +22,99 @@ void prepare(const fs::path& d) {
     writeFile(d / "f.txt", sampleText(2000, 21));
     writeFile(d / "big.txt", sampleText(200000, 22));
     writeFile(d / "notlzh.LZH", "This is plain text, not an archive at all.\n");
-    auto c = Library::instance().run("a " + Q((d / "good.LZH").string()) + " " + Q((d / "big.txt").string()));
+    auto c = Library::instance().run("a " + Q((d / "good.LZH").string()) + " " +
+                                     Q((d / "big.txt").string()));
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     std::string good = readFile(d / "good.LZH");
     writeFile(d / "cut.LZH", good.substr(0, good.size() / 2));
 }
 
 const BadCase kCases[] = {
-    {"UnknownCommand", [](const std::string& d) { return "q " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt"); },
+    {"UnknownCommand",
+     [](const std::string& d) { return "q " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt"); },
      UNLHA_ERR_COMMAND, "知らないコマンド"},
-    {"UnknownSwitch", [](const std::string& d) { return "a -z9 " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt"); },
+    {"UnknownSwitch",
+     [](const std::string& d) { return "a -z9 " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt"); },
      UNLHA_ERR_COMMAND, "-z9"},
-    {"SwitchOutOfRange", [](const std::string& d) { return "a -o8 " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt"); },
+    {"SwitchOutOfRange",
+     [](const std::string& d) { return "a -o8 " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt"); },
      UNLHA_ERR_COMMAND, "-o8"},
-    {"UnbalancedQuote", [](const std::string& d) { return "a " + Q(d + "/x.LZH") + " \"" + d + "/f.txt"; },
+    {"UnbalancedQuote",
+     [](const std::string& d) { return "a " + Q(d + "/x.LZH") + " \"" + d + "/f.txt"; },
      UNLHA_ERR_COMMAND, "引用符"},
-    {"EmptyLine", [](const std::string&) { return std::string("   "); }, UNLHA_ERR_COMMAND, "コマンド"},
-    {"MissingFileArgument", [](const std::string& d) { return "a " + Q(d + "/x.LZH"); }, UNLHA_ERR_COMMAND,
-     "x.LZH"},
-    {"MissingArchiveArgument", [](const std::string&) { return std::string("e -x1"); }, UNLHA_ERR_COMMAND,
-     "書庫"},
-    {"TooManyArgumentsForList", [](const std::string& d) { return "l " + Q(d + "/good.LZH") + " extra"; },
-     UNLHA_ERR_COMMAND, "extra"},
-    {"MissingFile", [](const std::string& d) { return "a " + Q(d + "/x.LZH") + " " + Q(d + "/nothing.txt"); },
+    {"EmptyLine", [](const std::string&) { return std::string("   "); }, UNLHA_ERR_COMMAND,
+     "コマンド"},
+    {"MissingFileArgument", [](const std::string& d) { return "a " + Q(d + "/x.LZH"); },
+     UNLHA_ERR_COMMAND, "x.LZH"},
+    {"MissingArchiveArgument", [](const std::string&) { return std::string("e -x1"); },
+     UNLHA_ERR_COMMAND, "書庫"},
+    {"TooManyArgumentsForList",
+     [](const std::string& d) { return "l " + Q(d + "/good.LZH") + " extra"; }, UNLHA_ERR_COMMAND,
+     "extra"},
+    {"MissingFile",
+     [](const std::string& d) { return "a " + Q(d + "/x.LZH") + " " + Q(d + "/nothing.txt"); },
      UNLHA_ERR_NOT_FOUND, "nothing.txt"},
     {"OneMissingAmongMany",
-     [](const std::string& d) { return "a -gu1 " + Q(d + "/x") + " " + Q(d) + " " + Q("f.txt") + " " + Q("gone.txt"); },
+     [](const std::string& d) {
+         return "a -gu1 " + Q(d + "/x") + " " + Q(d) + " " + Q("f.txt") + " " + Q("gone.txt");
+     },
      UNLHA_ERR_NOT_FOUND, "gone.txt"},
     {"FolderWithoutRecursion",
-     [](const std::string& d) { return "a " + Q(d + "/x.LZH") + " " + Q(d); }, UNLHA_ERR_COMMAND, "-r2"},
+     [](const std::string& d) { return "a " + Q(d + "/x.LZH") + " " + Q(d); }, UNLHA_ERR_COMMAND,
+     "-r2"},
     {"ArchiveInMissingFolder",
      [](const std::string& d) { return "a " + Q(d + "/no/such/x.LZH") + " " + Q(d + "/f.txt"); },
      UNLHA_ERR_NOT_FOUND, "no/such"},
-    {"AddToNonArchive", [](const std::string& d) { return "a " + Q(d + "/notlzh.LZH") + " " + Q(d + "/f.txt"); },
+    {"AddToNonArchive",
+     [](const std::string& d) { return "a " + Q(d + "/notlzh.LZH") + " " + Q(d + "/f.txt"); },
      UNLHA_ERR_BAD_ARCHIVE, "notlzh.LZH"},
-    {"ExtractNonArchive", [](const std::string& d) { return "e " + Q(d + "/notlzh.LZH") + " " + Q(d + "/out/"); },
+    {"ExtractNonArchive",
+     [](const std::string& d) { return "e " + Q(d + "/notlzh.LZH") + " " + Q(d + "/out/"); },
      UNLHA_ERR_BAD_ARCHIVE, "LZH 書庫ではありません"},
     {"ExtractMissingArchive",
-     [](const std::string& d) { return "e " + Q(d + "/none.LZH") + " " + Q(d + "/out/"); }, UNLHA_ERR_NOT_FOUND,
-     "none.LZH"},
-    {"ExtractTruncated", [](const std::string& d) { return "e " + Q(d + "/cut.LZH") + " " + Q(d + "/out/"); },
+     [](const std::string& d) { return "e " + Q(d + "/none.LZH") + " " + Q(d + "/out/"); },
+     UNLHA_ERR_NOT_FOUND, "none.LZH"},
+    {"ExtractTruncated",
+     [](const std::string& d) { return "e " + Q(d + "/cut.LZH") + " " + Q(d + "/out/"); },
      UNLHA_ERR_BAD_ARCHIVE, "cut.LZH"},
-    {"TestTruncated", [](const std::string& d) { return "t " + Q(d + "/cut.LZH"); }, UNLHA_ERR_BAD_ARCHIVE,
-     "cut.LZH"},
-    {"ListNonArchive", [](const std::string& d) { return "l " + Q(d + "/notlzh.LZH"); }, UNLHA_ERR_BAD_ARCHIVE,
-     "notlzh.LZH"},
-    {"AddToTruncated", [](const std::string& d) { return "a " + Q(d + "/cut.LZH") + " " + Q(d + "/f.txt"); },
+    {"TestTruncated", [](const std::string& d) { return "t " + Q(d + "/cut.LZH"); },
      UNLHA_ERR_BAD_ARCHIVE, "cut.LZH"},
-    {"SfxOfNonArchive", [](const std::string& d) { return "s  -gw3 -gu1 " + Q(d + "/notlzh.LZH") + " " + Q(d + "/"); },
+    {"ListNonArchive", [](const std::string& d) { return "l " + Q(d + "/notlzh.LZH"); },
      UNLHA_ERR_BAD_ARCHIVE, "notlzh.LZH"},
-    {"SfxOfMissingArchive", [](const std::string& d) { return "s  -gw2 -gu1 " + Q(d + "/none") + " " + Q(d + "/"); },
+    {"AddToTruncated",
+     [](const std::string& d) { return "a " + Q(d + "/cut.LZH") + " " + Q(d + "/f.txt"); },
+     UNLHA_ERR_BAD_ARCHIVE, "cut.LZH"},
+    {"SfxOfNonArchive",
+     [](const std::string& d) { return "s  -gw3 -gu1 " + Q(d + "/notlzh.LZH") + " " + Q(d + "/"); },
+     UNLHA_ERR_BAD_ARCHIVE, "notlzh.LZH"},
+    {"SfxOfMissingArchive",
+     [](const std::string& d) { return "s  -gw2 -gu1 " + Q(d + "/none") + " " + Q(d + "/"); },
      UNLHA_ERR_NOT_FOUND, "none.LZH"},
     {"SfxIntoMissingFolder",
-     [](const std::string& d) { return "s  -gw2 -gu1 " + Q(d + "/good.LZH") + " " + Q(d + "/nowhere/"); },
+     [](const std::string& d) {
+         return "s  -gw2 -gu1 " + Q(d + "/good.LZH") + " " + Q(d + "/nowhere/");
+     },
      UNLHA_ERR_NOT_FOUND, "nowhere"},
     {"DotDotStoredPath",
-     [](const std::string& d) { return "a -x1 " + Q(d + "/x.LZH") + " " + Q(d + "/") + " " + Q("../f.txt"); },
+     [](const std::string& d) {
+         return "a -x1 " + Q(d + "/x.LZH") + " " + Q(d + "/") + " " + Q("../f.txt");
+     },
      UNLHA_ERR_COMMAND, ".."},
     {"SameNameTwice",
-     [](const std::string& d) { return "a " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt") + " " + Q(d + "/./f.txt"); },
+     [](const std::string& d) {
+         return "a " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt") + " " + Q(d + "/./f.txt");
+     },
      UNLHA_ERR_COMMAND, "f.txt"},
-    {"ExtractOntoPlainFile", [](const std::string& d) { return "e " + Q(d + "/good.LZH") + " " + Q(d + "/f.txt/"); },
+    {"ExtractOntoPlainFile",
+     [](const std::string& d) { return "e " + Q(d + "/good.LZH") + " " + Q(d + "/f.txt/"); },
      UNLHA_ERR_IO, "フォルダーではありません"},
     {"ExtractIntoMissingParent",
-     [](const std::string& d) { return "e " + Q(d + "/good.LZH") + " " + Q(d + "/no/dest/"); }, UNLHA_ERR_NOT_FOUND,
-     "親がありません"},
+     [](const std::string& d) { return "e " + Q(d + "/good.LZH") + " " + Q(d + "/no/dest/"); },
+     UNLHA_ERR_NOT_FOUND, "親がありません"},
     {"ExtractUnknownMember",
-     [](const std::string& d) { return "e " + Q(d + "/good.LZH") + " " + Q(d + "/out/") + " " + Q("nope.txt"); },
+     [](const std::string& d) {
+         return "e " + Q(d + "/good.LZH") + " " + Q(d + "/out/") + " " + Q("nope.txt");
+     },
      UNLHA_ERR_NOT_FOUND, "nope.txt"},
 };
 
@@ -107,7 +133,9 @@ TEST_P(BadInput, IsRefusedWithAReportAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<BadCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(BadInputEntry, NullCommandAndTinyBuffersAreSafe) {
     char buf[64];
@@ -129,21 +157,24 @@ TEST(BadInputEntry, HostileNamesAreRefusedAndNothingLandsOutside) {
         const char* name;
         bool namedOutside;  // refused as a name leaving the folder (not just a link trick)
     };
-    for (const Hostile h : {Hostile{"abspath.lzh", true}, Hostile{"dotdot.lzh", true}, Hostile{"symlink1.lzh", false},
-                            Hostile{"symlink2.lzh", false}, Hostile{"symlink3.lzh", false}}) {
+    for (const Hostile h :
+         {Hostile{"abspath.lzh", true}, Hostile{"dotdot.lzh", true}, Hostile{"symlink1.lzh", false},
+          Hostile{"symlink2.lzh", false}, Hostile{"symlink3.lzh", false}}) {
         const char* name = h.name;
         if (!fs::exists(regression / name)) continue;
         SCOPED_TRACE(name);
         TempDir d;
         fs::create_directories(d.path() / "dest");
-        auto c = Library::instance().run("e " + Q((regression / name).string()) + " " + Q(d.str() + "/dest/"));
+        auto c = Library::instance().run("e " + Q((regression / name).string()) + " " +
+                                         Q(d.str() + "/dest/"));
         EXPECT_NE(c.code, UNLHA_OK) << c.report;
         if (h.namedOutside) {
             EXPECT_EQ(c.code, UNLHA_ERR_REFUSED);
             EXPECT_NE(c.report.find("展開先の外"), std::string::npos) << c.report;
         }
         // Nothing beside dest/, and nothing inside it leads out.
-        for (const auto& e : fs::directory_iterator(d.path())) EXPECT_EQ(e.path().filename(), "dest");
+        for (const auto& e : fs::directory_iterator(d.path()))
+            EXPECT_EQ(e.path().filename(), "dest");
         for (const auto& e : fs::recursive_directory_iterator(d.path() / "dest")) {
             if (!e.is_symlink()) continue;
             fs::path target = fs::read_symlink(e.path());

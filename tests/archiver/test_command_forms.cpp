@@ -37,7 +37,8 @@ void makeOwnFolder(const fs::path& own) {
 TEST(CommandForms, OneFileIsStoredUnderItsBareName) {
     TempDir d;
     writeFile(d.path() / "report.txt", sampleText(20000, 4));
-    auto c = Library::instance().run("a " + Q(d.str() + "/report.LZH") + " " + Q(d.str() + "/report.txt"));
+    auto c = Library::instance().run("a " + Q(d.str() + "/report.LZH") + " " +
+                                     Q(d.str() + "/report.txt"));
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     EXPECT_NE(c.report.find("report.LZH"), std::string::npos) << c.report;
     EXPECT_EQ(engineNames(d.path() / "report.LZH"), std::vector<std::string>{"report.txt"});
@@ -51,8 +52,8 @@ TEST(CommandForms, FileListWithBaseFolderAppendsLzhAndStoresBareNames) {
     writeFile(d.path() / "src/データ.txt", "非ASCII\n");
     fs::create_directories(d.path() / "target");
     // "a -gu1 " + Q(target + name) + " " + name list, as the front end builds it for a file list.
-    std::string cmd = "a -gu1 " + Q(d.str() + "/target/b") + " " + Q(d.str() + "/src") + " " + Q("a.txt") +
-                      " " + Q("b c.txt") + " " + Q("データ.txt");
+    std::string cmd = "a -gu1 " + Q(d.str() + "/target/b") + " " + Q(d.str() + "/src") + " " +
+                      Q("a.txt") + " " + Q("b c.txt") + " " + Q("データ.txt");
     auto c = Library::instance().run(cmd);
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     const fs::path archive = d.path() / "target/b.LZH";
@@ -67,7 +68,8 @@ TEST(CommandForms, FileListWithBaseFolderAppendsLzhAndStoresBareNames) {
         if (!m->has_value()) break;
         EXPECT_TRUE((*m)->unicodeName) << (*m)->path;
     }
-    expectLhasaTree(archive, {{"a.txt", fileEntry("first\n")}, {"b c.txt", fileEntry(sampleText(9000, 5))},
+    expectLhasaTree(archive, {{"a.txt", fileEntry("first\n")},
+                              {"b c.txt", fileEntry(sampleText(9000, 5))},
                               {"データ.txt", fileEntry("非ASCII\n")}});
 }
 
@@ -79,8 +81,10 @@ TEST(CommandForms, FolderFormStoresOwnPathsKeepsEmptyFoldersAndSkipsItsOwnOutput
     // Earlier results lying in the folder: an executable and a stale temporary file.
     writeFile(own / "own.run", "old executable");
     writeFile(own / ".own.LZH.tmp-leftover1", "junk");
-    // "a " + Q(archive path) + " " + Q(parent) + " -x1 -r2 " + Q(own name), as the front end builds it for a folder.
-    std::string cmd = "a " + Q(own.string() + "/own.LZH") + " " + Q(d.str() + "/parent/") + " -x1 -r2 " + Q("own");
+    // "a " + Q(archive path) + " " + Q(parent) + " -x1 -r2 " + Q(own name), as the front end builds
+    // it for a folder.
+    std::string cmd = "a " + Q(own.string() + "/own.LZH") + " " + Q(d.str() + "/parent/") +
+                      " -x1 -r2 " + Q("own");
     auto c = Library::instance().run(cmd);
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     const fs::path archive = own / "own.LZH";
@@ -102,7 +106,9 @@ TEST(CommandForms, ExtractRestoresPathsAndKeepsExistingFiles) {
     fs::create_symlink("../a.txt", d.path() / "parent/own/sub dir/up");
     const Tree source = snapshot(d.path() / "parent");
     const std::string archive = d.str() + "/data.LZH";
-    ASSERT_EQ(Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/parent/") + " -x1 -r2 " + Q("own")).code,
+    ASSERT_EQ(Library::instance()
+                  .run("a " + Q(archive) + " " + Q(d.str() + "/parent/") + " -x1 -r2 " + Q("own"))
+                  .code,
               UNLHA_OK);
     // The front end creates the folder first, then "e " + Q(archive) + " " + Q(dest + "/").
     fs::create_directories(d.path() / "data");
@@ -121,7 +127,9 @@ TEST(CommandForms, ExtractRestoresPathsAndKeepsExistingFiles) {
 TEST(CommandForms, ListAndTestDescribeTheArchive) {
     TempDir d;
     writeFile(d.path() / "x.txt", sampleText(3000, 6));
-    ASSERT_EQ(Library::instance().run("a " + Q(d.str() + "/x.LZH") + " " + Q(d.str() + "/x.txt")).code, UNLHA_OK);
+    ASSERT_EQ(
+        Library::instance().run("a " + Q(d.str() + "/x.LZH") + " " + Q(d.str() + "/x.txt")).code,
+        UNLHA_OK);
     auto l = Library::instance().run("l " + Q(d.str() + "/x.LZH"));
     EXPECT_EQ(l.code, UNLHA_OK);
     EXPECT_NE(l.report.find("x.txt"), std::string::npos) << l.report;
@@ -143,8 +151,8 @@ TEST_P(MethodAndLevel, SwitchesChooseMethodAndHeaderLevel) {
     const MethodCase& mc = GetParam();
     TempDir d;
     writeFile(d.path() / "t.txt", sampleText(40000, 7));
-    auto c = Library::instance().run(std::string("a ") + mc.switches + " " + Q(d.str() + "/t.LZH") + " " +
-                                     Q(d.str() + "/t.txt"));
+    auto c = Library::instance().run(std::string("a ") + mc.switches + " " + Q(d.str() + "/t.LZH") +
+                                     " " + Q(d.str() + "/t.txt"));
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     auto reader = lzh::ArchiveReader::open(d.path() / "t.LZH");
     ASSERT_TRUE(reader);
@@ -155,11 +163,12 @@ TEST_P(MethodAndLevel, SwitchesChooseMethodAndHeaderLevel) {
     expectLhasaTree(d.path() / "t.LZH", {{"t.txt", fileEntry(sampleText(40000, 7))}});
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, MethodAndLevel,
-                         ::testing::Values(MethodCase{"", "-lh5-", 2}, MethodCase{"-o5", "-lh5-", 2},
-                                           MethodCase{"-o6", "-lh6-", 2}, MethodCase{"-o7", "-lh7-", 2},
-                                           MethodCase{"-h0", "-lh5-", 0}, MethodCase{"-h1 -o7", "-lh7-", 1},
-                                           MethodCase{"-o6 -h2", "-lh6-", 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Switches, MethodAndLevel,
+    ::testing::Values(MethodCase{"", "-lh5-", 2}, MethodCase{"-o5", "-lh5-", 2},
+                      MethodCase{"-o6", "-lh6-", 2}, MethodCase{"-o7", "-lh7-", 2},
+                      MethodCase{"-h0", "-lh5-", 0}, MethodCase{"-h1 -o7", "-lh7-", 1},
+                      MethodCase{"-o6 -h2", "-lh6-", 2}));
 
 TEST(CommandForms, AddToExistingArchiveReplacesNamedAndCopiesOthersByteForByte) {
     TempDir d;
@@ -167,7 +176,8 @@ TEST(CommandForms, AddToExistingArchiveReplacesNamedAndCopiesOthersByteForByte) 
     writeFile(d.path() / "src/change.txt", "old\n");
     const std::string archive = d.str() + "/u.LZH";
     ASSERT_EQ(Library::instance()
-                  .run("a " + Q(archive) + " " + Q(d.str() + "/src") + " " + Q("keep.txt") + " " + Q("change.txt"))
+                  .run("a " + Q(archive) + " " + Q(d.str() + "/src") + " " + Q("keep.txt") + " " +
+                       Q("change.txt"))
                   .code,
               UNLHA_OK);
     const std::string before = readFile(archive);
@@ -175,15 +185,17 @@ TEST(CommandForms, AddToExistingArchiveReplacesNamedAndCopiesOthersByteForByte) 
     ASSERT_TRUE(reader);
     auto keep = reader->next();
     ASSERT_TRUE(keep && keep->has_value());
-    const std::string keptBytes = before.substr((*keep)->headerOffset, (*keep)->headerSize + (*keep)->packedSize);
+    const std::string keptBytes =
+        before.substr((*keep)->headerOffset, (*keep)->headerSize + (*keep)->packedSize);
 
     writeFile(d.path() / "src/change.txt", "new and longer\n");
     writeFile(d.path() / "src/added.txt", "added\n");
-    auto c = Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/src") + " " + Q("change.txt") + " " +
-                                     Q("added.txt"));
+    auto c = Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/src") + " " +
+                                     Q("change.txt") + " " + Q("added.txt"));
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     EXPECT_NE(c.report.find("更新"), std::string::npos) << c.report;
-    EXPECT_EQ(engineNames(archive), (std::vector<std::string>{"keep.txt", "change.txt", "added.txt"}));
+    EXPECT_EQ(engineNames(archive),
+              (std::vector<std::string>{"keep.txt", "change.txt", "added.txt"}));
     EXPECT_EQ(readFile(archive).substr(0, keptBytes.size()), keptBytes);
     expectLhasaTree(archive, {{"keep.txt", fileEntry(sampleText(30000, 8))},
                               {"change.txt", fileEntry("new and longer\n")},

@@ -35,13 +35,15 @@ TEST(CommandLine, FrontEndLinesParseAsMeant) {
     EXPECT_EQ(e.command, Command::Extract);
     EXPECT_EQ(e.headerLevel, 2);
     EXPECT_EQ(e.method, lzh::Method::Lh5);
-    EXPECT_EQ(parseCommandLine("a \"x\"\"y\" ab\"c d\"").paths, (std::vector<std::string>{"xy", "abc d"}));
+    EXPECT_EQ(parseCommandLine("a \"x\"\"y\" ab\"c d\"").paths,
+              (std::vector<std::string>{"xy", "abc d"}));
 }
 
 TEST(CommandLine, RefusalsAreCommandErrors) {
-    for (const char* bad : {"", "   ", "z x.lzh", "ab x.lzh", "\"a\" x.lzh f", "a x.lzh", "a -q x.lzh f",
-                            "a -o4 x.lzh f", "a -h3 x.lzh f", "a -gw4 x.lzh f", "a -jx x.lzh f",
-                            "a \"x.lzh f", "l x.lzh y", "s a.lzh b/ c/", "a x.lzh \"\"", "a dir/ f"}) {
+    for (const char* bad :
+         {"", "   ", "z x.lzh", "ab x.lzh", "\"a\" x.lzh f", "a x.lzh", "a -q x.lzh f",
+          "a -o4 x.lzh f", "a -h3 x.lzh f", "a -gw4 x.lzh f", "a -jx x.lzh f", "a \"x.lzh f",
+          "l x.lzh y", "s a.lzh b/ c/", "a x.lzh \"\"", "a dir/ f"}) {
         SCOPED_TRACE(bad);
         try {
             (void)parseCommandLine(bad);

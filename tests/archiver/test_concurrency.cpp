@@ -17,8 +17,9 @@ std::string numbered(std::string prefix, int n, const char* suffix = "") {
 
 void makeTree(const fs::path& root, unsigned seed, int files) {
     for (int i = 0; i < files; ++i)
-        writeFile(root / numbered("dir", i % 4) / numbered("f", i, ".txt"),
-                  sampleText(1000 + 3000 * static_cast<size_t>(i), seed + static_cast<unsigned>(i)));
+        writeFile(
+            root / numbered("dir", i % 4) / numbered("f", i, ".txt"),
+            sampleText(1000 + 3000 * static_cast<size_t>(i), seed + static_cast<unsigned>(i)));
     fs::create_directories(root / "empty");
 }
 
@@ -29,9 +30,11 @@ TEST(Concurrency, TwoThreadsCallingAtOnceDoNotDisturbEachOther) {
     Library::Call results[2];
     auto work = [&](int k, const std::string& side) {
         const std::string base = d.str() + "/" + side;
-        results[k] = Library::instance().run("a " + Q(base + "/t.LZH") + " " + Q(base + "/") + " -x1 -r2 " + Q("tree"));
+        results[k] = Library::instance().run("a " + Q(base + "/t.LZH") + " " + Q(base + "/") +
+                                             " -x1 -r2 " + Q("tree"));
         if (results[k].code == UNLHA_OK)
-            results[k] = Library::instance().run("e " + Q(base + "/t.LZH") + " " + Q(base + "/out/"));
+            results[k] =
+                Library::instance().run("e " + Q(base + "/t.LZH") + " " + Q(base + "/out/"));
     };
     std::thread a(work, 0, "one"), b(work, 1, "two");
     a.join();
@@ -51,8 +54,8 @@ TEST(Concurrency, ArchiveIsByteIdenticalForAnyThreadCount) {
     for (const char* threads : {"-j1", "-j2", "-j8", "-j0"}) {
         SCOPED_TRACE(threads);
         const std::string archive = d.str() + "/t" + std::string(threads + 2) + ".LZH";
-        auto c = Library::instance().run(std::string("a ") + threads + " " + Q(archive) + " " + Q(d.str() + "/src/") +
-                                         " -x1 -r2 " + Q("tree"));
+        auto c = Library::instance().run(std::string("a ") + threads + " " + Q(archive) + " " +
+                                         Q(d.str() + "/src/") + " -x1 -r2 " + Q("tree"));
         ASSERT_EQ(c.code, UNLHA_OK) << c.report;
         std::string bytes = readFile(archive);
         if (first.empty())

@@ -32,7 +32,8 @@ struct Recorder {
 Library::Call runEx(const std::string& cmd, Recorder& rec) {
     char buf[1024];
     Library::Call c;
-    c.code = Library::instance().unlhaEx(nullptr, cmd.c_str(), buf, sizeof buf, &Recorder::cb, &rec);
+    c.code =
+        Library::instance().unlhaEx(nullptr, cmd.c_str(), buf, sizeof buf, &Recorder::cb, &rec);
     c.report = buf;
     return c;
 }
@@ -42,7 +43,9 @@ TEST(Progress, ReportsOnTheCallingThreadUpToTheTotal) {
     writeFile(d.path() / "src/a.txt", sampleText(300000, 31));
     writeFile(d.path() / "src/b.txt", sampleText(500000, 32));
     Recorder rec;
-    auto c = runEx("a " + Q(d.str() + "/p.LZH") + " " + Q(d.str() + "/src") + " " + Q("a.txt") + " " + Q("b.txt"), rec);
+    auto c = runEx("a " + Q(d.str() + "/p.LZH") + " " + Q(d.str() + "/src") + " " + Q("a.txt") +
+                       " " + Q("b.txt"),
+                   rec);
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     EXPECT_GE(rec.calls, 2);
     EXPECT_FALSE(rec.fromOtherThread);
@@ -65,7 +68,8 @@ TEST(Progress, CancelRemovesWhatWasBeingWrittenAndKeepsTheEarlierArchive) {
     TempDir d;
     writeFile(d.path() / "src/a.txt", "a\n");
     const std::string archive = d.str() + "/c.LZH";
-    ASSERT_EQ(Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/src/a.txt")).code, UNLHA_OK);
+    ASSERT_EQ(Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/src/a.txt")).code,
+              UNLHA_OK);
     const std::string before = readFile(archive);
     writeFile(d.path() / "src/big.txt", sampleText(3000000, 33));
 
@@ -89,10 +93,13 @@ TEST(Progress, WithoutCallbackUnlhaExIsUnlha) {
     TempDir d;
     writeFile(d.path() / "a.txt", sampleText(50000, 34));
     char buf[1024];
-    ASSERT_EQ(Library::instance().unlhaEx(nullptr, ("a " + Q(d.str() + "/x.LZH") + " " + Q(d.str() + "/a.txt")).c_str(),
-                                          buf, sizeof buf, nullptr, nullptr),
+    ASSERT_EQ(Library::instance().unlhaEx(
+                  nullptr, ("a " + Q(d.str() + "/x.LZH") + " " + Q(d.str() + "/a.txt")).c_str(),
+                  buf, sizeof buf, nullptr, nullptr),
               UNLHA_OK);
-    ASSERT_EQ(Library::instance().run("a " + Q(d.str() + "/y.LZH") + " " + Q(d.str() + "/a.txt")).code, UNLHA_OK);
+    ASSERT_EQ(
+        Library::instance().run("a " + Q(d.str() + "/y.LZH") + " " + Q(d.str() + "/a.txt")).code,
+        UNLHA_OK);
     EXPECT_TRUE(readFile(d.path() / "x.LZH") == readFile(d.path() / "y.LZH"));
 }
 

@@ -23,7 +23,8 @@ bool validUtf8(const std::string& s) {
 TEST(ReportBuffer, EverySmallSizeGetsAValidPrefix) {
     TempDir d;
     writeFile(d.path() / "日本語の名前.txt", sampleText(1000, 41));
-    const std::string cmd = "a " + Q(d.str() + "/報告.LZH") + " " + Q(d.str() + "/日本語の名前.txt");
+    const std::string cmd =
+        "a " + Q(d.str() + "/報告.LZH") + " " + Q(d.str() + "/日本語の名前.txt");
     ASSERT_EQ(Library::instance().run(cmd).code, UNLHA_OK);
     const std::string listCmd = "l " + Q(d.str() + "/報告.LZH");
     const std::string full = Library::instance().run(listCmd, 65536).report;
@@ -44,8 +45,12 @@ TEST(ReportBuffer, EverySmallSizeGetsAValidPrefix) {
 TEST(ReportText, ControlCharactersAndBrokenBytesAreMasked) {
     EXPECT_EQ(archiver::maskName("a\x1b]0;title\x07.txt"), "a?]0;title?.txt");
     EXPECT_EQ(archiver::maskName("ok/日本.txt"), "ok/日本.txt");
-    EXPECT_EQ(archiver::maskName("\xff\xfe" "x"), "??x");
-    EXPECT_EQ(archiver::maskName("c1\xc2\x9b" "2J"), "c1?2J");
+    EXPECT_EQ(archiver::maskName("\xff\xfe"
+                                 "x"),
+              "??x");
+    EXPECT_EQ(archiver::maskName("c1\xc2\x9b"
+                                 "2J"),
+              "c1?2J");
     EXPECT_EQ(archiver::groupDigits(1234567), "1,234,567");
     EXPECT_EQ(archiver::groupDigits(999), "999");
     EXPECT_EQ(archiver::ratioText(200, 50), "25.0%");

@@ -31,7 +31,8 @@ struct Fixture {
         fs::create_directories(own / "empty");
         source = snapshot(d.path());
         archive = own / "own.LZH";
-        auto c = Library::instance().run("a " + Q(archive.string()) + " " + Q(d.str() + "/") + " -x1 -r2 " + Q("own"));
+        auto c = Library::instance().run("a " + Q(archive.string()) + " " + Q(d.str() + "/") +
+                                         " -x1 -r2 " + Q("own"));
         if (c.code != UNLHA_OK) throw std::runtime_error(c.report);
     }
 };
@@ -53,9 +54,11 @@ TEST(SelfExtracting, FolderFormMakesAnExecutableThatExtractsBesideItself) {
     for (const char* kind : {"-gw3", "-gw2"}) {
         SCOPED_TRACE(kind);
         Fixture f;
-        // "s  " + kind + " -gu1 " + Q(archive) + " -x1 -r2 " + Q(place), as the front end builds it for a folder.
-        auto c = Library::instance().run(std::string("s  ") + kind + " -gu1 " + Q(f.archive.string()) + " -x1 -r2 " +
-                                         Q(f.own.string() + "/"));
+        // "s  " + kind + " -gu1 " + Q(archive) + " -x1 -r2 " + Q(place), as the front end builds it
+        // for a folder.
+        auto c =
+            Library::instance().run(std::string("s  ") + kind + " -gu1 " + Q(f.archive.string()) +
+                                    " -x1 -r2 " + Q(f.own.string() + "/"));
         ASSERT_EQ(c.code, UNLHA_OK) << c.report;
         const fs::path exe = f.own / "own.run";
         ASSERT_TRUE(fs::exists(exe));
@@ -78,7 +81,8 @@ TEST(SelfExtracting, FileListFormWithTwoSpacesNamesTheRunAfterTheArchive) {
     writeFile(d.path() / "a.txt", "A\n");
     writeFile(d.path() / "b c.txt", sampleText(5000, 13));
     ASSERT_EQ(Library::instance()
-                  .run("a -gu1 " + Q(d.str() + "/b") + " " + Q(d.str()) + " " + Q("a.txt") + " " + Q("b c.txt"))
+                  .run("a -gu1 " + Q(d.str() + "/b") + " " + Q(d.str()) + " " + Q("a.txt") + " " +
+                       Q("b c.txt"))
                   .code,
               UNLHA_OK);
     // The archive argument ends in a space, then one more before the folder.
@@ -109,7 +113,9 @@ std::string readTerminal(int master, const std::string& until) {
 
 TEST(SelfExtracting, AskWhereOnATerminalListsTheContentsAndTakesTheAnswer) {
     Fixture f;
-    ASSERT_EQ(Library::instance().run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/")).code,
+    ASSERT_EQ(Library::instance()
+                  .run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
+                  .code,
               UNLHA_OK);
     TempDir run, elsewhere;
     const fs::path exe = copyAlone(f.own / "own.run", run.path());
@@ -136,7 +142,9 @@ TEST(SelfExtracting, AskWhereOnATerminalListsTheContentsAndTakesTheAnswer) {
 
 TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
     Fixture f;
-    ASSERT_EQ(Library::instance().run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/")).code,
+    ASSERT_EQ(Library::instance()
+                  .run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
+                  .code,
               UNLHA_OK);
     const std::string exe = (f.own / "own.run").string();
 
@@ -163,7 +171,9 @@ TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
 
 TEST(SelfExtracting, NeverOverwritesAndRejectsDamage) {
     Fixture f;
-    ASSERT_EQ(Library::instance().run("s  -gw2 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/")).code,
+    ASSERT_EQ(Library::instance()
+                  .run("s  -gw2 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
+                  .code,
               UNLHA_OK);
     TempDir run;
     fs::path exe = copyAlone(f.own / "own.run", run.path());
@@ -199,7 +209,8 @@ TEST(SelfExtracting, StubIsStaticAndSmall) {
         Elf64_Phdr ph;
         std::memcpy(&ph, stub.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
         EXPECT_NE(ph.p_type, static_cast<uint32_t>(PT_INTERP)) << "needs a dynamic loader";
-        EXPECT_NE(ph.p_type, static_cast<uint32_t>(PT_DYNAMIC)) << "has shared-library dependencies";
+        EXPECT_NE(ph.p_type, static_cast<uint32_t>(PT_DYNAMIC))
+            << "has shared-library dependencies";
     }
     // The stub alone carries no archive: it says so and fails.
     TempDir d;
@@ -219,7 +230,8 @@ TEST(SelfExtracting, ListAndTestReadTheArchiveInsideAnExecutable) {
     EXPECT_EQ(Library::instance().run("t " + Q((f.own / "own.run").string())).code, UNLHA_OK);
     // Adding to an executable would drop its stub: refused, left as it was.
     const std::string before = readFile(f.own / "own.run");
-    auto a = Library::instance().run("a " + Q((f.own / "own.run").string()) + " " + Q((f.own / "a.txt").string()));
+    auto a = Library::instance().run("a " + Q((f.own / "own.run").string()) + " " +
+                                     Q((f.own / "a.txt").string()));
     EXPECT_EQ(a.code, UNLHA_ERR_BAD_ARCHIVE);
     EXPECT_EQ(readFile(f.own / "own.run"), before);
 }

@@ -46,7 +46,7 @@ std::string readFile(const fs::path& p) {
 
 std::string sampleText(size_t bytes, unsigned seed) {
     static constexpr const char* kWords[] = {"LZH ", "archive ", "圧縮 ", "ファイル ", "data\n",
-                                             "the ", "of ", "展開 ", "0123 ", "zz "};
+                                             "the ", "of ",      "展開 ", "0123 ",     "zz "};
     std::mt19937 rng(seed);
     std::string s;
     while (s.size() < bytes) s += kWords[rng() % 10];
@@ -57,7 +57,8 @@ std::string sampleText(size_t bytes, unsigned seed) {
 Tree snapshot(const fs::path& root) {
     Tree t;
     if (!fs::exists(root)) return t;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
         std::string rel = fs::relative(it->path(), root).string();
         if (it->is_symlink())
             t[rel] = "link:" + fs::read_symlink(it->path()).string();
@@ -73,14 +74,16 @@ std::string fileEntry(std::string_view bytes) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "file:%zu:%016llx", bytes.size(), static_cast<unsigned long long>(h));
+    std::snprintf(buf, sizeof buf, "file:%zu:%016llx", bytes.size(),
+                  static_cast<unsigned long long>(h));
     return buf;
 }
 
 Tree asciiOnly(const Tree& t) {
     Tree out;
     for (const auto& [k, v] : t)
-        if (std::all_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        if (std::all_of(k.begin(), k.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             out.emplace(k, v);
     return out;
 }
@@ -106,7 +109,8 @@ Library::Call Library::run(const std::string& cmd, unsigned long size) const {
     return c;
 }
 
-ProcessResult runProcess(const std::vector<std::string>& argv, const fs::path& cwd, const std::string& input) {
+ProcessResult runProcess(const std::vector<std::string>& argv, const fs::path& cwd,
+                         const std::string& input) {
     TempDir io;
     const fs::path in = io.path() / "in", out = io.path() / "out", err = io.path() / "err";
     writeFile(in, input);

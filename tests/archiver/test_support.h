@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder under $TMPDIR, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -24,7 +24,7 @@ public:
     const fs::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -46,7 +46,7 @@ inline std::string Q(const std::string& x) { return "\"" + x + "\""; }
 
 // libunlha32.so as the front end loads it: dlopen by path, one C call.
 class Library {
-public:
+  public:
     static const Library& instance();  // loaded once for the test program
     struct Call {
         int code = -1;
@@ -56,7 +56,7 @@ public:
     decltype(&::Unlha) unlha = nullptr;
     decltype(&::UnlhaEx) unlhaEx = nullptr;
 
-private:
+  private:
     Library();
     void* handle_ = nullptr;
 };

@@ -50,7 +50,8 @@ TEST(Tool, DrawsOneProgressLineOnATerminalAndClearsIt) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (::chdir(d.path().c_str()) != 0) ::_exit(126);
-        ::execl(TOLVEK_UNLHA_TOOL_PATH, TOLVEK_UNLHA_TOOL_PATH, "a", "p.lzh", "big.txt", static_cast<char*>(nullptr));
+        ::execl(TOLVEK_UNLHA_TOOL_PATH, TOLVEK_UNLHA_TOOL_PATH, "a", "p.lzh", "big.txt",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     std::string screen;
@@ -69,7 +70,8 @@ TEST(Tool, DrawsOneProgressLineOnATerminalAndClearsIt) {
     EXPECT_NE(screen.find("\r["), std::string::npos) << screen;
     EXPECT_NE(screen.find("big.txt"), std::string::npos);
     EXPECT_NE(screen.find("\r\033[K"), std::string::npos) << "line not cleared";
-    EXPECT_LT(screen.find("\r["), screen.find("を作成しました")) << "the report comes after the progress line";
+    EXPECT_LT(screen.find("\r["), screen.find("を作成しました"))
+        << "the report comes after the progress line";
 }
 
 TEST(Tool, RefusalsGoToStderrWithTheResultAsStatus) {

@@ -42,7 +42,8 @@ TEST(HuffmanTable, DecodesShortAndLongCodes) {
     for (unsigned primary : {4u, 8u, 12u}) {
         auto got = decodeAll(lengths, primary, symbols);
         ASSERT_EQ(got.size(), symbols.size());
-        for (size_t i = 0; i < symbols.size(); ++i) EXPECT_EQ(got[i], symbols[i]) << "primary " << primary;
+        for (size_t i = 0; i < symbols.size(); ++i)
+            EXPECT_EQ(got[i], symbols[i]) << "primary " << primary;
     }
 }
 

@@ -196,43 +196,131 @@ void putT(BitWriter& w, unsigned sym) {
 
 const BadStream kBadStreams[] = {
     {"block with a count of zero", [](BitWriter& w) { w.put(0, 16); }, ErrorKind::CorruptData},
-    {"T count over 19", [](BitWriter& w) { w.put(1, 16); w.put(20, 5); }, ErrorKind::CorruptData},
-    {"T single value over 18", [](BitWriter& w) { w.put(1, 16); w.put(0, 5); w.put(19, 5); },
+    {"T count over 19",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         w.put(20, 5);
+     },
      ErrorKind::CorruptData},
-    {"T length over 16", [](BitWriter& w) { w.put(1, 16); w.put(1, 5); w.putPtLength(17); },
+    {"T single value over 18",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         w.put(0, 5);
+         w.put(19, 5);
+     },
      ErrorKind::CorruptData},
-    {"incomplete T code", [](BitWriter& w) {
-         w.put(1, 16); w.put(3, 5); w.putPtLength(1); w.putPtLength(2); w.putPtLength(0); w.put(0, 2);
-     }, ErrorKind::CorruptData},
-    {"C count over 510", [](BitWriter& w) { w.put(1, 16); tHeader(w); w.put(511, 9); },
+    {"T length over 16",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         w.put(1, 5);
+         w.putPtLength(17);
+     },
      ErrorKind::CorruptData},
-    {"C single value over 509", [](BitWriter& w) { w.put(1, 16); w.put(0, 5); w.put(0, 5); w.put(0, 9); w.put(510, 9); },
+    {"incomplete T code",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         w.put(3, 5);
+         w.putPtLength(1);
+         w.putPtLength(2);
+         w.putPtLength(0);
+         w.put(0, 2);
+     },
      ErrorKind::CorruptData},
-    {"zero run past the C count", [](BitWriter& w) {
-         w.put(1, 16); tHeader(w); w.put(5, 9); putT(w, 1); w.put(15, 4);  // 18 zeros of 5
-     }, ErrorKind::CorruptData},
-    {"over-long zero run", [](BitWriter& w) {
-         w.put(1, 16); tHeader(w); w.put(510, 9); putT(w, 2); w.put(511, 9);  // 531 zeros
-     }, ErrorKind::CorruptData},
-    {"incomplete C code", [](BitWriter& w) {
-         w.put(1, 16); tHeader(w); w.put(3, 9); putT(w, 4); putT(w, 4); putT(w, 4);  // three 2-bit codes
-     }, ErrorKind::CorruptData},
-    {"P count over NP", [](BitWriter& w) {
-         w.put(1, 16); w.put(0, 5); w.put(0, 5); w.put(0, 9); w.put('a', 9); w.put(15, 4);
-     }, ErrorKind::CorruptData},
-    {"position code at NP", [](BitWriter& w) {
-         w.put(1, 16); w.put(0, 5); w.put(0, 5); w.put(0, 9); w.put(300, 9); w.put(0, 4); w.put(14, 4);
-     }, ErrorKind::CorruptData},
-    {"match with an empty position code", [](BitWriter& w) {
+    {"C count over 510",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         tHeader(w);
+         w.put(511, 9);
+     },
+     ErrorKind::CorruptData},
+    {"C single value over 509",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         w.put(0, 5);
+         w.put(0, 5);
+         w.put(0, 9);
+         w.put(510, 9);
+     },
+     ErrorKind::CorruptData},
+    {"zero run past the C count",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         tHeader(w);
+         w.put(5, 9);
+         putT(w, 1);
+         w.put(15, 4);  // 18 zeros of 5
+     },
+     ErrorKind::CorruptData},
+    {"over-long zero run",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         tHeader(w);
+         w.put(510, 9);
+         putT(w, 2);
+         w.put(511, 9);  // 531 zeros
+     },
+     ErrorKind::CorruptData},
+    {"incomplete C code",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         tHeader(w);
+         w.put(3, 9);
+         putT(w, 4);
+         putT(w, 4);
+         putT(w, 4);  // three 2-bit codes
+     },
+     ErrorKind::CorruptData},
+    {"P count over NP",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         w.put(0, 5);
+         w.put(0, 5);
+         w.put(0, 9);
+         w.put('a', 9);
+         w.put(15, 4);
+     },
+     ErrorKind::CorruptData},
+    {"position code at NP",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         w.put(0, 5);
+         w.put(0, 5);
+         w.put(0, 9);
+         w.put(300, 9);
+         w.put(0, 4);
+         w.put(14, 4);
+     },
+     ErrorKind::CorruptData},
+    {"match with an empty position code",
+     [](BitWriter& w) {
          // C: only symbol 300 (a match); P: 14 zero lengths, so no position can be read.
-         w.put(1, 16); w.put(0, 5); w.put(0, 5); w.put(0, 9); w.put(300, 9); w.put(14, 4);
+         w.put(1, 16);
+         w.put(0, 5);
+         w.put(0, 5);
+         w.put(0, 9);
+         w.put(300, 9);
+         w.put(14, 4);
          for (int i = 0; i < 14; ++i) w.putPtLength(0);
-     }, ErrorKind::CorruptData},
-    {"data ends inside the tables", [](BitWriter& w) { w.put(1, 16); tHeader(w); }, ErrorKind::Truncated},
-    {"data ends inside the symbols", [](BitWriter& w) {
+     },
+     ErrorKind::CorruptData},
+    {"data ends inside the tables",
+     [](BitWriter& w) {
+         w.put(1, 16);
+         tHeader(w);
+     },
+     ErrorKind::Truncated},
+    {"data ends inside the symbols",
+     [](BitWriter& w) {
          // One literal 'a' per block of 1000, then nothing.
-         w.put(1000, 16); w.put(0, 5); w.put(0, 5); w.put(0, 9); w.put('a', 9); w.put(0, 4); w.put(0, 4);
-     }, ErrorKind::Truncated},
+         w.put(1000, 16);
+         w.put(0, 5);
+         w.put(0, 5);
+         w.put(0, 9);
+         w.put('a', 9);
+         w.put(0, 4);
+         w.put(0, 4);
+     },
+     ErrorKind::Truncated},
 };
 
 TEST(LhDecoder, HostileStreamsEndInThePreciseError) {
@@ -257,7 +345,8 @@ TEST(LhDecoder, TruncatedValidStreamIsTruncatedAtEveryCut) {
         std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
         auto r = decode(Method::Lh6, part, 49);
         ASSERT_FALSE(r.status) << "cut " << cut;
-        EXPECT_TRUE(r.status.error().kind == ErrorKind::Truncated || r.status.error().kind == ErrorKind::CorruptData)
+        EXPECT_TRUE(r.status.error().kind == ErrorKind::Truncated ||
+                    r.status.error().kind == ErrorKind::CorruptData)
             << "cut " << cut << ": " << r.status.error().detail;
     }
 }
@@ -265,10 +354,16 @@ TEST(LhDecoder, TruncatedValidStreamIsTruncatedAtEveryCut) {
 TEST(LarcDecoders, LzsLiteralsAndRingPositions) {
     // The ring is written from 2048 - 17; "ab" lands at 2031 and 2032.
     BitWriter w;
-    w.put(1, 1); w.put('a', 8);
-    w.put(1, 1); w.put('b', 8);
-    w.put(0, 1); w.put(2031, 11); w.put(2, 4);   // 4 bytes from 2031: "abab"
-    w.put(0, 1); w.put(0, 11); w.put(0, 4);      // 2 bytes of the initial spaces
+    w.put(1, 1);
+    w.put('a', 8);
+    w.put(1, 1);
+    w.put('b', 8);
+    w.put(0, 1);
+    w.put(2031, 11);
+    w.put(2, 4);  // 4 bytes from 2031: "abab"
+    w.put(0, 1);
+    w.put(0, 11);
+    w.put(0, 4);  // 2 bytes of the initial spaces
     auto r = decode(Method::Lzs, w.finish(), 8);
     ASSERT_TRUE(r.status) << r.status.error().detail;
     EXPECT_EQ(r.out, std::string("ababab  "));

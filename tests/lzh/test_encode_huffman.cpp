@@ -65,15 +65,15 @@ TEST_P(HuffmanLengths, LimitedCompleteAndOrderedByFrequency) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, HuffmanLengths,
-    ::testing::Values(HuffmanCase{"two_symbols", {0, 7, 0, 1}},
-                      HuffmanCase{"three_equal", {5, 5, 5}},
-                      HuffmanCase{"fibonacci_30_forces_limit", fibonacci(30)},
-                      HuffmanCase{"fibonacci_19_t_table", fibonacci(19)},
-                      HuffmanCase{"skewed_510_literals", skewedLiterals()},
-                      HuffmanCase{"all_510_equal", std::vector<uint32_t>(510, 3)}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tables, HuffmanLengths,
+                         ::testing::Values(HuffmanCase{"two_symbols", {0, 7, 0, 1}},
+                                           HuffmanCase{"three_equal", {5, 5, 5}},
+                                           HuffmanCase{"fibonacci_30_forces_limit", fibonacci(30)},
+                                           HuffmanCase{"fibonacci_19_t_table", fibonacci(19)},
+                                           HuffmanCase{"skewed_510_literals", skewedLiterals()},
+                                           HuffmanCase{"all_510_equal",
+                                                       std::vector<uint32_t>(510, 3)}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST(HuffmanLengths, FibonacciReallyNeedsTheLimit) {
     // Guards the case above: without the limit the tree would be 29 deep.

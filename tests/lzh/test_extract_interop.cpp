@@ -6,7 +6,6 @@
 // Where we differ from lhasa on purpose, kDifferences says so and why; the
 // test then asserts our own result for those paths.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +62,8 @@ std::map<std::string, Node> snapshot(const fs::path& root) {
 }
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 bool hasLowercase(const std::string& s) {
@@ -81,21 +81,36 @@ struct Difference {
 
 const Difference kDifferences[] = {
     {"lha_unix114i/h0_subdir.lzh",
-     "level-0 folder entries with empty names: lhasa gives up on the whole archive; we refuse the two "
+     "level-0 folder entries with empty names: lhasa gives up on the whole archive; we refuse the "
+     "two "
      "nameless entries and extract the file",
-     {"hello.txt"}, {}, {""}},
+     {"hello.txt"},
+     {},
+     {""}},
     {"lha_osk_201/h0_subdir.lzh", "as lha_unix114i/h0_subdir.lzh", {"hello.txt"}, {}, {""}},
-    {"lha_unix114i/h1_symlink3.lzh", "a link to an absolute path leads outside: refused", {},
-     {"subdir", "subdir/symlink"}, {"subdir/symlink"}},
-    {"lha_unix114i/h2_symlink3.lzh", "a link to an absolute path leads outside: refused", {},
-     {"subdir", "subdir/symlink"}, {"subdir/symlink"}},
+    {"lha_unix114i/h1_symlink3.lzh",
+     "a link to an absolute path leads outside: refused",
+     {},
+     {"subdir", "subdir/symlink"},
+     {"subdir/symlink"}},
+    {"lha_unix114i/h2_symlink3.lzh",
+     "a link to an absolute path leads outside: refused",
+     {},
+     {"subdir", "subdir/symlink"},
+     {"subdir/symlink"}},
     {"lha_amiga_122/lh0_dirs_bug.lzh",
-     "lhasa stops at the first folder stored as an empty-named -lh0- entry; we read it as the folder it is",
-     {"MainDir/02_EmptyDir", "MainDir/03_Dir", "MainDir/03_Dir/File01.txt", "MainDir/04_File.txt"}, {}, {}},
+     "lhasa stops at the first folder stored as an empty-named -lh0- entry; we read it as the "
+     "folder it is",
+     {"MainDir/02_EmptyDir", "MainDir/03_Dir", "MainDir/03_Dir/File01.txt", "MainDir/04_File.txt"},
+     {},
+     {}},
     {"lh2_222/easubdir.lzh",
-     "LH/2 keeps a folder's extended attributes as data of a level-0 entry marked as a folder; lhasa writes "
+     "LH/2 keeps a folder's extended attributes as data of a level-0 entry marked as a folder; "
+     "lhasa writes "
      "it as a file and then fails on the files inside, we make the folder",
-     {"subdir", "subdir/subdir2", "subdir/subdir2/hello.txt", "Apply-Ea.Cmd"}, {"subdir"}, {}},
+     {"subdir", "subdir/subdir2", "subdir/subdir2/hello.txt", "Apply-Ea.Cmd"},
+     {"subdir"},
+     {}},
 };
 
 const Difference* differenceFor(const std::string& rel) {
@@ -125,7 +140,8 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
         const std::string rel = fs::relative(archive, kInterop).string();
         SCOPED_TRACE(rel);
         lzh_test::TempDir theirs, ours;
-        std::string cmd = "cd '" + theirs.path().string() + "' && lhasa x '" + archive.string() + "' >/dev/null 2>&1";
+        std::string cmd = "cd '" + theirs.path().string() + "' && lhasa x '" + archive.string() +
+                          "' >/dev/null 2>&1";
         int lhasaStatus = std::system(cmd.c_str());
 
         auto reader = lzh::ArchiveReader::open(archive);
@@ -137,7 +153,8 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
         std::set<std::string> unsupported;  // -pm1-/-pm2-: no decoder here, lhasa has one
         for (const auto& e : report.entries) {
             if (e.outcome == EntryOutcome::Unsupported) {
-                EXPECT_TRUE(e.method == "-pm1-" || e.method == "-pm2-") << e.path << " " << e.method;
+                EXPECT_TRUE(e.method == "-pm1-" || e.method == "-pm2-")
+                    << e.path << " " << e.method;
                 unsupported.insert(lower(e.path));
                 continue;
             }
@@ -148,7 +165,8 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
             EXPECT_EQ(e.outcome, EntryOutcome::Extracted)
                 << e.path << ": " << (e.error ? e.error->detail : std::string());
         }
-        if (lhasaStatus != 0 && !diff) ADD_FAILURE() << "lhasa failed on an archive with no noted difference";
+        if (lhasaStatus != 0 && !diff)
+            ADD_FAILURE() << "lhasa failed on an archive with no noted difference";
 
         auto a = snapshot(theirs.path());
         auto b = snapshot(ours.path());
@@ -165,7 +183,9 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
             EXPECT_EQ(node.type, t.type) << path;
             EXPECT_TRUE(node.content == t.content) << path << ": contents differ";
             // lhasa leaves link times at "now"; folders it made implicitly are "now" on both sides.
-            bool stored = node.type == 'f' || (node.type == 'd' && (node.mtime < started - 3600 || t.mtime < started - 3600));
+            bool stored =
+                node.type == 'f' ||
+                (node.type == 'd' && (node.mtime < started - 3600 || t.mtime < started - 3600));
             if (stored) {
                 EXPECT_EQ(node.mtime, t.mtime) << path;
             }
@@ -177,7 +197,8 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
             ADD_FAILURE() << "only lhasa extracted " << path;
         }
         if (diff) {
-            for (const auto& p : diff->oursOnly) EXPECT_TRUE(fs::exists(fs::symlink_status(ours.path() / p))) << p;
+            for (const auto& p : diff->oursOnly)
+                EXPECT_TRUE(fs::exists(fs::symlink_status(ours.path() / p))) << p;
         }
         ++compared;
     }
@@ -195,12 +216,15 @@ TEST(ExtractInterop, RegressionArchivesStayInside) {
     };
     const Case cases[] = {
         {"abspath.lzh", {}, {{"/tmp/absolute_path.txt", EntryOutcome::Refused}}},
-        {"dotdot.lzh", {}, {{"../evil1.txt", EntryOutcome::Refused}, {"foo/../../evil2.txt", EntryOutcome::Refused}}},
+        {"dotdot.lzh",
+         {},
+         {{"../evil1.txt", EntryOutcome::Refused}, {"foo/../../evil2.txt", EntryOutcome::Refused}}},
         {"symlink1.lzh", {"foo.txt"}, {}},
         {"symlink2.lzh", {"etc", "etc/passwd"}, {}},
         {"symlink3.lzh", {"etc", "etc/passwd"}, {}},
         {"truncated.lzh", {}, {}},
-        {"unixsep.lzh", {"SUBDIR", "SUBDIR/SUBDIR2", "SUBDIR/SUBDIR2/HELLO.TXT"},
+        {"unixsep.lzh",
+         {"SUBDIR", "SUBDIR/SUBDIR2", "SUBDIR/SUBDIR2/HELLO.TXT"},
          {{"SUBDIR/SUBDIR2/HELLO.TXT", EntryOutcome::Extracted}}},
         {"dir.lzh", {"dir"}, {{"dir", EntryOutcome::Extracted}}},
         {"multiple.lzh", {"file1.txt", "file2-1.txt", "file2-2.txt", "file3.txt", "file4.txt"}, {}},
@@ -240,7 +264,8 @@ TEST(ExtractInterop, RegressionArchivesStayInside) {
             const auto& e = report.entries.at(0);
             EXPECT_EQ(e.outcome, EntryOutcome::Failed);
             ASSERT_TRUE(e.error);
-            EXPECT_TRUE(e.error->kind == lzh::ErrorKind::Truncated || e.error->kind == lzh::ErrorKind::CrcMismatch);
+            EXPECT_TRUE(e.error->kind == lzh::ErrorKind::Truncated ||
+                        e.error->kind == lzh::ErrorKind::CrcMismatch);
             EXPECT_EQ(e.error->member, "GPL-2");
         }
         if (archive == "badterm.lzh") {

@@ -3,7 +3,6 @@
 // links, link members), nothing existing is replaced, nothing half-written or
 // failing its CRC stays, and modes and times come back as stored, folders last.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +46,8 @@ struct Scratch {
         fs::create_directory(dest);
         fs::create_directory(outside);
     }
-    lzh::ExtractReport extract(const std::vector<MemberPlan>& members, const lzh::ExtractOptions& o = {}) {
+    lzh::ExtractReport extract(const std::vector<MemberPlan>& members,
+                               const lzh::ExtractOptions& o = {}) {
         fs::path archive = root.path() / "a.lzh";
         lzh_test::writeFile(archive, lzh_test::buildArchive(members));
         auto r = lzh::ArchiveReader::open(archive);
@@ -80,7 +80,8 @@ TEST(ExtractSafety, NamesThatLeaveTheDestinationAreRefusedAndNamed) {
 TEST(ExtractSafety, APlantedLinkCannotCarryWritesOut) {
     Scratch s;
     fs::create_directory_symlink(s.outside, s.dest / "planted");
-    auto report = s.extract({stored("f.txt", "x", "planted"), stored("g.txt", "x", "planted/deeper")});
+    auto report =
+        s.extract({stored("f.txt", "x", "planted"), stored("g.txt", "x", "planted/deeper")});
     for (const auto& e : report.entries) {
         EXPECT_EQ(e.outcome, EntryOutcome::Refused) << e.path;
         ASSERT_TRUE(e.error);
@@ -93,9 +94,10 @@ TEST(ExtractSafety, LinkMembersComeLastAndOnlyWhenTheyStayInside) {
     Scratch s;
     MemberPlan out = unixEntry("esc|../outside", 0120777);
     MemberPlan abs = unixEntry("abs|/etc", 0120777);
-    MemberPlan into = unixEntry("into|real", 0120777);     // a later file uses this name as a folder
+    MemberPlan into = unixEntry("into|real", 0120777);  // a later file uses this name as a folder
     MemberPlan good = unixEntry("good|real/f.txt", 0120777);
-    auto report = s.extract({out, abs, into, good, stored("f.txt", "through?", "into"), stored("f.txt", "real", "real")});
+    auto report = s.extract({out, abs, into, good, stored("f.txt", "through?", "into"),
+                             stored("f.txt", "real", "real")});
     ASSERT_EQ(report.entries.size(), 6u);
     EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Refused);
     EXPECT_EQ(report.entries[1].outcome, EntryOutcome::Refused);
@@ -113,7 +115,8 @@ TEST(ExtractSafety, LinkMembersComeLastAndOnlyWhenTheyStayInside) {
 TEST(ExtractSafety, ExistingFilesAreKeptUntouched) {
     Scratch s;
     lzh_test::writeFile(s.dest / "keep.txt", bytesOf("mine"));
-    auto report = s.extract({stored("keep.txt", "theirs"), stored("dup.txt", "first"), stored("dup.txt", "second")});
+    auto report = s.extract(
+        {stored("keep.txt", "theirs"), stored("dup.txt", "first"), stored("dup.txt", "second")});
     ASSERT_EQ(report.entries.size(), 3u);
     EXPECT_EQ(report.entries[0].outcome, EntryOutcome::KeptExisting);
     EXPECT_EQ(report.entries[0].error->kind, ErrorKind::Exists);

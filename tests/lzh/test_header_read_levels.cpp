@@ -2,7 +2,6 @@
 // each level carries, names and types as entries come out, and a table of
 // malformed headers that must each be refused before any field is trusted.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <functional>
@@ -105,7 +104,8 @@ TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
         EntryType type;
         std::string link;
     };
-    auto plan = [](int level, std::string name, std::string dir = {}, std::string method = "-lh0-") {
+    auto plan = [](int level, std::string name, std::string dir = {},
+                   std::string method = "-lh0-") {
         MemberPlan s;
         s.level = level;
         s.name = std::move(name);
@@ -123,16 +123,19 @@ TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
          "\xE8\xA1\xA8/\xE8\xA1\xA8.txt", EntryType::File, ""},
         {"level-0 Unix separators", plan(0, "subdir/subdir2/hello.txt"), "subdir/subdir2/hello.txt",
          EntryType::File, ""},
-        {"level-0 Amiga comment after NUL", plan(0, std::string("file.txt\0a comment", 18)), "file.txt",
-         EntryType::File, ""},
-        {"level-0 folder with trailing separator", plan(0, "dir\\", "", "-lhd-"), "dir", EntryType::Directory, ""},
-        {"level-1 UTF-8 name", plan(1, "\xE6\x97\xA5.txt", "\xE6\x9C\xAC"), "\xE6\x9C\xAC/\xE6\x97\xA5.txt",
-         EntryType::File, ""},
+        {"level-0 Amiga comment after NUL", plan(0, std::string("file.txt\0a comment", 18)),
+         "file.txt", EntryType::File, ""},
+        {"level-0 folder with trailing separator", plan(0, "dir\\", "", "-lhd-"), "dir",
+         EntryType::Directory, ""},
+        {"level-1 UTF-8 name", plan(1, "\xE6\x97\xA5.txt", "\xE6\x9C\xAC"),
+         "\xE6\x9C\xAC/\xE6\x97\xA5.txt", EntryType::File, ""},
         {"level-2 UTF-16 headers win", utf16, "D/E/\xE6\x97\xA5.t", EntryType::File, ""},
         {"level-2 folder entry", unixDir, "tree/leaf", EntryType::Directory, ""},
-        {"Amiga folder as empty -lh0- name", plan(1, "", "Main/Empty"), "Main/Empty", EntryType::Directory, ""},
+        {"Amiga folder as empty -lh0- name", plan(1, "", "Main/Empty"), "Main/Empty",
+         EntryType::Directory, ""},
         {"symbolic link", link, "link", EntryType::Symlink, "../target/file"},
-        {"escape sequences stay as data", plan(2, "\x1b]2;x\x07"), "\x1b]2;x\x07", EntryType::File, ""},
+        {"escape sequences stay as data", plan(2, "\x1b]2;x\x07"), "\x1b]2;x\x07", EntryType::File,
+         ""},
     };
     for (const auto& c : cases) {
         lzh::Member m = readGood(c.plan);
@@ -160,48 +163,135 @@ std::vector<uint8_t> good(int level, std::vector<ExtPlan> ext = {}) {
 }
 
 const BadHeader kBadHeaders[] = {
-    {"level-0 checksum", [] { auto b = good(0); b[1] ^= 1; return b; }, ErrorKind::BadHeader},
-    {"level-0 name longer than the header", [] { auto b = good(0); b[21] = 200; return b; }, ErrorKind::BadHeader},
-    {"level-1 checksum", [] { auto b = good(1); b[1] ^= 1; return b; }, ErrorKind::BadHeader},
-    {"level-1 header CRC", [] { auto b = good(1); b[36] ^= 1; return b; }, ErrorKind::BadHeader},
-    {"level-1 extended headers beyond the skip size", [] {
+    {"level-0 checksum",
+     [] {
+         auto b = good(0);
+         b[1] ^= 1;
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-0 name longer than the header",
+     [] {
+         auto b = good(0);
+         b[21] = 200;
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-1 checksum",
+     [] {
+         auto b = good(1);
+         b[1] ^= 1;
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-1 header CRC",
+     [] {
+         auto b = good(1);
+         b[36] ^= 1;
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-1 extended headers beyond the skip size",
+     [] {
          auto b = good(1);
          lzh_test::putLe(b, 7, 3, 4);  // skip size smaller than the ext headers
          unsigned sum = 0;
          for (size_t i = 2; i < size_t{b[0]} + 2; ++i) sum += b[i];
          b[1] = static_cast<uint8_t>(sum);
          return b;
-     }, ErrorKind::BadHeader},
-    {"level-2 header CRC", [] { auto b = good(2); b[b.size() - 7] ^= 0x20; return b; }, ErrorKind::BadHeader},
-    {"level-2 total shorter than the fixed part", [] { auto b = good(2); lzh_test::putLe(b, 0, 20, 2); return b; },
+     },
      ErrorKind::BadHeader},
-    {"level-2 extended header size below 3", [] {
+    {"level-2 header CRC",
+     [] {
+         auto b = good(2);
+         b[b.size() - 7] ^= 0x20;
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-2 total shorter than the fixed part",
+     [] {
+         auto b = good(2);
+         lzh_test::putLe(b, 0, 20, 2);
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-2 extended header size below 3",
+     [] {
          auto b = good(2);
          lzh_test::putLe(b, 24, 2, 2);
          return b;
-     }, ErrorKind::BadHeader},
-    {"level-2 extended header running past the header", [] {
+     },
+     ErrorKind::BadHeader},
+    {"level-2 extended header running past the header",
+     [] {
          auto b = good(2);
          lzh_test::putLe(b, 24, 200, 2);
          return b;
-     }, ErrorKind::BadHeader},
-    {"level-2 two padding bytes", [] {
+     },
+     ErrorKind::BadHeader},
+    {"level-2 two padding bytes",
+     [] {
          auto b = good(2);
          size_t t = b[0] | b[1] << 8;
          b.insert(b.begin() + static_cast<ptrdiff_t>(t), {0, 0});
          lzh_test::putLe(b, 0, t + 2, 2);
          return b;
-     }, ErrorKind::BadHeader},
-    {"level-2 known extended header too short", [] { return good(2, {{0x42, {1, 2, 3}}}); }, ErrorKind::BadHeader},
-    {"level-3 huge header size", [] { auto b = good(3); lzh_test::putLe(b, 24, 0x7FFFFFFF, 4); return b; },
+     },
      ErrorKind::BadHeader},
-    {"level-3 word size not 4", [] { auto b = good(3); b[0] = 2; return b; }, ErrorKind::BadHeader},
-    {"level-3 extended header size below 5", [] { auto b = good(3); lzh_test::putLe(b, 28, 4, 4); return b; },
+    {"level-2 known extended header too short",
+     [] {
+         return good(2, {{0x42, {1, 2, 3}}});
+     },
      ErrorKind::BadHeader},
-    {"unknown level", [] { auto b = good(2); b[20] = 4; return b; }, ErrorKind::BadHeader},
-    {"no method id", [] { auto b = good(2); b[2] = 'x'; return b; }, ErrorKind::BadHeader},
-    {"file ends inside the fixed part", [] { auto b = good(2); b.resize(15); return b; }, ErrorKind::Truncated},
-    {"file ends inside the extended headers", [] { auto b = good(2); b.resize(30); return b; }, ErrorKind::Truncated},
+    {"level-3 huge header size",
+     [] {
+         auto b = good(3);
+         lzh_test::putLe(b, 24, 0x7FFFFFFF, 4);
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-3 word size not 4",
+     [] {
+         auto b = good(3);
+         b[0] = 2;
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"level-3 extended header size below 5",
+     [] {
+         auto b = good(3);
+         lzh_test::putLe(b, 28, 4, 4);
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"unknown level",
+     [] {
+         auto b = good(2);
+         b[20] = 4;
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"no method id",
+     [] {
+         auto b = good(2);
+         b[2] = 'x';
+         return b;
+     },
+     ErrorKind::BadHeader},
+    {"file ends inside the fixed part",
+     [] {
+         auto b = good(2);
+         b.resize(15);
+         return b;
+     },
+     ErrorKind::Truncated},
+    {"file ends inside the extended headers",
+     [] {
+         auto b = good(2);
+         b.resize(30);
+         return b;
+     },
+     ErrorKind::Truncated},
 };
 
 TEST(HeaderRead, MalformedHeadersAreRefused) {
@@ -232,8 +322,15 @@ TEST(HeaderRead, LevelTwoPaddingByteWhenTheSizeEndsInZero) {
 
 TEST(FindArchiveStart, SkipsStubsThatHoldHeaderLikeBytes) {
     std::vector<uint8_t> file = bytesOf("MZ stub -lh5- not a header ");
-    auto inner = lzh_test::buildArchive({[] { MemberPlan s; s.level = 0; s.name = "usage.txt"; s.data = bytesOf("u"); return s; }()});
-    file.insert(file.end(), inner.begin(), inner.end());  // an archive inside the stub, as LhASfx has
+    auto inner = lzh_test::buildArchive({[] {
+        MemberPlan s;
+        s.level = 0;
+        s.name = "usage.txt";
+        s.data = bytesOf("u");
+        return s;
+    }()});
+    file.insert(file.end(), inner.begin(),
+                inner.end());  // an archive inside the stub, as LhASfx has
     file.insert(file.end(), 4000, 0x90);
     size_t real = file.size();
     MemberPlan s;

@@ -13,9 +13,8 @@
 // extract identically with ours. The 5 GiB sparse round trip through our
 // engine, bsdtar and jlha runs only with TOLVEK_HUGE_TESTS=1.
 // A missing tool skips its test.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,15 +126,16 @@ Tree asCp932(const Tree& t, bool splitAt5C) {
         if (splitAt5C) std::replace(p.begin(), p.end(), '\\', '/');
         out[p] = content;
         // Splitting creates directories the tree did not have.
-        for (size_t s = p.find('/'); s != std::string::npos && s + 1 < p.size(); s = p.find('/', s + 1))
+        for (size_t s = p.find('/'); s != std::string::npos && s + 1 < p.size();
+             s = p.find('/', s + 1))
             out.emplace(p.substr(0, s + 1), std::vector<uint8_t>{});
     }
     return out;
 }
 
 // Archives `root` (folders first, then their contents in name order).
-void writeArchive(const fs::path& root, const Tree& t, const fs::path& archive,
-                  lzh::Method method, int level) {
+void writeArchive(const fs::path& root, const Tree& t, const fs::path& archive, lzh::Method method,
+                  int level) {
     lzh::WriterOptions opt;
     opt.encode.method = method;
     opt.header.level = level;
@@ -231,7 +231,8 @@ TEST(InteropWrite, AllCapsNamesKeepTheirCaseInLhasa) {
     writeArchive(dir.path() / "src", tree, dir.path() / "a.lzh", lzh::Method::Lh5, 2);
     fs::create_directory(dir.path() / "x");
     ASSERT_EQ(run("cd " + quote((dir.path() / "x").string()) + " && lhasa xq ../a.lzh",
-                  dir.path() / "log"), 0);
+                  dir.path() / "log"),
+              0);
     EXPECT_TRUE(fs::exists(dir.path() / "x" / "README.TXT"));
 }
 
@@ -291,10 +292,14 @@ TEST_P(InteropJlha, ItsArchivesExtractIdenticallyWithOurs) {
     const fs::path src = dir.path() / "src", archive = dir.path() / "jlha.lzh";
     materialize(tree, src);
     std::string names;
-    for (const auto& e : fs::directory_iterator(src)) names += " " + quote(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(src))
+        names += " " + quote(e.path().filename().string());
     const fs::path log = dir.path() / "log";
     ASSERT_EQ(run("cd " + quote(src.string()) + " && jlha c2" + c.options + "q " +
-                      quote(archive.string()) + names, log), 0) << logOf(log);
+                      quote(archive.string()) + names,
+                  log),
+              0)
+        << logOf(log);
     ASSERT_TRUE(fs::exists(archive)) << logOf(log);
 
     auto reader = lzh::ArchiveReader::open(archive);
@@ -349,12 +354,14 @@ TEST(InteropHuge, FiveGiBSparseFileRoundTrips) {
     if (haveTool("jlha")) {
         const fs::path x = dir.path() / "jlha";
         fs::create_directory(x);
-        EXPECT_EQ(run("cd " + quote(x.string()) + " && jlha xq " + a + " && cmp sparse.bin " + b, log), 0)
+        EXPECT_EQ(
+            run("cd " + quote(x.string()) + " && jlha xq " + a + " && cmp sparse.bin " + b, log), 0)
             << logOf(log);
         fs::remove_all(x);
         // And jlha's own 5 GiB archive through our extractor.
         const fs::path theirs = dir.path() / "theirs.lzh";
-        ASSERT_EQ(run("cd " + quote(dir.path().string()) + " && jlha c2q theirs.lzh sparse.bin", log), 0);
+        ASSERT_EQ(
+            run("cd " + quote(dir.path().string()) + " && jlha c2q theirs.lzh sparse.bin", log), 0);
         auto r2 = lzh::ArchiveReader::open(theirs);
         ASSERT_TRUE(r2.hasValue());
         fs::create_directory(x);

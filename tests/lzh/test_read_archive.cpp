@@ -51,7 +51,8 @@ TEST(ArchiveReader, UnknownMethodIsReportedAndTheNextMemberReads) {
 }
 
 TEST(ArchiveReader, MembersNotDecodedAreSkipped) {
-    auto bytes = lzh_test::buildArchive({stored("a", "aaaa"), stored("b", "bbbb", 0), stored("c", "cc", 3)}, false);
+    auto bytes = lzh_test::buildArchive(
+        {stored("a", "aaaa"), stored("b", "bbbb", 0), stored("c", "cc", 3)}, false);
     auto r = openBytes(bytes);
     std::string names;
     for (;;) {

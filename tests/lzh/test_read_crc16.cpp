@@ -34,7 +34,8 @@ TEST(Crc16, SlicedUpdateMatchesBitwiseForAnySplit) {
             lzh::Crc16 c;
             c.update(data.data(), split);
             c.update(data.data() + split, len - split);
-            EXPECT_EQ(c.value(), bitwiseCrc(data.data(), len)) << "len " << len << " split " << split;
+            EXPECT_EQ(c.value(), bitwiseCrc(data.data(), len))
+                << "len " << len << " split " << split;
         }
     }
 }

@@ -42,7 +42,10 @@ TEST(DecodeUtf16Name, LittleEndianWithSeparatorsAndBadUnits) {
         {"separator", {'d', 0, 0xFF, 0xFF, 'f', 0}, "d/f"},
         {"BMP", {0xE5, 0x65, 0x2C, 0x67}, "\xE6\x97\xA5\xE6\x9C\xAC"},
         {"surrogate pair", {0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},
-        {"lone surrogate", {0x3D, 0xD8, 'a', 0}, "\xEF\xBF\xBD" "a"},
+        {"lone surrogate",
+         {0x3D, 0xD8, 'a', 0},
+         "\xEF\xBF\xBD"
+         "a"},
         {"odd length", {'a', 0, 'b'}, "a\xEF\xBF\xBD"},
         {"empty", {}, ""},
     };

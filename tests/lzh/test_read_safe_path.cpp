@@ -7,7 +7,8 @@
 namespace {
 
 TEST(EntryComponents, RefusesNamesThatLeaveOrAreEmpty) {
-    const char* refused[] = {"", "/etc/passwd", "../x", "a/../../x", "a/..", "./a", "a/./b", "/", "//x"};
+    const char* refused[] = {"",    "/etc/passwd", "../x", "a/../../x", "a/..",
+                             "./a", "a/./b",       "/",    "//x"};
     for (const char* n : refused) {
         auto r = lzh::entryComponents(n);
         ASSERT_FALSE(r) << n;
@@ -37,21 +38,17 @@ struct LinkCase {
 
 TEST(LinkTarget, StaysInsideOnlyWhenItCannotClimbOut) {
     const LinkCase cases[] = {
-        {"l", "file", true},
-        {"l", "sub/file", true},
-        {"a/l", "../file", true},
-        {"a/b/l", "../../file", true},
-        {"l", "../file", false},
-        {"a/l", "../../file", false},
-        {"l", "/etc", false},
-        {"l", "", false},
-        {"l", "x/../../etc", false},   // ".." after a name could follow another link
-        {"a/l", "x/../y", false},
-        {"l", ".", true},
+        {"l", "file", true},         {"l", "sub/file", true},
+        {"a/l", "../file", true},    {"a/b/l", "../../file", true},
+        {"l", "../file", false},     {"a/l", "../../file", false},
+        {"l", "/etc", false},        {"l", "", false},
+        {"l", "x/../../etc", false},  // ".." after a name could follow another link
+        {"a/l", "x/../y", false},    {"l", ".", true},
         {"etc", "../../etc", false},  // regression/symlink2.lzh
     };
     for (const auto& c : cases)
-        EXPECT_EQ(lzh::linkTargetStaysInside(c.link, c.target), c.inside) << c.link << " -> " << c.target;
+        EXPECT_EQ(lzh::linkTargetStaysInside(c.link, c.target), c.inside)
+            << c.link << " -> " << c.target;
 }
 
 }  // namespace

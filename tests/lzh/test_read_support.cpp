@@ -50,15 +50,19 @@ std::vector<uint32_t> canonicalCodes(const std::vector<uint8_t>& lengths) {
 }
 
 void putLe(std::vector<uint8_t>& v, size_t offset, uint64_t value, int bytes) {
-    if (v.size() < offset + static_cast<size_t>(bytes)) v.resize(offset + static_cast<size_t>(bytes));
-    for (int i = 0; i < bytes; ++i) v[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    if (v.size() < offset + static_cast<size_t>(bytes))
+        v.resize(offset + static_cast<size_t>(bytes));
+    for (int i = 0; i < bytes; ++i)
+        v[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
 namespace {
 
-void appendLe(std::vector<uint8_t>& v, uint64_t value, int bytes) { putLe(v, v.size(), value, bytes); }
+void appendLe(std::vector<uint8_t>& v, uint64_t value, int bytes) {
+    putLe(v, v.size(), value, bytes);
+}
 
 std::vector<uint8_t> dirBytes(const std::string& dir) {
     std::vector<uint8_t> d = bytesOf(dir);
@@ -77,12 +81,14 @@ void fixedFields(std::vector<uint8_t>& h, const MemberPlan& m, uint64_t packed) 
     h[20] = static_cast<uint8_t>(m.level);
 }
 
-uint16_t dataCrc(const MemberPlan& m) { return m.crc.value_or(lzh::crc16(m.data.data(), m.data.size())); }
+uint16_t dataCrc(const MemberPlan& m) {
+    return m.crc.value_or(lzh::crc16(m.data.data(), m.data.size()));
+}
 
 // Extended headers with `sizeBytes`-wide size fields; the caller wrote the
 // first size field. Returns the offset of the CRC bytes of ext 0x00, if any.
-std::optional<size_t> appendExts(std::vector<uint8_t>& h, size_t firstSizeAt, const std::vector<ExtPlan>& exts,
-                                 int sizeBytes) {
+std::optional<size_t> appendExts(std::vector<uint8_t>& h, size_t firstSizeAt,
+                                 const std::vector<ExtPlan>& exts, int sizeBytes) {
     std::optional<size_t> crcAt;
     size_t sizeAt = firstSizeAt;
     for (const ExtPlan& e : exts) {
@@ -119,59 +125,59 @@ void fillHeaderCrc(std::vector<uint8_t>& h, std::optional<size_t> at) {
 std::vector<uint8_t> buildMember(const MemberPlan& m) {
     std::vector<uint8_t> h;
     switch (m.level) {
-    case 0: {
-        fixedFields(h, m, m.data.size());
-        h.push_back(static_cast<uint8_t>(m.name.size()));
-        h.insert(h.end(), m.name.begin(), m.name.end());
-        appendLe(h, dataCrc(m), 2);
-        h[0] = static_cast<uint8_t>(h.size() - 2);
-        unsigned sum = 0;
-        for (size_t i = 2; i < h.size(); ++i) sum += h[i];
-        h[1] = static_cast<uint8_t>(sum);
-        break;
-    }
-    case 1: {
-        fixedFields(h, m, 0);
-        h.push_back(static_cast<uint8_t>(m.name.size()));
-        h.insert(h.end(), m.name.begin(), m.name.end());
-        appendLe(h, dataCrc(m), 2);
-        h.push_back(m.os);
-        size_t base = h.size() + 2;
-        appendLe(h, 0, 2);
-        auto crcAt = appendExts(h, base - 2, standardExts(m, false), 2);
-        putLe(h, 7, m.data.size() + (h.size() - base), 4);
-        h[0] = static_cast<uint8_t>(base - 2);
-        unsigned sum = 0;
-        for (size_t i = 2; i < base; ++i) sum += h[i];
-        h[1] = static_cast<uint8_t>(sum);
-        fillHeaderCrc(h, crcAt);
-        break;
-    }
-    case 2: {
-        fixedFields(h, m, m.data.size());
-        appendLe(h, dataCrc(m), 2);
-        h.push_back(m.os);
-        appendLe(h, 0, 2);
-        auto crcAt = appendExts(h, 24, standardExts(m, true), 2);
-        if ((h.size() & 0xFF) == 0) h.push_back(0);
-        putLe(h, 0, h.size(), 2);
-        fillHeaderCrc(h, crcAt);
-        break;
-    }
-    case 3: {
-        fixedFields(h, m, m.data.size());
-        putLe(h, 0, 4, 2);
-        appendLe(h, dataCrc(m), 2);
-        h.push_back(m.os);
-        appendLe(h, 0, 4);  // total, below
-        appendLe(h, 0, 4);
-        auto crcAt = appendExts(h, 28, standardExts(m, true), 4);
-        putLe(h, 24, h.size(), 4);
-        fillHeaderCrc(h, crcAt);
-        break;
-    }
-    default:
-        throw std::invalid_argument("level");
+        case 0: {
+            fixedFields(h, m, m.data.size());
+            h.push_back(static_cast<uint8_t>(m.name.size()));
+            h.insert(h.end(), m.name.begin(), m.name.end());
+            appendLe(h, dataCrc(m), 2);
+            h[0] = static_cast<uint8_t>(h.size() - 2);
+            unsigned sum = 0;
+            for (size_t i = 2; i < h.size(); ++i) sum += h[i];
+            h[1] = static_cast<uint8_t>(sum);
+            break;
+        }
+        case 1: {
+            fixedFields(h, m, 0);
+            h.push_back(static_cast<uint8_t>(m.name.size()));
+            h.insert(h.end(), m.name.begin(), m.name.end());
+            appendLe(h, dataCrc(m), 2);
+            h.push_back(m.os);
+            size_t base = h.size() + 2;
+            appendLe(h, 0, 2);
+            auto crcAt = appendExts(h, base - 2, standardExts(m, false), 2);
+            putLe(h, 7, m.data.size() + (h.size() - base), 4);
+            h[0] = static_cast<uint8_t>(base - 2);
+            unsigned sum = 0;
+            for (size_t i = 2; i < base; ++i) sum += h[i];
+            h[1] = static_cast<uint8_t>(sum);
+            fillHeaderCrc(h, crcAt);
+            break;
+        }
+        case 2: {
+            fixedFields(h, m, m.data.size());
+            appendLe(h, dataCrc(m), 2);
+            h.push_back(m.os);
+            appendLe(h, 0, 2);
+            auto crcAt = appendExts(h, 24, standardExts(m, true), 2);
+            if ((h.size() & 0xFF) == 0) h.push_back(0);
+            putLe(h, 0, h.size(), 2);
+            fillHeaderCrc(h, crcAt);
+            break;
+        }
+        case 3: {
+            fixedFields(h, m, m.data.size());
+            putLe(h, 0, 4, 2);
+            appendLe(h, dataCrc(m), 2);
+            h.push_back(m.os);
+            appendLe(h, 0, 4);  // total, below
+            appendLe(h, 0, 4);
+            auto crcAt = appendExts(h, 28, standardExts(m, true), 4);
+            putLe(h, 24, h.size(), 4);
+            fillHeaderCrc(h, crcAt);
+            break;
+        }
+        default:
+            throw std::invalid_argument("level");
     }
     h.insert(h.end(), m.data.begin(), m.data.end());
     return h;
@@ -206,7 +212,8 @@ TempDir::~TempDir() {
 
 void writeFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
     std::ofstream f(p, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     if (!f) throw std::runtime_error("write " + p.string());
 }
 

@@ -14,13 +14,13 @@ namespace lzh_test {
 
 // MSB-first bits, as the LZH streams store them.
 class BitWriter {
-public:
+  public:
     void put(uint32_t value, unsigned bits);
     // A T/P-table code length: 3 bits, or 7 and up as "111" + (len - 7) ones + a zero.
     void putPtLength(unsigned len);
     std::vector<uint8_t> finish();  // pads the last byte with zeros
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
     uint32_t acc_ = 0;
     unsigned n_ = 0;
@@ -38,16 +38,16 @@ struct ExtPlan {
 struct MemberPlan {
     int level = 2;
     std::string method = "-lh0-";
-    std::vector<uint8_t> data;               // member data as stored
-    std::optional<uint32_t> originalSize;    // default: data.size()
-    std::optional<uint16_t> crc;             // default: CRC of data
-    std::string name;                        // level 0: the whole path as stored
-    std::string dir;                         // level 1-3: '/'-separated, stored with 0xFF
-    uint32_t stamp = 0x3C210000;             // level 0/1: DOS 2010-01-01 00:00; level 2/3: Unix
-    uint8_t attr = 0x20;                     // level 0 attribute byte
+    std::vector<uint8_t> data;             // member data as stored
+    std::optional<uint32_t> originalSize;  // default: data.size()
+    std::optional<uint16_t> crc;           // default: CRC of data
+    std::string name;                      // level 0: the whole path as stored
+    std::string dir;                       // level 1-3: '/'-separated, stored with 0xFF
+    uint32_t stamp = 0x3C210000;           // level 0/1: DOS 2010-01-01 00:00; level 2/3: Unix
+    uint8_t attr = 0x20;                   // level 0 attribute byte
     uint8_t os = 'U';
-    std::vector<ExtPlan> ext;                // further extended headers
-    bool headerCrc = true;                   // write ext 0x00 (levels 1-3)
+    std::vector<ExtPlan> ext;  // further extended headers
+    bool headerCrc = true;     // write ext 0x00 (levels 1-3)
 };
 
 std::vector<uint8_t> buildMember(const MemberPlan& m);
@@ -57,14 +57,14 @@ std::vector<uint8_t> bytesOf(const std::string& s);
 void putLe(std::vector<uint8_t>& v, size_t offset, uint64_t value, int bytes);
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

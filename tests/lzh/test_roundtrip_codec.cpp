@@ -28,8 +28,8 @@ std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
 
 // Words from a small vocabulary: text-like, with matches of every length.
 std::vector<uint8_t> pseudoText(size_t n, uint32_t seed) {
-    static const char* words[] = {"the ", "archive ", "LZH ", "member ", "header ", "\n",
-                                  "compress", "ion ", "of ", "data, ", "窓 ", "and "};
+    static const char* words[] = {"the ",     "archive ", "LZH ", "member ", "header ", "\n",
+                                  "compress", "ion ",     "of ",  "data, ",  "窓 ",     "and "};
     std::mt19937 rng(seed);
     std::vector<uint8_t> v;
     while (v.size() < n) {
@@ -109,17 +109,18 @@ TEST_P(EncodeRoundTrip, EveryInputComesBackExactly) {
 }
 
 // Levels 1 (greedy), 3 and 6 (lazy), 7 and 9 (cost-driven, one and two passes).
-INSTANTIATE_TEST_SUITE_P(
-    MethodsAndLevels, EncodeRoundTrip,
-    ::testing::Values(Combo{Method::Lh5, 1}, Combo{Method::Lh5, 6}, Combo{Method::Lh5, 9},
-                      Combo{Method::Lh6, 3}, Combo{Method::Lh6, 7}, Combo{Method::Lh7, 1},
-                      Combo{Method::Lh7, 6}, Combo{Method::Lh7, 7}, Combo{Method::Lh7, 9}),
-    [](const auto& p) {
-        return std::string(p.param.method == Method::Lh5   ? "lh5"
-                           : p.param.method == Method::Lh6 ? "lh6"
-                                                           : "lh7") +
-               "_level" + std::to_string(p.param.level);
-    });
+INSTANTIATE_TEST_SUITE_P(MethodsAndLevels, EncodeRoundTrip,
+                         ::testing::Values(Combo{Method::Lh5, 1}, Combo{Method::Lh5, 6},
+                                           Combo{Method::Lh5, 9}, Combo{Method::Lh6, 3},
+                                           Combo{Method::Lh6, 7}, Combo{Method::Lh7, 1},
+                                           Combo{Method::Lh7, 6}, Combo{Method::Lh7, 7},
+                                           Combo{Method::Lh7, 9}),
+                         [](const auto& p) {
+                             return std::string(p.param.method == Method::Lh5   ? "lh5"
+                                                : p.param.method == Method::Lh6 ? "lh6"
+                                                                                : "lh7") +
+                                    "_level" + std::to_string(p.param.level);
+                         });
 
 TEST(EncodeStream, CompressesWhatRepeatsAndUsesTheLargerWindow) {
     // A repeat 20 KiB back is out of -lh5-'s 8 KiB window but inside -lh6-'s.
@@ -145,7 +146,7 @@ TEST(EncodeStream, RefusesMethodsAndLevelsItCannotDo) {
 }
 
 class FailingSink final : public lzh::ByteSink {
-public:
+  public:
     lzh::Status write(const uint8_t*, size_t n) override {
         if ((written += n) > 1000) return lzh::ioError(ENOSPC, "write archive");
         return {};

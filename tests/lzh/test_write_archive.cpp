@@ -5,9 +5,8 @@
 // with a wrong CRC; a large file that the probe finds incompressible is stored
 // at once, one with a compressible part anywhere the probe looks is not.
 // Archives are read back with our own reader.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <random>
@@ -72,7 +71,7 @@ Written readBack(const fs::path& archive) {
 }
 
 class WriteArchive : public ::testing::Test {
-protected:
+  protected:
     fs::path write(const std::vector<lzh::SourceEntry>& entries, lzh::WriterOptions opt = {}) {
         const fs::path archive = dir.path() / "out.lzh";
         lzh::UniqueFd fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
@@ -156,7 +155,8 @@ TEST_F(WriteArchive, NothingMayFollowTheEndMark) {
 TEST_F(WriteArchive, CopyMemberKeepsHeaderAndDataByteForByte) {
     lzh_test::writeFile(dir.path() / "a", textBytes(30000));
     lzh_test::writeFile(dir.path() / "b", textBytes(100));
-    const fs::path first = write({fileEntry(dir.path() / "a", "a"), fileEntry(dir.path() / "b", "b")});
+    const fs::path first =
+        write({fileEntry(dir.path() / "a", "a"), fileEntry(dir.path() / "b", "b")});
     const auto original = lzh_test::readFileBytes(first);
 
     auto r = lzh::ArchiveReader::open(first);
@@ -248,7 +248,8 @@ TEST_F(WriteArchive, TheProbeStoresOnlyWhatNothingShrinks) {
     // A block of noise repeated 30000 bytes apart: beyond -lh5-'s window only.
     std::vector<uint8_t> repeated;
     const auto block = randomBytes(30000, 7);
-    while (repeated.size() < (size_t{5} << 19)) repeated.insert(repeated.end(), block.begin(), block.end());
+    while (repeated.size() < (size_t{5} << 19))
+        repeated.insert(repeated.end(), block.begin(), block.end());
 
     struct Case {
         const char* name;

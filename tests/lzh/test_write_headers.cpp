@@ -88,7 +88,7 @@ Bytes header(const lzh::Member& m, int level, bool utf16Always = false) {
 }
 
 class WriteHeaders : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);  // DOS times are local
         tzset();
@@ -97,9 +97,9 @@ protected:
 
 // lhasa test/archives/lha_unix114i/h2_lh5.lzh, LHa for UNIX 1.14i.
 TEST_F(WriteHeaders, Level2WorkedExample) {
-    const Bytes example = hex(
-        "3300 2d6c68352d 541b0000 ac460000 003b3d4b 20 02 3aa3 55 0500"
-        "00 9810 0500  50 2481 0700  51 e803e803 0800  01 67706c2d32 0000");
+    const Bytes example =
+        hex("3300 2d6c68352d 541b0000 ac460000 003b3d4b 20 02 3aa3 55 0500"
+            "00 9810 0500  50 2481 0700  51 e803e803 0800  01 67706c2d32 0000");
     ASSERT_EQ(example.size(), 51u);
     ASSERT_TRUE(headerCrcHolds(example, 27));  // the rule reproduces its CRC 0x1098
 
@@ -127,10 +127,9 @@ TEST_F(WriteHeaders, Level2WorkedExample) {
 
 // lhasa test/archives/lha255e/subdir.lzh, LHA 2.55e (OS 'M', -lh0-).
 TEST_F(WriteHeaders, Level1WorkedExample) {
-    const Bytes example =
-        hex("2224 2d6c68302d 23000000 0c000000 0000213c 20 01 09") + str("HELLO.TXT") +
-        hex("7897 4d 1200 02") + str("SUBDIR") + hex("ff") + str("SUBDIR2") +
-        hex("ff 0500 00 2901 0000");
+    const Bytes example = hex("2224 2d6c68302d 23000000 0c000000 0000213c 20 01 09") +
+                          str("HELLO.TXT") + hex("7897 4d 1200 02") + str("SUBDIR") + hex("ff") +
+                          str("SUBDIR2") + hex("ff 0500 00 2901 0000");
     ASSERT_TRUE(headerCrcHolds(example, example.size() - 4));  // 0x0129
 
     lzh::Member m;
@@ -148,8 +147,10 @@ TEST_F(WriteHeaders, Level1WorkedExample) {
     for (size_t i = 2; i < base; ++i) sum += ours[i];
     EXPECT_EQ(ours[1], sum & 0xFF);
     // Method, original size, DOS time, 0x20, level, name, data CRC.
-    EXPECT_EQ(Bytes(ours.begin() + 2, ours.begin() + 7), Bytes(example.begin() + 2, example.begin() + 7));
-    EXPECT_EQ(Bytes(ours.begin() + 11, ours.begin() + 33), Bytes(example.begin() + 11, example.begin() + 33));
+    EXPECT_EQ(Bytes(ours.begin() + 2, ours.begin() + 7),
+              Bytes(example.begin() + 2, example.begin() + 7));
+    EXPECT_EQ(Bytes(ours.begin() + 11, ours.begin() + 33),
+              Bytes(example.begin() + 11, example.begin() + 33));
     EXPECT_EQ(ours[33], 'U');
     // Skip size = data + every extended header.
     EXPECT_EQ(le(ours, 7, 4), 12 + (ours.size() - base));

@@ -4,14 +4,14 @@
 // test failure, since the flows under test never show one.
 #pragma once
 
-#include "platform/user_interface.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/user_interface.h"
+
 class MessageBoxUser : public platform::UserInterface {
-public:
+  public:
     std::string inputBox(const std::string& prompt, const std::optional<std::string>&,
                          const std::string&) override {
         ADD_FAILURE() << "unexpected input box: " << prompt;

@@ -6,6 +6,13 @@
 // archiver library (found beside this program, as the window finds it); only
 // the user is scripted. Prints one JSON line per outside effect, then
 // {"event":"end"} and exits 0, or {"event":"error","why":...} and exits 2.
+#include <fstream>
+#include <iostream>
+
+#include "archive/clsLZH.h"
+#include "platform/dlopen_archiver.h"
+#include "platform/posix_environment.h"
+#include "platform/posix_file_system.h"
 #include "recording_archiver.h"
 #include "recording_file_system.h"
 #include "scenario.h"
@@ -15,14 +22,6 @@
 #include "transcript.h"
 #include "window_actions.h"
 
-#include "archive/clsLZH.h"
-#include "platform/dlopen_archiver.h"
-#include "platform/posix_environment.h"
-#include "platform/posix_file_system.h"
-
-#include <fstream>
-#include <iostream>
-
 namespace {
 
 constexpr int kScriptErrorStatus = 2;
@@ -30,7 +29,8 @@ constexpr int kScriptErrorStatus = 2;
 // The folder the operation sees as the program's; "missing" moves it to a
 // place whose lib/tolvek-lzh/ holds nothing.
 std::string programFolderFor(const Scenario& scenario) {
-    std::string folder = scenario.programFolder ? *scenario.programFolder : platform::PosixEnvironment().programFolder();
+    std::string folder = scenario.programFolder ? *scenario.programFolder
+                                                : platform::PosixEnvironment().programFolder();
     if (!scenario.archiverPresent) folder += "/no-archiver/bin";
     return folder;
 }

@@ -1,9 +1,9 @@
 // recording_archiver.cpp - records every archiver call as one transcript line.
 #include "recording_archiver.h"
 
-#include "platform/failure.h"
-
 #include <cstring>
+
+#include "platform/failure.h"
 
 RecordingArchiver::RecordingArchiver(platform::ArchiverEntry& real, Transcript& transcript)
     : real_(real), transcript_(transcript) {}

@@ -2,12 +2,11 @@
 // line, result and report written to the transcript.
 #pragma once
 
+#include "platform/archiver_entry.h"
 #include "transcript.h"
 
-#include "platform/archiver_entry.h"
-
 class RecordingArchiver final : public platform::ArchiverEntry {
-public:
+  public:
     RecordingArchiver(platform::ArchiverEntry& real, Transcript& transcript);
 
     // Records the command, the buffer's text when the call began ("given"), the
@@ -15,7 +14,7 @@ public:
     // its "error".
     int Unlha(const std::string& cmdLine, char* output, unsigned long size) override;
 
-private:
+  private:
     platform::ArchiverEntry& real_;
     Transcript& transcript_;
 };

@@ -2,17 +2,18 @@
 // nothing); mkdir and delete are recorded with whether they were done.
 #include "recording_file_system.h"
 
-#include "platform/failure.h"
-
 #include <cerrno>
 #include <utility>
 
-RecordingFileSystem::RecordingFileSystem(platform::FileSystem& real, std::set<std::string> failLookups,
-                                         Transcript& transcript)
+#include "platform/failure.h"
+
+RecordingFileSystem::RecordingFileSystem(platform::FileSystem& real,
+                                         std::set<std::string> failLookups, Transcript& transcript)
     : real_(real), failLookups_(std::move(failLookups)), transcript_(transcript) {}
 
 std::string RecordingFileSystem::lookup(const std::string& path, platform::LookupMask mask) {
-    if (failLookups_.count(path)) throw platform::Failure(EIO, "lookup(" + path + "): injected failure");
+    if (failLookups_.count(path))
+        throw platform::Failure(EIO, "lookup(" + path + "): injected failure");
     return real_.lookup(path, mask);
 }
 

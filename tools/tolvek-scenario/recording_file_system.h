@@ -2,23 +2,23 @@
 // written to the transcript and chosen lookups made to fail outright.
 #pragma once
 
-#include "transcript.h"
-
-#include "platform/file_system.h"
-
 #include <set>
 #include <string>
 
+#include "platform/file_system.h"
+#include "transcript.h"
+
 class RecordingFileSystem final : public platform::FileSystem {
-public:
+  public:
     // failLookups: exact paths whose lookup throws Failure (EIO) instead of looking.
-    RecordingFileSystem(platform::FileSystem& real, std::set<std::string> failLookups, Transcript& transcript);
+    RecordingFileSystem(platform::FileSystem& real, std::set<std::string> failLookups,
+                        Transcript& transcript);
 
     std::string lookup(const std::string& path, platform::LookupMask mask) override;
     void createFolder(const std::string& path) override;
     void deleteFile(const std::string& path) override;
 
-private:
+  private:
     platform::FileSystem& real_;
     std::set<std::string> failLookups_;
     Transcript& transcript_;

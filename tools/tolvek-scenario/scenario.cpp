@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::set<std::string> kKnownKeys = {"operation", "dropStr",       "sokuExe", "archiver",
+const std::set<std::string> kKnownKeys = {"operation",   "dropStr",       "sokuExe", "archiver",
                                           "failLookups", "programFolder", "answers"};
 
 std::string textField(const nlohmann::json& doc, const char* key) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <set>
 #include <string>
@@ -13,12 +12,12 @@ struct Scenario {
     enum class Operation { LZH_Files, LZH_Folder };
 
     Operation operation = Operation::LZH_Files;
-    std::optional<std::string> dropStr;      // absent: the property is not set
+    std::optional<std::string> dropStr;  // absent: the property is not set
     bool sokuExe = false;
-    bool archiverPresent = true;             // "archiver": "present" | "missing"
+    bool archiverPresent = true;               // "archiver": "present" | "missing"
     std::optional<std::string> programFolder;  // overrides the program's own folder
-    std::set<std::string> failLookups;       // these exact lookups fail outright
-    std::vector<nlohmann::json> answers;     // each as written in the file
+    std::set<std::string> failLookups;         // these exact lookups fail outright
+    std::vector<nlohmann::json> answers;       // each as written in the file
 };
 
 // Throws ScriptError for a malformed scenario or an unknown key.

@@ -3,15 +3,16 @@
 // a folder beside it where no library is.
 #pragma once
 
-#include "platform/environment.h"
-
 #include <string>
 
+#include "platform/environment.h"
+
 class ScenarioEnvironment final : public platform::Environment {
-public:
-    explicit ScenarioEnvironment(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+  public:
+    explicit ScenarioEnvironment(std::string programFolder)
+        : programFolder_(std::move(programFolder)) {}
     std::string programFolder() override { return programFolder_; }
 
-private:
+  private:
     std::string programFolder_;
 };

@@ -1,9 +1,9 @@
 // scripted_user.cpp - matches each answer to the box that asks, and records both.
 #include "scripted_user.h"
 
-#include "script_error.h"
-
 #include <utility>
+
+#include "script_error.h"
 
 ScriptedUser::ScriptedUser(std::vector<nlohmann::json> answers, Transcript& transcript)
     : answers_(std::move(answers)), transcript_(transcript) {}
@@ -15,15 +15,18 @@ const nlohmann::json& ScriptedUser::next(const char* box) {
     return answers_[used_++];
 }
 
-std::string ScriptedUser::textOrCancel(const nlohmann::json& answer, const char* key, const char* box) {
+std::string ScriptedUser::textOrCancel(const nlohmann::json& answer, const char* key,
+                                       const char* box) {
     if (answer.is_string() && answer.get<std::string>() == "cancel") return {};
     if (answer.is_object() && answer.size() == 1 && answer.contains(key) && answer[key].is_string())
         return answer[key].get<std::string>();
-    throw ScriptError("answer " + std::to_string(used_) + " " + answer.dump() + " does not fit the " + box +
-                      " (it takes \"cancel\" or {\"" + key + "\": \"...\"})");
+    throw ScriptError("answer " + std::to_string(used_) + " " + answer.dump() +
+                      " does not fit the " + box + " (it takes \"cancel\" or {\"" + key +
+                      "\": \"...\"})");
 }
 
-platform::MessageAnswer ScriptedUser::messageBox(const std::string& body, platform::MessageStyle style,
+platform::MessageAnswer ScriptedUser::messageBox(const std::string& body,
+                                                 platform::MessageStyle style,
                                                  const std::optional<std::string>& title) {
     Transcript::Line line = Transcript::event("msgbox");
     line["body"] = body;
@@ -41,8 +44,9 @@ platform::MessageAnswer ScriptedUser::messageBox(const std::string& body, platfo
         result = platform::MessageAnswer::Ok;
     } else {
         throw ScriptError("answer " + std::to_string(used_) + " " + answer.dump() +
-                          " does not fit the message box of style " + std::to_string(static_cast<int>(style)) +
-                          " (it takes " + (platform::hasYesNo(style) ? "\"yes\" or \"no\"" : "\"ok\"") +
+                          " does not fit the message box of style " +
+                          std::to_string(static_cast<int>(style)) + " (it takes " +
+                          (platform::hasYesNo(style) ? "\"yes\" or \"no\"" : "\"ok\"") +
                           "): " + body);
     }
     line["answer"] = word;
@@ -50,7 +54,8 @@ platform::MessageAnswer ScriptedUser::messageBox(const std::string& body, platfo
     return result;
 }
 
-std::string ScriptedUser::inputBox(const std::string& prompt, const std::optional<std::string>& title,
+std::string ScriptedUser::inputBox(const std::string& prompt,
+                                   const std::optional<std::string>& title,
                                    const std::string& defaultText) {
     Transcript::Line line = Transcript::event("inputbox");
     line["prompt"] = prompt;
@@ -86,6 +91,6 @@ std::string ScriptedUser::chooseFolder(const std::string& title) {
 
 void ScriptedUser::checkAllUsed() const {
     if (used_ < answers_.size())
-        throw ScriptError(std::to_string(answers_.size() - used_) + " answer(s) left over, the first " +
-                          answers_[used_].dump());
+        throw ScriptError(std::to_string(answers_.size() - used_) +
+                          " answer(s) left over, the first " + answers_[used_].dump());
 }

@@ -3,17 +3,15 @@
 // is written to the transcript with what was shown.
 #pragma once
 
-#include "transcript.h"
-
-#include "platform/user_interface.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/user_interface.h"
+#include "transcript.h"
+
 class ScriptedUser final : public platform::UserInterface {
-public:
+  public:
     ScriptedUser(std::vector<nlohmann::json> answers, Transcript& transcript);
 
     platform::MessageAnswer messageBox(const std::string& body, platform::MessageStyle style,
@@ -26,7 +24,7 @@ public:
     // Throws ScriptError when answers are left over.
     void checkAllUsed() const;
 
-private:
+  private:
     // The next answer; throws ScriptError when there is none.
     const nlohmann::json& next(const char* box);
 

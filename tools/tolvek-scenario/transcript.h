@@ -2,13 +2,12 @@
 // the order they happen. Keys keep the order they are written in, "event" first.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 
 class Transcript {
-public:
+  public:
     using Line = nlohmann::ordered_json;
 
     explicit Transcript(std::ostream& out) : out_(out) {}
@@ -19,6 +18,6 @@ public:
     // Writes the line at once, so that a crash still leaves what came before.
     void write(const Line& line);
 
-private:
+  private:
     std::ostream& out_;
 };

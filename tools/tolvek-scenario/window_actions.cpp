@@ -2,12 +2,9 @@
 // handlers, on the same scripted user, file system and archiver as an operation.
 #include "window_actions.h"
 
-#include "recording_archiver.h"
-#include "recording_file_system.h"
-#include "scenario.h"
-#include "scenario_environment.h"
-#include "script_error.h"
-#include "scripted_user.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/core/click_dispatch.h"
 #include "app/core/clsLZH_runner.h"
@@ -18,10 +15,12 @@
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
-
-#include <cstdio>
-#include <string>
-#include <vector>
+#include "recording_archiver.h"
+#include "recording_file_system.h"
+#include "scenario.h"
+#include "scenario_environment.h"
+#include "script_error.h"
+#include "scripted_user.h"
 
 namespace {
 

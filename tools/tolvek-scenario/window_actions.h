@@ -7,9 +7,9 @@
 // as for an operation; "operation", "dropStr" and "sokuExe" are not allowed.
 #pragma once
 
-#include "transcript.h"
-
 #include <nlohmann/json.hpp>
+
+#include "transcript.h"
 
 // Whether the scenario names an "action".
 bool isWindowAction(const nlohmann::json& document);

@@ -47,7 +47,8 @@ void writeAll(int fd, const std::string& s) {
 
 }  // namespace
 
-int ProgressLine::callback(void* self, const char* file, unsigned long long done, unsigned long long total) {
+int ProgressLine::callback(void* self, const char* file, unsigned long long done,
+                           unsigned long long total) {
     static_cast<ProgressLine*>(self)->draw(file, done, total);
     return 0;
 }

@@ -7,16 +7,17 @@
 namespace unlha_tool {
 
 class ProgressLine {
-public:
+  public:
     explicit ProgressLine(int fd) : fd_(fd) {}
     ~ProgressLine() { clear(); }
 
     // The UnlhaProgressFn shape; `self` is a ProgressLine.
-    static int callback(void* self, const char* file, unsigned long long done, unsigned long long total);
+    static int callback(void* self, const char* file, unsigned long long done,
+                        unsigned long long total);
 
     void clear();
 
-private:
+  private:
     void draw(const char* file, unsigned long long done, unsigned long long total);
     int fd_;
     bool drawn_ = false;
