@@ -4,18 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lzh/utf8_sequence.h"
+
 namespace archiver {
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when there is none.
-size_t utf8Length(std::string_view s, size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    if (n == 2 && b < 0xC2) return 0;  // overlong
-    return n;
+// Characters a terminal or a text view acts on rather than shows: C0 and C1
+// controls, DEL, and the bidirectional embeddings, overrides and isolates that
+// could make "bidi\u202Etxt.exe" read as something else.
+bool isMasked(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
 }
 
 }  // namespace
@@ -24,21 +23,16 @@ std::string maskName(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
-        size_t n = utf8Length(name, i);
-        auto b = static_cast<unsigned char>(name[i]);
-        if (n == 0 || (n == 1 && (b < 0x20 || b == 0x7F))) {
-            out.push_back('?');
+        const size_t start = i;
+        auto cp = lzh::readUtf8Sequence(name, i);
+        if (!cp) {
+            out.push_back('?');  // one "?" per byte that starts no valid sequence
             ++i;
-            continue;
-        }
-        // C1 controls (U+0080..U+009F) move a terminal's cursor too.
-        if (n == 2 && b == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0) {
+        } else if (isMasked(*cp)) {
             out.push_back('?');
-            i += 2;
-            continue;
+        } else {
+            out.append(name.substr(start, i - start));
         }
-        out.append(name.substr(i, n));
-        i += n;
     }
     return out;
 }

@@ -23,7 +23,8 @@ class Report {
     std::string text_;
 };
 
-// `name` with control characters and bytes that are not UTF-8 shown as "?".
+// `name` with control characters, bidirectional controls and bytes that are not
+// strict UTF-8 (overlong forms, surrogates) shown as "?"; the result is valid UTF-8.
 std::string maskName(std::string_view name);
 
 // 1234567 -> "1,234,567"

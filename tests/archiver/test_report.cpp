@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archiver/report.h"
+#include "lzh/utf8_sequence.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {
@@ -43,14 +44,52 @@ TEST(ReportBuffer, EverySmallSizeGetsAValidPrefix) {
 }
 
 TEST(ReportText, ControlCharactersAndBrokenBytesAreMasked) {
-    EXPECT_EQ(archiver::maskName("a\x1b]0;title\x07.txt"), "a?]0;title?.txt");
-    EXPECT_EQ(archiver::maskName("ok/日本.txt"), "ok/日本.txt");
-    EXPECT_EQ(archiver::maskName("\xff\xfe"
-                                 "x"),
-              "??x");
-    EXPECT_EQ(archiver::maskName("c1\xc2\x9b"
-                                 "2J"),
-              "c1?2J");
+    struct Case {
+        const char* why;
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"C0 controls", "a\x1b]0;title\x07.txt", "a?]0;title?.txt"},
+        {"DEL",
+         "a\x7f"
+         "b",
+         "a?b"},
+        {"plain UTF-8", "ok/日本.txt", "ok/日本.txt"},
+        {"bytes that are not UTF-8",
+         "\xff\xfe"
+         "x",
+         "??x"},
+        {"C1 control",
+         "c1\xc2\x9b"
+         "2J",
+         "c1?2J"},
+        {"UTF-16 surrogate as UTF-8", "x\xed\xa0\x80", "x???"},
+        {"overlong slash",
+         "a\xc0\xaf"
+         "b",
+         "a??b"},
+        {"overlong three-byte form", "\xe0\x80\xaf", "???"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "????"},
+        {"sequence cut short at the end", "end\xe3\x81", "end??"},
+        {"right-to-left override", "bidi\u202Etxt.exe", "bidi?txt.exe"},
+        {"every embedding and override", "\u202A\u202B\u202C\u202D\u202E", "?????"},
+        {"every isolate", "\u2066\u2067\u2068\u2069", "????"},
+        {"neighbours of the bidi controls stay", "\u2029\u202F\u2065\u206A",
+         "\u2029\u202F\u2065\u206A"},
+        {"emoji", "\U0001F600.txt", "\U0001F600.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string shown = archiver::maskName(c.name);
+        EXPECT_EQ(shown, c.shown);
+        size_t i = 0;
+        while (i < shown.size())
+            ASSERT_TRUE(lzh::readUtf8Sequence(shown, i)) << "not strict UTF-8 at " << i;
+    }
+}
+
+TEST(ReportText, NumbersAreGrouped) {
     EXPECT_EQ(archiver::groupDigits(1234567), "1,234,567");
     EXPECT_EQ(archiver::groupDigits(999), "999");
     EXPECT_EQ(archiver::ratioText(200, 50), "25.0%");
