@@ -9,6 +9,7 @@
 #include <random>
 
 #include "archiver/command_failure.h"
+#include "lzh/temp_file.h"
 
 namespace archiver {
 namespace {
@@ -34,35 +35,44 @@ bool isTempName(std::string_view name) {
 AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode)
     : target_(std::move(target)), mode_(mode) {
     const std::filesystem::path dir = target_.parent_path().empty() ? "." : target_.parent_path();
+    // Built piecewise: GCC 12 warns falsely (-Wrestrict) on "." + std::string.
+    std::string prefix(1, '.');
+    prefix += target_.filename().string();
+    prefix += kTempMarker;
+    if (lzh::UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dfd)
+        lzh::sweepStaleTemps(dfd.get(), [&](std::string_view name) {
+            return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix;
+        });
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Built piecewise: GCC 12 warns falsely (-Wrestrict) on "." + std::string.
-        std::string name(1, '.');
-        name += target_.filename().string();
-        name += kTempMarker;
-        name += randomSuffix();
-        std::filesystem::path candidate = dir / name;
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            fd_.reset(fd);
+        std::filesystem::path candidate = dir / (prefix + randomSuffix());
+        // Listed before it exists, so no moment passes with the file there but unlisted.
+        lzh::TempRegistration registration(AT_FDCWD, candidate.c_str());
+        auto fd = lzh::createLockedTemp(AT_FDCWD, candidate.c_str(), 0600);
+        if (fd) {
+            fd_ = std::move(*fd);
             temp_ = std::move(candidate);
+            registration_ = std::move(registration);
             return;
         }
-        if (errno != EEXIST) ioFailure(errno, "create temporary file", candidate);
+        if (fd.error().sysErrno != EEXIST) ioFailure(fd.error().sysErrno, "create", target_);
     }
-    ioFailure(EEXIST, "create temporary file", target_);
+    ioFailure(EEXIST, "create", target_);
 }
 
 AtomicFile::~AtomicFile() {
+    // Unlinked before registration_ lets go of the name, so a signal in between
+    // finds it still listed.
     if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
 void AtomicFile::commit() {
-    if (::fchmod(fd_.get(), mode_) != 0) ioFailure(errno, "chmod", temp_);
+    if (::fchmod(fd_.get(), mode_) != 0) ioFailure(errno, "chmod", target_);
     if (::fsync(fd_.get()) != 0) ioFailure(errno, "fsync", target_);
-    int fd = fd_.release();
-    if (::close(fd) != 0) ioFailure(errno, "close", target_);
+    // Still open, so still locked: a sweep cannot take it for a stale one.
     if (::rename(temp_.c_str(), target_.c_str()) != 0) ioFailure(errno, "rename", target_);
     committed_ = true;
+    registration_.release();
+    fd_.reset();  // synced above: closing loses nothing
     // The rename itself is durable only once the folder is synced; a failure
     // here no longer loses anything, so it is not reported.
     const std::filesystem::path dir = target_.parent_path().empty() ? "." : target_.parent_path();

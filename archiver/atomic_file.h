@@ -3,7 +3,9 @@
 // Bytes go to a temporary file beside the target (same folder, so the final
 // rename cannot cross file systems); commit() syncs it and renames it into
 // place. Until then the target, if any, is untouched, and the temporary file is
-// removed on every path that does not commit, exceptions included.
+// removed on every path that does not commit, exceptions included. It is
+// listed for the signal handler (lzh/temp_registry.h) and locked while written,
+// and one left by a killed run is removed when the next one for this target starts.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lzh/temp_registry.h"
 #include "lzh/unique_fd.h"
 
 namespace archiver {
@@ -41,6 +44,7 @@ class AtomicFile {
     std::filesystem::path temp_;
     mode_t mode_;
     lzh::UniqueFd fd_;
+    lzh::TempRegistration registration_;
     bool committed_ = false;
 };
 

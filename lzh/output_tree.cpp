@@ -12,10 +12,20 @@
 #include <random>
 #include <string_view>
 
+#include "lzh/temp_file.h"
+
 namespace lzh {
 namespace {
 
 constexpr int kTempAttempts = 100;
+constexpr std::string_view kTempPrefix = ".tolvek-";  // then 8 hex digits
+constexpr std::string_view kTempSuffix = ".tmp";
+
+bool isExtractionTemp(std::string_view name) {
+    return name.size() == kTempPrefix.size() + 8 + kTempSuffix.size() &&
+           name.substr(0, kTempPrefix.size()) == kTempPrefix &&
+           name.substr(name.size() - kTempSuffix.size()) == kTempSuffix;
+}
 
 Error refusedLink(const std::string& component) {
     return Error{ErrorKind::RefusedPath,
@@ -51,14 +61,19 @@ Expected<UniqueFd> OutputTree::openDir(std::span<const std::string> components, 
 }
 
 Expected<OutputTree::TempFile> OutputTree::createTemp(int dir, uint32_t mode) const {
+    struct stat st {};
+    if (::fstat(dir, &st) == 0 && swept_.insert({st.st_dev, st.st_ino}).second)
+        sweepStaleTemps(dir, isExtractionTemp);
     std::random_device rd;
     for (int i = 0; i < kTempAttempts; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, ".tolvek-%08x.tmp", static_cast<unsigned>(rd()));
-        int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          static_cast<mode_t>(mode));
-        if (fd >= 0) return TempFile{UniqueFd(fd), name};
-        if (errno != EEXIST) return ioError(errno, "create temporary file");
+        std::snprintf(name, sizeof name, "%s%08x%s", kTempPrefix.data(),
+                      static_cast<unsigned>(rd()), kTempSuffix.data());
+        TempRegistration registration(dir, name);
+        auto fd = createLockedTemp(dir, name, static_cast<mode_t>(mode));
+        if (fd) return TempFile{std::move(*fd), name, std::move(registration)};
+        if (fd.error().sysErrno != EEXIST)
+            return ioError(fd.error().sysErrno, "create temporary file");
     }
     return ioError(EEXIST, "create temporary file");
 }

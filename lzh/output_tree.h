@@ -7,13 +7,17 @@
 // under a temporary name and moved into place without replacing anything.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "lzh/error.h"
+#include "lzh/temp_registry.h"
 #include "lzh/unique_fd.h"
 
 namespace lzh {
@@ -26,10 +30,13 @@ class OutputTree {
     // ones when `create`. RefusedPath when a component is a symbolic link.
     Expected<UniqueFd> openDir(std::span<const std::string> components, bool create) const;
 
-    // A new empty file with a unique temporary name in `dir`.
+    // A new empty file with a unique temporary name in `dir`, locked and listed
+    // for the signal handler; the first one in a folder clears what a killed
+    // run left there.
     struct TempFile {
         UniqueFd fd;
         std::string name;
+        TempRegistration registration;  // released after the rename or the unlink
     };
     Expected<TempFile> createTemp(int dir, uint32_t mode) const;
 
@@ -44,6 +51,7 @@ class OutputTree {
 
   private:
     UniqueFd root_;
+    mutable std::set<std::pair<dev_t, ino_t>> swept_;
 };
 
 // The process's umask, read without changing it.

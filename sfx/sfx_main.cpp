@@ -16,6 +16,7 @@
 
 #include "archiver/command_failure.h"
 #include "archiver/report.h"
+#include "lzh/exit_on_signal.h"
 #include "lzh/extractor.h"
 #include "sfx/self_archive.h"
 
@@ -115,6 +116,7 @@ std::string askDestination(const std::string& fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    lzh::exitOnSignals();
     bool list = false, test = false;
     std::string dest;
     for (int i = 1; i < argc; ++i) {

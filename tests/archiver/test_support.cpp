@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -138,6 +139,31 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const fs::path& c
     r.out = readFile(out);
     r.err = readFile(err);
     return r;
+}
+
+pid_t startProcess(const std::vector<std::string>& argv, const fs::path& cwd) {
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_RDWR);
+        if (null < 0) ::_exit(126);
+        for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+        // The child decides for itself, whatever the test runner ignores.
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int waitForExit(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 ProcessResult lhasaExtract(const fs::path& archive, const fs::path& dest) {

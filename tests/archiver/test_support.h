@@ -2,6 +2,8 @@
 // child processes, and the reference tool lhasa, for the archiver tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -69,6 +71,11 @@ struct ProcessResult {
 // Runs argv[0] with stdin from /dev/null (or `input`) in `cwd`.
 ProcessResult runProcess(const std::vector<std::string>& argv, const fs::path& cwd = {},
                          const std::string& input = {});
+
+// Starts argv[0] in `cwd` with stdin, stdout and stderr on /dev/null, without waiting.
+pid_t startProcess(const std::vector<std::string>& argv, const fs::path& cwd = {});
+// Waits for `pid`: its exit status, or 128 + the signal that ended it.
+int waitForExit(pid_t pid);
 
 // The reference tools' view: each extracts `archive` into `dest`.
 ProcessResult lhasaExtract(const fs::path& archive, const fs::path& dest);

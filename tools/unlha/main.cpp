@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archiver/run_command.h"
+#include "lzh/exit_on_signal.h"
 #include "tools/unlha/progress_line.h"
 
 namespace {
@@ -39,7 +40,9 @@ constexpr char kHelp[] =
     "\n"
     "書庫の名前に拡張子がなければ .LZH を付けます。既にあるファイルは展開で上書きしません。\n"
     "終了コード: 0 成功, 1 コマンドの誤り, 2 見つからない, 3 書庫が壊れている, 4 読み書きの失敗,\n"
-    "  5 既存ファイルを残した, 6 危険な名前を展開しなかった, 7 未対応の方式, 8 中止, 9 内部エラー\n"
+    "  5 既存ファイルを残した, 6 危険な名前を展開しなかった, 7 未対応の方式, 8 中止, 9 "
+    "内部エラー,\n"
+    "  128+番号 シグナルで止めた (書きかけの一時ファイルは消します)\n"
     "詳しくは docs/command-language.md を見てください。\n";
 
 void writeText(FILE* f, const std::string& s) {
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
 
     std::optional<unlha_tool::ProgressLine> line;
     if (::isatty(STDERR_FILENO)) line.emplace(STDERR_FILENO);
+    lzh::exitOnSignals(line ? "\r\033[K" : nullptr);
     archiver::CommandResult result = archiver::runTokens(
         tokens, line ? &unlha_tool::ProgressLine::callback : nullptr, line ? &*line : nullptr);
     if (line) line->clear();

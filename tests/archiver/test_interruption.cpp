@@ -1,0 +1,189 @@
+// test_interruption.cpp - the tool and the stub as real processes, stopped by a
+// signal at a random moment: the earlier archive stays byte-identical and no
+// temporary file remains; after SIGKILL the next run removes what was left,
+// but never a temporary file that a live run holds.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "lzh/unique_fd.h"
+#include "tests/archiver/test_support.h"
+
+namespace archiver_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string tool() { return TOLVEK_UNLHA_TOOL_PATH; }
+
+// Temporary files of any kind (archive and extraction) anywhere below root.
+std::vector<std::string> leftoversBelow(const fs::path& root) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        std::string n = e.path().filename().string();
+        if (n.find(".tmp") != std::string::npos) out.push_back(fs::relative(e.path(), root));
+    }
+    return out;
+}
+
+// Runs argv to its end and returns how long that took.
+Clock::duration timedRun(const std::vector<std::string>& argv, const fs::path& cwd) {
+    auto start = Clock::now();
+    EXPECT_EQ(waitForExit(startProcess(argv, cwd)), 0);
+    return Clock::now() - start;
+}
+
+// Starts argv, sends `sig` after `delay`, and returns the exit status.
+int runAndSignal(const std::vector<std::string>& argv, const fs::path& cwd, int sig,
+                 Clock::duration delay) {
+    pid_t pid = startProcess(argv, cwd);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, sig);
+    return waitForExit(pid);
+}
+
+// Starts argv and kills it with SIGKILL once a temporary file shows below
+// `watch`; false when the run ended before one was seen.
+bool killWhileWriting(const std::vector<std::string>& argv, const fs::path& cwd,
+                      const fs::path& watch) {
+    pid_t pid = startProcess(argv, cwd);
+    bool seen = false;
+    for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+        if (fs::exists(watch) && !leftoversBelow(watch).empty()) {
+            seen = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(pid, SIGKILL);
+    waitForExit(pid);
+    return seen && !leftoversBelow(watch).empty();
+}
+
+struct Fixture {
+    TempDir d;
+    fs::path archive = d.path() / "big.LZH";
+    Fixture() {
+        // A few MB: long enough to be caught in the middle, short enough to stay fast.
+        writeFile(d.path() / "old.txt", sampleText(3'000'000, 91));
+        writeFile(d.path() / "new.txt", sampleText(3'000'000, 92));
+        EXPECT_EQ(waitForExit(startProcess({tool(), "a", "-j1", "big.LZH", "old.txt"}, d.path())),
+                  0);
+    }
+    std::vector<std::string> update() const { return {tool(), "a", "-j1", "big.LZH", "new.txt"}; }
+};
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::mt19937 seededRng(unsigned& seed) {
+    seed = std::random_device{}();
+    return std::mt19937(seed);
+}
+
+TEST(Interruption, SignalDuringUpdateKeepsTheEarlierArchiveAndNoTempFile) {
+    Fixture f;
+    const std::string before = readFile(f.archive);
+    Clock::duration whole;
+    {
+        TempDir probe;
+        fs::copy(f.d.path(), probe.path(), fs::copy_options::recursive);
+        whole = timedRun(f.update(), probe.path());
+    }
+    unsigned seed = 0;
+    std::mt19937 rng = seededRng(seed);
+    for (int sig : kSignals) {
+        auto delay = std::chrono::duration_cast<Clock::duration>(
+            whole * std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+        SCOPED_TRACE(
+            "signal " + std::to_string(sig) + " after " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) +
+            " ms, seed " + std::to_string(seed));
+        int status = runAndSignal(f.update(), f.d.path(), sig, delay);
+        EXPECT_EQ(leftoversBelow(f.d.path()), std::vector<std::string>{});
+        if (status == 0) {  // finished first: then the update is whole
+            EXPECT_EQ(engineNames(f.archive), (std::vector<std::string>{"old.txt", "new.txt"}));
+            writeFile(f.archive, before);
+            continue;
+        }
+        EXPECT_EQ(status, 128 + sig);
+        EXPECT_TRUE(readFile(f.archive) == before) << "the earlier archive changed";
+    }
+}
+
+TEST(Interruption, SignalDuringExtractionLeavesNoTempFile) {
+    Fixture f;
+    const fs::path stub = f.d.path() / "big.run";
+    ASSERT_EQ(waitForExit(startProcess({tool(), "s", "-gw2", "big.LZH"}, f.d.path())), 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> argv;
+    };
+    const Case cases[] = {
+        {"unlha e", {tool(), "e", "big.LZH", "out/"}},
+        {"the stub", {stub.string(), "-d", "out"}},
+    };
+    unsigned seed = 0;
+    std::mt19937 rng = seededRng(seed);
+    for (const Case& c : cases) {
+        fs::remove_all(f.d.path() / "out");
+        Clock::duration whole = timedRun(c.argv, f.d.path());
+        for (int sig : kSignals) {
+            fs::remove_all(f.d.path() / "out");
+            auto delay = std::chrono::duration_cast<Clock::duration>(
+                whole * std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+            SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(sig) + ", seed " +
+                         std::to_string(seed));
+            int status = runAndSignal(c.argv, f.d.path(), sig, delay);
+            EXPECT_TRUE(status == 0 || status == 128 + sig) << status;
+            EXPECT_EQ(leftoversBelow(f.d.path()), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(Interruption, TheNextRunRemovesWhatAKilledRunLeft) {
+    Fixture f;
+    const std::string before = readFile(f.archive);
+    ASSERT_TRUE(killWhileWriting(f.update(), f.d.path(), f.d.path()))
+        << "the update ended before its temporary file was seen";
+    EXPECT_TRUE(readFile(f.archive) == before);
+    ASSERT_EQ(waitForExit(startProcess(f.update(), f.d.path())), 0);
+    EXPECT_EQ(leftoversBelow(f.d.path()), std::vector<std::string>{});
+
+    const std::vector<std::string> extract = {tool(), "e", "big.LZH", "out/"};
+    ASSERT_TRUE(killWhileWriting(extract, f.d.path(), f.d.path() / "out"));
+    ASSERT_EQ(waitForExit(startProcess(extract, f.d.path())), 0);
+    EXPECT_EQ(leftoversBelow(f.d.path() / "out"), std::vector<std::string>{});
+    EXPECT_EQ(readFile(f.d.path() / "out/new.txt"), readFile(f.d.path() / "new.txt"));
+}
+
+TEST(Interruption, ATempFileThatALiveRunHoldsIsLeftAlone) {
+    TempDir d;
+    writeFile(d.path() / "a.txt", "a\n");
+    struct Case {
+        const char* name;
+        bool locked;
+    };
+    for (const Case c :
+         {Case{".x.LZH.tmp-held000001", true}, Case{".x.LZH.tmp-stale00001", false}}) {
+        SCOPED_TRACE(c.name);
+        writeFile(d.path() / c.name, "partial");
+        // A lock of this process's own stands for the other run's.
+        lzh::UniqueFd held(::open((d.path() / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(held);
+        if (c.locked) {
+            ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+        }
+        ASSERT_EQ(waitForExit(startProcess({tool(), "a", "x.LZH", "a.txt"}, d.path())), 0);
+        EXPECT_EQ(fs::exists(d.path() / c.name), c.locked);
+        fs::remove(d.path() / c.name);
+    }
+}
+
+}  // namespace
+}  // namespace archiver_test
