@@ -42,6 +42,12 @@ constexpr uint32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
+bool isAscii(std::string_view s) noexcept {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 std::string decodeLegacyName(std::string_view raw) {
     if (isAscii(raw)) return std::string(raw);
     if (isValidUtf8(raw)) return std::string(raw);

@@ -26,12 +26,6 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
-bool isAscii(std::string_view s) noexcept {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 LegacyName encodeCp932Name(std::string_view utf8) {
     if (isAscii(utf8)) return {std::string(utf8), true};
     IconvConverter conv("CP932", "UTF-8");
