@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "archiver/command_failure.h"
-#include "archiver/range_source.h"
+#include "sfx/trailed_archive.h"
 
 namespace archiver {
 
@@ -34,24 +34,10 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
                              "書庫ではありません (普通のファイルではありません)", path.string());
     auto file = lzh::FileSource::open(path);
     if (!file) throw failureFromError(file.error(), path.string());
-    const uint64_t size = file->size();
-
-    std::optional<SfxTrailer> trailer;
-    if (size >= kSfxTrailerSize) {
-        uint8_t buf[kSfxTrailerSize];
-        if (file->seek(size - kSfxTrailerSize)) {
-            auto got = lzh::readFully(*file, buf, sizeof buf);
-            if (got && *got == sizeof buf) trailer = decodeSfxTrailer(buf, size);
-        }
-        if (auto s = file->seek(0); !s) throw failureFromError(s.error(), path.string());
-    }
-    auto inner = std::make_unique<lzh::FileSource>(std::move(file.value()));
-    std::unique_ptr<lzh::SeekableSource> source;
-    if (trailer)
-        source = std::make_unique<RangeSource>(std::move(inner), trailer->archiveOffset,
-                                               trailer->archiveSize);
-    else
-        source = std::move(inner);
+    auto trailer = sfx::readTrailer(*file);
+    if (!trailer) throw failureFromError(trailer.error(), path.string());
+    auto source =
+        sfx::archiveWithin(std::make_unique<lzh::FileSource>(std::move(file.value())), *trailer);
     auto reader = lzh::ArchiveReader::fromSource(std::move(source));
     if (!reader) {
         if (reader.error().kind == lzh::ErrorKind::NotAnArchive)
@@ -59,7 +45,7 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
                                  reader.error().detail);
         throw failureFromError(reader.error(), path.string());
     }
-    return OpenedArchive{std::move(reader.value()), trailer};
+    return OpenedArchive{std::move(reader.value()), *trailer};
 }
 
 std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader,

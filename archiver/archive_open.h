@@ -6,14 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "archiver/sfx_trailer.h"
 #include "lzh/archive_reader.h"
+#include "sfx/sfx_trailer.h"
 
 namespace archiver {
 
 struct OpenedArchive {
     lzh::ArchiveReader reader;
-    std::optional<SfxTrailer> trailer;  // set for our self-extracting executables
+    std::optional<sfx::SfxTrailer> trailer;  // set for our self-extracting executables
     bool selfExtracting() const { return trailer.has_value() || reader.archiveStart() != 0; }
 };
 

@@ -147,7 +147,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, archiveName);
     out.commit();
 
-    report.line("書庫 " + maskName(archiveName) +
+    report.line("書庫 " + text::maskName(archiveName) +
                 (old ? " を更新しました。" : " を作成しました。"));
     std::string counts = "格納 " + std::to_string(written.size()) + " 件";
     if (old)
@@ -158,7 +158,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
                 ")");
     report.line("書庫のサイズ " + groupDigits(writer.bytesWritten()) + " バイト");
     for (const auto& s : c.skipped)
-        report.line("  特殊なファイルなので格納しませんでした: " + maskName(s));
+        report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
     for (const auto& m : written) report.line(memberLine(m));
     return UNLHA_OK;
 }

@@ -9,6 +9,7 @@
 
 #include "archiver/unlha.h"
 #include "lzh/error.h"
+#include "text/error_text.h"
 
 namespace archiver {
 
@@ -40,8 +41,5 @@ int codeForError(const lzh::Error& e) noexcept;
 
 // A CommandFailure for an engine error met while working on `file`.
 CommandFailure failureFromError(const lzh::Error& e, const std::string& file);
-
-// Japanese description of what went wrong, without the file.
-std::string describeError(const lzh::Error& e);
 
 }  // namespace archiver

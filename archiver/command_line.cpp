@@ -32,7 +32,7 @@ void applySwitch(std::string_view s, Options& o) {
     } else if (s == "-gu" || digitSwitch(s, "-gu", 0, 1, v)) {
         o.utf16Always = s == "-gu" || v == 1;
     } else if (digitSwitch(s, "-gw", 2, 3, v)) {
-        o.sfxKind = static_cast<SfxKind>(v);
+        o.sfxKind = static_cast<sfx::SfxKind>(v);
     } else if (s == "-x" || digitSwitch(s, "-x", 0, 1, v)) {
         o.storePaths = s == "-x" || v == 1;
     } else if (s == "-r" || digitSwitch(s, "-r", 0, 2, v)) {

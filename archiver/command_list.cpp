@@ -14,8 +14,8 @@ int runList(const Options& o, ProgressTracker&, Report& report) {
         original += m.originalSize;
         packed += m.packedSize;
     }
-    report.line("書庫 " + maskName(archiveName) + ": " + std::to_string(members.size()) + " 件  " +
-                groupDigits(original) + " バイト → " + groupDigits(packed) + " バイト (" +
+    report.line("書庫 " + text::maskName(archiveName) + ": " + std::to_string(members.size()) +
+                " 件  " + groupDigits(original) + " バイト → " + groupDigits(packed) + " バイト (" +
                 ratioText(original, packed) + ")" +
                 (opened.selfExtracting() ? "  (自己解凍ファイル)" : ""));
     report.line("  日時              元のサイズ  圧縮後  比率  方式  名前");

@@ -12,7 +12,7 @@
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
 #include "archiver/sfx_stub.h"
-#include "archiver/sfx_trailer.h"
+#include "sfx/sfx_trailer.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -72,8 +72,8 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
             throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}},
                                    target.string());
     }
-    uint8_t trailer[kSfxTrailerSize];
-    encodeSfxTrailer({stub.size(), archiveSize, static_cast<uint8_t>(o.sfxKind)}, trailer);
+    uint8_t trailer[sfx::kSfxTrailerSize];
+    sfx::encodeSfxTrailer({stub.size(), archiveSize, o.sfxKind}, trailer);
     if (auto s = sink.write(trailer, sizeof trailer); !s)
         throw failureFromError(s.error(), target.string());
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), target.string());
@@ -81,11 +81,11 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
         throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, target.string());
     out.commit();
 
-    report.line("自己解凍ファイル " + maskName(target.string()) + " を作成しました。");
+    report.line("自己解凍ファイル " + text::maskName(target.string()) + " を作成しました。");
     report.line(std::to_string(memberCount) + " 件、" +
                 groupDigits(stub.size() + archiveSize + sizeof trailer) + " バイト (" +
-                (o.sfxKind == SfxKind::Immediate ? "実行するとその場に展開します"
-                                                 : "実行すると展開先を尋ねます") +
+                (o.sfxKind == sfx::SfxKind::Immediate ? "実行するとその場に展開します"
+                                                      : "実行すると展開先を尋ねます") +
                 ")");
     return UNLHA_OK;
 }

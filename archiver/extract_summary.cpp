@@ -2,6 +2,7 @@
 #include "archiver/extract_summary.h"
 
 #include "archiver/command_failure.h"
+#include "text/outcome_text.h"
 
 namespace archiver {
 namespace {
@@ -65,12 +66,12 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     }
     if (r.fatal) raise(code, codeForError(*r.fatal));
 
-    const std::string name = maskName(archiveName);
+    const std::string name = text::maskName(archiveName);
     if (code == UNLHA_ERR_CANCELLED) {
         report.line((testing ? "検査を中止しました: " : "展開を中止しました: ") + name);
     } else if (code == UNLHA_OK) {
         report.line(testing ? "書庫 " + name + " の " + std::to_string(ok) + " 件はすべて正常です。"
-                            : "書庫 " + name + " を " + maskName(dest) + " に展開しました。");
+                            : "書庫 " + name + " を " + text::maskName(dest) + " に展開しました。");
     } else {
         report.line(testing ? "書庫 " + name + " に問題があります。"
                             : "書庫 " + name + " の展開で問題がありました。");
@@ -83,35 +84,16 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     if (failed) counts += "・失敗 " + std::to_string(failed) + " 件";
     report.line(counts);
     if (r.fatal) {
-        report.line("エラー: " + describeError(*r.fatal) +
-                    (r.fatal->member.empty() ? "" : ": " + maskName(r.fatal->member)));
-        if (!r.fatal->detail.empty()) report.line("詳細: " + maskName(r.fatal->detail));
+        report.line("エラー: " + text::describeError(*r.fatal) +
+                    (r.fatal->member.empty() ? "" : ": " + text::maskName(r.fatal->member)));
+        if (!r.fatal->detail.empty()) report.line("詳細: " + text::maskName(r.fatal->detail));
     }
-    for (const auto& e : r.entries) {
-        const std::string n = maskName(e.path);
-        switch (e.outcome) {
-            case lzh::EntryOutcome::KeptExisting:
-                report.line("  既にあるので上書きせずに残しました: " + n);
-                break;
-            case lzh::EntryOutcome::Refused:
-                report.line("  展開先の外を指す名前なので展開しませんでした: " + n);
-                break;
-            case lzh::EntryOutcome::Unsupported:
-                report.line("  対応していない圧縮方式 (" + maskName(e.method) + ") です: " + n);
-                break;
-            case lzh::EntryOutcome::Failed:
-                report.line("  " +
-                            (e.error ? describeError(*e.error) : std::string("失敗しました")) +
-                            ": " + n);
-                break;
-            case lzh::EntryOutcome::Extracted:
-                break;
-        }
-    }
+    for (const auto& e : r.entries)
+        if (std::string line = text::outcomeLine(e); !line.empty()) report.line("  " + line);
     for (const auto& e : r.entries)
         if (e.outcome == lzh::EntryOutcome::Extracted)
             report.line(
-                "  " + maskName(e.path) +
+                "  " + text::maskName(e.path) +
                 (e.type == lzh::EntryType::Directory ? "/" : "  " + groupDigits(e.originalSize)));
     return code;
 }

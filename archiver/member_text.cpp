@@ -8,12 +8,13 @@
 namespace archiver {
 
 std::string memberLine(const lzh::Member& m) {
-    if (m.type == lzh::EntryType::Directory) return "  " + maskName(m.path) + "/  (フォルダー)";
+    if (m.type == lzh::EntryType::Directory)
+        return "  " + text::maskName(m.path) + "/  (フォルダー)";
     if (m.type == lzh::EntryType::Symlink)
-        return "  " + maskName(m.path) + " -> " + maskName(m.linkTarget) + "  (リンク)";
-    return "  " + maskName(m.path) + "  " + groupDigits(m.originalSize) + " → " +
+        return "  " + text::maskName(m.path) + " -> " + text::maskName(m.linkTarget) + "  (リンク)";
+    return "  " + text::maskName(m.path) + "  " + groupDigits(m.originalSize) + " → " +
            groupDigits(m.packedSize) + " (" + ratioText(m.originalSize, m.packedSize) + ") " +
-           maskName(m.method);
+           text::maskName(m.method);
 }
 
 std::string listingLine(const lzh::Member& m) {
@@ -23,12 +24,12 @@ std::string listingLine(const lzh::Member& m) {
         std::tm tm{};
         if (localtime_r(&t, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
     }
-    std::string name = maskName(m.path);
+    std::string name = text::maskName(m.path);
     if (m.type == lzh::EntryType::Directory) name += "/";
-    if (m.type == lzh::EntryType::Symlink) name += " -> " + maskName(m.linkTarget);
+    if (m.type == lzh::EntryType::Symlink) name += " -> " + text::maskName(m.linkTarget);
     return std::string("  ") + when + "  " + groupDigits(m.originalSize) + "  " +
            groupDigits(m.packedSize) + "  " + ratioText(m.originalSize, m.packedSize) + "  " +
-           maskName(m.method) + "  " + name;
+           text::maskName(m.method) + "  " + name;
 }
 
 }  // namespace archiver

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lzh/method_table.h"
+#include "sfx/sfx_trailer.h"
 
 namespace archiver {
 
@@ -15,9 +16,6 @@ enum class Command { Add, SelfExtract, Extract, List, Test };
 
 // -r0 / -r1 / -r2
 enum class Recursion { None, Files, FilesAndFolders };
-
-// -gw2: extract at once beside the executable; -gw3: ask where (on a terminal).
-enum class SfxKind : unsigned char { Immediate = 2, AskWhere = 3 };
 
 struct Options {
     Command command = Command::List;
@@ -27,7 +25,7 @@ struct Options {
     bool utf16Always = false;  // -gu1
     bool storePaths = false;   // -x1
     Recursion recursion = Recursion::None;
-    SfxKind sfxKind = SfxKind::AskWhere;
+    sfx::SfxKind sfxKind = sfx::SfxKind::AskWhere;
     unsigned threads = 0;  // -jN; 0: every core
 };
 

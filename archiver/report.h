@@ -2,12 +2,14 @@
 //
 // The headline comes first and the per-file lines after it, so a report cut to
 // a small buffer still says what happened. Names are outside input: every name
-// passes maskName before it enters a report.
+// passes text::maskName before it enters a report.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "text/mask_name.h"
 
 namespace archiver {
 
@@ -22,10 +24,6 @@ class Report {
   private:
     std::string text_;
 };
-
-// `name` with control characters, bidirectional controls and bytes that are not
-// strict UTF-8 (overlong forms, surrogates) shown as "?"; the result is valid UTF-8.
-std::string maskName(std::string_view name);
 
 // 1234567 -> "1,234,567"
 std::string groupDigits(uint64_t n);

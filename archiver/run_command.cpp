@@ -31,10 +31,11 @@ std::string failureReport(const CommandFailure& f, const char* after) {
     if (f.code() == UNLHA_ERR_CANCELLED) {
         r.line("中止しました。" + std::string(after));
     } else {
-        r.line("エラー: " + f.message() + (f.file().empty() ? "" : ": " + maskName(f.file())));
+        r.line("エラー: " + f.message() +
+               (f.file().empty() ? "" : ": " + text::maskName(f.file())));
         if (after[0] != '\0') r.line(after);
     }
-    if (!f.detail().empty()) r.line("詳細: " + maskName(f.detail()));
+    if (!f.detail().empty()) r.line("詳細: " + text::maskName(f.detail()));
     return r.text();
 }
 
@@ -76,7 +77,8 @@ CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user)
     } catch (const std::exception& e) {
         result.code = UNLHA_ERR_INTERNAL;
         try {
-            result.report = "エラー: 内部エラーが起きました。\n詳細: " + maskName(e.what()) + "\n";
+            result.report =
+                "エラー: 内部エラーが起きました。\n詳細: " + text::maskName(e.what()) + "\n";
         } catch (...) {
             result.report.clear();
         }

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "archiver/range_source.h"
+#include "sfx/trailed_archive.h"
 
 namespace sfx {
 
@@ -23,27 +23,24 @@ std::optional<SelfArchive> findSelfArchive(std::string& why) {
         why = "自分自身を読めません";
         return std::nullopt;
     }
-    uint8_t tail[archiver::kSfxTrailerSize];
-    const uint64_t size = file->size();
-    std::optional<archiver::SfxTrailer> t;
-    if (size >= sizeof tail && file->seek(size - sizeof tail)) {
-        auto got = lzh::readFully(*file, tail, sizeof tail);
-        if (got && *got == sizeof tail) t = archiver::decodeSfxTrailer(tail, size);
+    auto trailer = readTrailer(*file);
+    if (!trailer) {
+        why = "自分自身を読めません";
+        return std::nullopt;
     }
-    if (!t) {
+    if (!*trailer) {
         why = "この実行ファイルには書庫が付いていません";
         return std::nullopt;
     }
-    self.trailer = *t;
+    self.trailer = **trailer;
     return self;
 }
 
 lzh::Expected<lzh::ArchiveReader> openSelfArchive(const SelfArchive& self) {
     auto file = lzh::FileSource::open("/proc/self/exe");
     if (!file) return file.error();
-    auto inner = std::make_unique<lzh::FileSource>(std::move(file.value()));
-    return lzh::ArchiveReader::fromSource(std::make_unique<archiver::RangeSource>(
-        std::move(inner), self.trailer.archiveOffset, self.trailer.archiveSize));
+    return lzh::ArchiveReader::fromSource(
+        archiveWithin(std::make_unique<lzh::FileSource>(std::move(file.value())), self.trailer));
 }
 
 }  // namespace sfx

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "archiver/sfx_trailer.h"
 #include "lzh/archive_reader.h"
+#include "sfx/sfx_trailer.h"
 
 namespace sfx {
 
 struct SelfArchive {
     std::string exePath;  // the executable, resolved
-    archiver::SfxTrailer trailer;
+    SfxTrailer trailer;
 };
 
 // Locates the trailer of /proc/self/exe; nullopt with `why` set when there is none.

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "archiver/command_failure.h"
-#include "archiver/report.h"
 #include "lzh/exit_on_signal.h"
 #include "lzh/extractor.h"
 #include "sfx/self_archive.h"
+#include "text/error_text.h"
+#include "text/mask_name.h"
+#include "text/outcome_text.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void printHelp(const char* argv0) {
         "  --test         展開せずにすべての CRC を確かめます\n"
         "  --help         この説明を表示します\n"
         "既にあるファイルは上書きせずに残し、展開先の外を指す名前は展開しません。\n",
-        archiver::maskName(argv0).c_str());
+        text::maskName(argv0).c_str());
 }
 
 std::string folderOf(const std::string& path) {
@@ -51,12 +52,12 @@ bool ensureFolder(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return true;
-        error("展開先がフォルダーではありません: " + archiver::maskName(dir));
+        error("展開先がフォルダーではありません: " + text::maskName(dir));
         return false;
     }
     if (::mkdir(dir.c_str(), 0777) == 0) return true;
-    error("展開先のフォルダーを作れません: " + archiver::maskName(dir) + " (" +
-          std::strerror(errno) + ")");
+    error("展開先のフォルダーを作れません: " + text::maskName(dir) + " (" + std::strerror(errno) +
+          ")");
     return false;
 }
 
@@ -65,46 +66,28 @@ int listMembers(lzh::ArchiveReader& reader, bool toStdout) {
     for (;;) {
         auto m = reader.next();
         if (!m) {
-            error("書庫が壊れています: " + archiver::describeError(m.error()));
+            error("書庫が壊れています: " + text::describeError(m.error()));
             return kExitError;
         }
         if (!m->has_value()) return kExitOk;
         const lzh::Member& member = **m;
         std::fprintf(out, "  %12llu  %s%s\n", static_cast<unsigned long long>(member.originalSize),
-                     archiver::maskName(member.path).c_str(),
+                     text::maskName(member.path).c_str(),
                      member.type == lzh::EntryType::Directory ? "/" : "");
     }
 }
 
 // Prints every entry that did not come out, and says whether all did.
 bool reportProblems(const lzh::ExtractReport& r) {
-    for (const auto& e : r.entries) {
-        const std::string name = archiver::maskName(e.path);
-        switch (e.outcome) {
-            case lzh::EntryOutcome::Extracted:
-                break;
-            case lzh::EntryOutcome::KeptExisting:
-                error("既にあるので上書きせずに残しました: " + name);
-                break;
-            case lzh::EntryOutcome::Refused:
-                error("展開先の外を指す名前なので展開しませんでした: " + name);
-                break;
-            case lzh::EntryOutcome::Unsupported:
-                error("対応していない圧縮方式です: " + name);
-                break;
-            case lzh::EntryOutcome::Failed:
-                error((e.error ? archiver::describeError(*e.error) : std::string("失敗しました")) +
-                      ": " + name);
-                break;
-        }
-    }
-    if (r.fatal) error("書庫を読めません: " + archiver::describeError(*r.fatal));
+    for (const auto& e : r.entries)
+        if (std::string line = text::outcomeLine(e); !line.empty()) error(line);
+    if (r.fatal) error("書庫を読めません: " + text::describeError(*r.fatal));
     return r.ok();
 }
 
 std::string askDestination(const std::string& fallback) {
     std::printf("展開先のフォルダーを入力してください (Enter のみで %s): ",
-                archiver::maskName(fallback).c_str());
+                text::maskName(fallback).c_str());
     std::fflush(stdout);
     char line[4096];
     if (!std::fgets(line, sizeof line, stdin)) return fallback;
@@ -135,7 +118,7 @@ int main(int argc, char** argv) {
             }
             dest = argv[++i];
         } else {
-            error("知らない指定です: " + archiver::maskName(a) + " (--help で使い方を表示します)");
+            error("知らない指定です: " + text::maskName(a) + " (--help で使い方を表示します)");
             return kExitUsage;
         }
     }
@@ -152,7 +135,7 @@ int main(int argc, char** argv) {
     }
     auto reader = sfx::openSelfArchive(*self);
     if (!reader) {
-        error("書庫を読めません: " + archiver::describeError(reader.error()));
+        error("書庫を読めません: " + text::describeError(reader.error()));
         return kExitError;
     }
     if (list) return listMembers(*reader, true);
@@ -163,7 +146,8 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    const bool ask = self->trailer.kind == 3 && dest.empty() && ::isatty(0) && ::isatty(1);
+    const bool ask =
+        self->trailer.kind == sfx::SfxKind::AskWhere && dest.empty() && ::isatty(0) && ::isatty(1);
     if (dest.empty()) dest = folderOf(self->exePath);
     if (ask) {
         std::printf("この実行ファイルには次のものが入っています:\n");
@@ -171,7 +155,7 @@ int main(int argc, char** argv) {
         dest = askDestination(dest);
         reader = sfx::openSelfArchive(*self);
         if (!reader) {
-            error("書庫を読めません: " + archiver::describeError(reader.error()));
+            error("書庫を読めません: " + text::describeError(reader.error()));
             return kExitError;
         }
     }
@@ -179,7 +163,7 @@ int main(int argc, char** argv) {
     lzh::ExtractReport r = lzh::extractArchive(*reader, dest);
     if (!reportProblems(r)) return kExitError;
     if (ask)
-        std::printf("%s に展開しました (%zu 件)。\n", archiver::maskName(dest).c_str(),
+        std::printf("%s に展開しました (%zu 件)。\n", text::maskName(dest).c_str(),
                     r.entries.size());
     return kExitOk;
 }

@@ -12,7 +12,7 @@ TEST(CommandLine, FrontEndLinesParseAsMeant) {
     Options s = parseCommandLine("s  -gw3 -gu1 \"/t/b c\"  \"/t/\"");
     EXPECT_EQ(s.command, Command::SelfExtract);
     EXPECT_EQ(s.paths, (std::vector<std::string>{"/t/b c", "/t/"}));
-    EXPECT_EQ(s.sfxKind, SfxKind::AskWhere);
+    EXPECT_EQ(s.sfxKind, sfx::SfxKind::AskWhere);
     EXPECT_TRUE(s.utf16Always);
 
     Options f = parseCommandLine("a \"/p/own/own.LZH\" \"/p/\" -x1 -r2 \"own\"");
@@ -22,7 +22,7 @@ TEST(CommandLine, FrontEndLinesParseAsMeant) {
     EXPECT_EQ(f.recursion, Recursion::FilesAndFolders);
 
     Options g = parseCommandLine("s  -gw2 -gu1 \"/p/own/own.LZH\" -x1 -r2 \"/p/own/\"");
-    EXPECT_EQ(g.sfxKind, SfxKind::Immediate);
+    EXPECT_EQ(g.sfxKind, sfx::SfxKind::Immediate);
     EXPECT_EQ(g.paths.size(), 2u);
 
     Options o = parseCommandLine("a -o7 -h0 -j3 x.lzh \"-dash.txt\" -- -also-a-name");

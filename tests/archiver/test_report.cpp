@@ -81,7 +81,7 @@ TEST(ReportText, ControlCharactersAndBrokenBytesAreMasked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::string shown = archiver::maskName(c.name);
+        const std::string shown = text::maskName(c.name);
         EXPECT_EQ(shown, c.shown);
         size_t i = 0;
         while (i < shown.size())

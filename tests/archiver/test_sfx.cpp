@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "archiver/sfx_trailer.h"
+#include "sfx/sfx_trailer.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {
@@ -186,9 +186,9 @@ TEST(SelfExtracting, NeverOverwritesAndRejectsDamage) {
 
     // One flipped byte in the middle of the big member's data.
     std::string bytes = readFile(exe);
-    uint8_t tail[archiver::kSfxTrailerSize];
+    uint8_t tail[sfx::kSfxTrailerSize];
     std::memcpy(tail, bytes.data() + bytes.size() - sizeof tail, sizeof tail);
-    auto trailer = archiver::decodeSfxTrailer(tail, bytes.size());
+    auto trailer = sfx::decodeSfxTrailer(tail, bytes.size());
     ASSERT_TRUE(trailer);
     bytes[trailer->archiveOffset + trailer->archiveSize / 2] ^= 0x55;
     TempDir broken;

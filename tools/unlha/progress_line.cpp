@@ -60,7 +60,7 @@ void ProgressLine::draw(const char* file, unsigned long long done, unsigned long
     char head[64];
     std::snprintf(head, sizeof head, "[%3u%%] ", percent);
     std::string line = std::string(head) + megabytes(done) + " / " + megabytes(total) + "  " +
-                       archiver::maskName(file);
+                       text::maskName(file);
     std::string out(1, '\r');  // piecewise: GCC 12 warns falsely (-Wrestrict) on "\r" + string
     out += fitColumns(line, columns - 1);
     out += "\033[K";

@@ -3,22 +3,26 @@
 // stub | archive | trailer. The trailer tells the stub (and this library) where
 // the archive lies and which kind of executable it is, so nothing has to scan
 // the stub for header-like bytes. It follows the archive's end mark, where LHA
-// readers stop, so other tools never see it. Header-only: the stub includes it.
+// readers stop, so other tools never see it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
-namespace archiver {
+namespace sfx {
 
 inline constexpr char kSfxMagic[8] = {'T', 'L', 'V', 'K', 'S', 'F', 'X', '1'};
 inline constexpr size_t kSfxTrailerSize = 32;
 
+// -gw2: extract at once beside the executable; -gw3: ask where (on a terminal).
+// The values are the switch's digits and the trailer's kind byte.
+enum class SfxKind : uint8_t { Immediate = 2, AskWhere = 3 };
+
 struct SfxTrailer {
     uint64_t archiveOffset = 0;
     uint64_t archiveSize = 0;
-    uint8_t kind = 3;  // 2: extract at once; 3: ask where (on a terminal)
+    SfxKind kind = SfxKind::AskWhere;
 };
 
 inline void putLe64(uint8_t* p, uint64_t v) {
@@ -37,7 +41,7 @@ inline void encodeSfxTrailer(const SfxTrailer& t, uint8_t out[kSfxTrailerSize]) 
     std::memcpy(out, kSfxMagic, sizeof kSfxMagic);
     putLe64(out + 8, t.archiveOffset);
     putLe64(out + 16, t.archiveSize);
-    out[24] = t.kind;
+    out[24] = static_cast<uint8_t>(t.kind);
 }
 
 // The trailer of a file of `fileSize` bytes whose last 32 bytes are `in`, or
@@ -48,12 +52,14 @@ inline std::optional<SfxTrailer> decodeSfxTrailer(const uint8_t in[kSfxTrailerSi
     SfxTrailer t;
     t.archiveOffset = getLe64(in + 8);
     t.archiveSize = getLe64(in + 16);
-    t.kind = in[24];
-    if (t.kind != 2 && t.kind != 3) return std::nullopt;
+    if (in[24] != static_cast<uint8_t>(SfxKind::Immediate) &&
+        in[24] != static_cast<uint8_t>(SfxKind::AskWhere))
+        return std::nullopt;
+    t.kind = static_cast<SfxKind>(in[24]);
     if (fileSize < kSfxTrailerSize || t.archiveOffset > fileSize - kSfxTrailerSize ||
         t.archiveSize != fileSize - kSfxTrailerSize - t.archiveOffset)
         return std::nullopt;
     return t;
 }
 
-}  // namespace archiver
+}  // namespace sfx

@@ -1,14 +1,14 @@
 // range_source.h - a window [offset, offset+size) of another source, seen from 0.
 //
 // Lets the reader open the archive inside a self-extracting executable as if it
-// were a file of its own. Header-only: the stub includes it.
+// were a file of its own.
 #pragma once
 
 #include <memory>
 
 #include "lzh/byte_io.h"
 
-namespace archiver {
+namespace sfx {
 
 class RangeSource final : public lzh::SeekableSource {
   public:
@@ -39,4 +39,4 @@ class RangeSource final : public lzh::SeekableSource {
     uint64_t pos_ = 0;
 };
 
-}  // namespace archiver
+}  // namespace sfx
