@@ -8,6 +8,8 @@
 #include "lzh/lh_decoder.h"
 #include "lzh/lz5_decoder.h"
 #include "lzh/lzs_decoder.h"
+#include "lzh/pm1_decoder.h"
+#include "lzh/pm2_decoder.h"
 
 namespace lzh {
 namespace {
@@ -46,10 +48,9 @@ bool canDecode(Method m) noexcept {
         case Method::Lh7:
         case Method::Lzs:
         case Method::Lz5:
-            return true;
         case Method::Pm1:
         case Method::Pm2:
-            return false;
+            return true;
     }
     return false;
 }
@@ -71,6 +72,10 @@ Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t orig
             return decodeLzs(data, originalSize, out, progress);
         case Method::Lz5:
             return decodeLz5(data, originalSize, out, progress);
+        case Method::Pm1:
+            return decodePm1(data, originalSize, out, progress);
+        case Method::Pm2:
+            return decodePm2(data, originalSize, out, progress);
         default:
             return Error{ErrorKind::UnsupportedMethod,
                          std::string("no decoder for ") + std::string(methodId(m)),

@@ -397,13 +397,4 @@ TEST(OtherDecoders, TruncatedDataIsReported) {
     }
 }
 
-TEST(OtherDecoders, PmarcMethodsWithoutADecoderSayUnsupported) {
-    for (Method m : {Method::Pm1, Method::Pm2}) {
-        EXPECT_FALSE(lzh::canDecode(m));
-        auto r = decode(m, {1, 2, 3}, 3);
-        ASSERT_FALSE(r.status);
-        EXPECT_EQ(r.status.error().kind, ErrorKind::UnsupportedMethod);
-    }
-}
-
 }  // namespace

@@ -150,14 +150,7 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
         EXPECT_FALSE(report.fatal) << report.fatal->detail;
 
         const Difference* diff = differenceFor(rel);
-        std::set<std::string> unsupported;  // -pm1-/-pm2-: no decoder here, lhasa has one
         for (const auto& e : report.entries) {
-            if (e.outcome == EntryOutcome::Unsupported) {
-                EXPECT_TRUE(e.method == "-pm1-" || e.method == "-pm2-")
-                    << e.path << " " << e.method;
-                unsupported.insert(lower(e.path));
-                continue;
-            }
             if (diff && diff->refused.count(e.path)) {
                 EXPECT_EQ(e.outcome, EntryOutcome::Refused) << e.path;
                 continue;
@@ -193,7 +186,6 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
         }
         for (const auto& [path, node] : a) {
             if (diff && diff->lhasaOnly.count(path)) continue;
-            if (unsupported.count(lower(path))) continue;
             ADD_FAILURE() << "only lhasa extracted " << path;
         }
         if (diff) {

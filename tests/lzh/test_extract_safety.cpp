@@ -131,7 +131,7 @@ TEST(ExtractSafety, FailingMembersLeaveNothingAndTheRestExtract) {
     MemberPlan badCrc = stored("bad.txt", "corrupted?");
     badCrc.crc = 0xBEEF;
     MemberPlan odd = stored("odd.bin", "?");
-    odd.method = "-pm2-";
+    odd.method = "-lh9-";
     auto report = s.extract({badCrc, odd, stored("after.txt", "still here")});
     ASSERT_EQ(report.entries.size(), 3u);
     EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Failed);
