@@ -175,10 +175,10 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
             const Node& t = it->second;
             EXPECT_EQ(node.type, t.type) << path;
             EXPECT_TRUE(node.content == t.content) << path << ": contents differ";
-            // lhasa leaves link times at "now"; folders it made implicitly are "now" on both sides.
-            bool stored =
-                node.type == 'f' ||
-                (node.type == 'd' && (node.mtime < started - 3600 || t.mtime < started - 3600));
+            // lhasa leaves link times at "now"; folders it made implicitly, and files whose
+            // header holds no time, are "now" on both sides.
+            bool stored = (node.type == 'f' || node.type == 'd') &&
+                          (node.mtime < started - 3600 || t.mtime < started - 3600);
             if (stored) {
                 EXPECT_EQ(node.mtime, t.mtime) << path;
             }
