@@ -16,6 +16,7 @@
 #include "archiver/file_mode.h"
 #include "archiver/member_text.h"
 #include "archiver/parallel_compress.h"
+#include "archiver/writer_lock.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -37,6 +38,8 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     if (::stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode))
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫を置くフォルダーがありません",
                              folder.string());
+    // Held until the new archive is in place, so what is read below is what is replaced.
+    WriterLock lock(folder, progress);
     Exclusions exclusions;
     exclusions.archiveFolder = {fst.st_dev, fst.st_ino};
     exclusions.haveArchiveFolder = true;

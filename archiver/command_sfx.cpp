@@ -12,6 +12,7 @@
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
 #include "archiver/sfx_stub.h"
+#include "archiver/writer_lock.h"
 #include "sfx/sfx_trailer.h"
 
 namespace archiver {
@@ -25,14 +26,16 @@ constexpr size_t kCopyChunk = 1 << 20;
 int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = withArchiveExtension(o.paths[0]);
     const fs::path archive(archiveName);
+    const fs::path folder = o.paths.size() >= 2             ? fs::path(o.paths[1])
+                            : archive.parent_path().empty() ? fs::path(".")
+                                                            : archive.parent_path();
+    // Taken first: an `a` on this folder's archive finishes before it is read.
+    WriterLock lock(folder, progress);
     OpenedArchive opened = openArchive(archive);
     if (opened.selfExtracting())
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "既に自己解凍ファイルです", archiveName);
     const size_t memberCount = readAllMembers(opened.reader, archiveName).size();
 
-    const fs::path folder = o.paths.size() >= 2             ? fs::path(o.paths[1])
-                            : archive.parent_path().empty() ? fs::path(".")
-                                                            : archive.parent_path();
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "自己解凍ファイルを置くフォルダーがありません",

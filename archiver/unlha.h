@@ -3,7 +3,8 @@
  * Every call carries out one command line of the archiver's language (see
  * docs/command-language.md) and leaves a NUL-terminated UTF-8 report in
  * `output`: never more than `size` bytes, cut at a character boundary. The calls
- * keep no state between them, so several threads may call at once. No exception
+ * keep no state between them, so several threads may call at once; calls
+ * that write into one folder take turns (docs/command-language.md). No exception
  * ever leaves them. */
 #ifndef TOLVEK_UNLHA_H
 #define TOLVEK_UNLHA_H

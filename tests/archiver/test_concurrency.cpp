@@ -1,9 +1,15 @@
-// test_concurrency.cpp - no shared state between calls, and archives that do
-// not depend on the number of compression threads.
+// test_concurrency.cpp - no shared state between calls, archives that do not
+// depend on the number of compression threads, and one writer at a time per
+// folder, so that no update is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 
+#include <chrono>
 #include <thread>
 
+#include "lzh/unique_fd.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {
@@ -63,6 +69,61 @@ TEST(Concurrency, ArchiveIsByteIdenticalForAnyThreadCount) {
         else
             EXPECT_TRUE(bytes == first);
     }
+}
+
+TEST(Concurrency, TwoToolsAddingToOneArchiveAtOnceKeepBothFiles) {
+    TempDir d;
+    writeFile(d.path() / "big.txt", sampleText(3'000'000, 310));
+    writeFile(d.path() / "small.txt", "small\n");
+    pid_t first = startProcess({TOLVEK_UNLHA_TOOL_PATH, "a", "-j1", "t.LZH", "big.txt"}, d.path());
+    // The second starts while the first is writing: without the lock it would
+    // read no archive, finish first, and be overwritten.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tempLeftovers(d.path()).empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_FALSE(tempLeftovers(d.path()).empty()) << "the first run ended before it was seen";
+    pid_t second = startProcess({TOLVEK_UNLHA_TOOL_PATH, "a", "t.LZH", "small.txt"}, d.path());
+    EXPECT_EQ(waitForExit(first), 0);
+    EXPECT_EQ(waitForExit(second), 0);
+    EXPECT_EQ(engineNames(d.path() / "t.LZH"), (std::vector<std::string>{"big.txt", "small.txt"}));
+}
+
+struct Waiting {
+    std::string lastFile;
+    bool sawWaiting = false;
+};
+
+int cancelOnceWaiting(void* user, const char* file, unsigned long long, unsigned long long) {
+    auto* w = static_cast<Waiting*>(user);
+    w->lastFile = file;
+    if (w->lastFile.find("待っています") != std::string::npos) w->sawWaiting = true;
+    return w->sawWaiting ? 1 : 0;
+}
+
+TEST(Concurrency, AWriterThatMustWaitSaysSoAndCanBeCancelled) {
+    TempDir d;
+    writeFile(d.path() / "a.txt", "a\n");
+    ASSERT_EQ(
+        Library::instance().run("a " + Q(d.str() + "/x.LZH") + " " + Q(d.str() + "/a.txt")).code,
+        UNLHA_OK);
+    const std::string before = readFile(d.path() / "x.LZH");
+    // This process's own lock, on an open folder of its own, stands for another writer's.
+    lzh::UniqueFd held(::open(d.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+    for (const std::string& cmd : {"a " + Q(d.str() + "/x.LZH") + " " + Q(d.str() + "/a.txt"),
+                                   "s " + Q(d.str() + "/x.LZH")}) {
+        SCOPED_TRACE(cmd);
+        Waiting w;
+        char out[1024];
+        int code = Library::instance().unlhaEx(nullptr, cmd.c_str(), out, sizeof out,
+                                               cancelOnceWaiting, &w);
+        EXPECT_EQ(code, UNLHA_ERR_CANCELLED) << out;
+        EXPECT_TRUE(w.sawWaiting) << w.lastFile;
+        EXPECT_TRUE(readFile(d.path() / "x.LZH") == before);
+        EXPECT_FALSE(fs::exists(d.path() / "x.run"));
+    }
+    held.reset();
+    EXPECT_EQ(Library::instance().run("s " + Q(d.str() + "/x.LZH")).code, UNLHA_OK);
 }
 
 }  // namespace
