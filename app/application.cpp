@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 // The pictures live in a static library, whose resources Qt registers only on
 // request; Q_INIT_RESOURCE must be used outside any namespace.
@@ -24,10 +27,23 @@ class PlainDialogButtons final : public QProxyStyle {
     }
 };
 
+// Qt's own texts (the file dialogs, the standard buttons) in Japanese, like the
+// window: the window speaks Japanese whatever the locale, so Qt's must too.
+void loadQtTranslations(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;  // without the package Qt keeps its English; nothing else changes
+    }
+}
+
 }  // namespace
 
 void setUpApplication(QApplication& application) {
     registerPictures();
+    loadQtTranslations(application);
     // The application name, not the display name: the display name would be
     // appended to every window title.
     QApplication::setApplicationName(QStringLiteral("TolvekLZH"));

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "app/name_filters.h"
 #include "app/qt_user_interface.h"
@@ -222,6 +223,47 @@ TEST_F(QtBoxes, ChooseFolderGivesThePathWithoutClosingSeparator) {
 
     whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(ui.chooseFolder("ホルダーを指定"), "");
+}
+
+// Qt's own texts on the dialogs come from its translations, loaded at start: a
+// missing or unloaded catalogue leaves them in English ("Open", "Cancel").
+TEST_F(QtBoxes, FileAndFolderDialogsSpeakJapanese) {
+    TempTree tree;
+    tree.file("d/a.txt");
+    platform::OpenFileSettings settings;
+    settings.title = "ファイルを指定してください";
+    settings.filter = std::string("全てのファイル(*.*)") + '\0' + "*.*";
+    settings.initialDir = tree.path("d");
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+        QStringList buttons;  // sorted
+        QString nameLabel;
+    } rows[] = {
+        {"file-open dialog",
+         [&] { ui.openFiles(settings); },
+         {QStringLiteral("キャンセル"), QStringLiteral("開く(&O)")},
+         QStringLiteral("ファイル名(&N):")},
+        {"folder chooser",
+         [&] { ui.chooseFolder("ホルダーを指定"); },
+         {QStringLiteral("キャンセル"), QStringLiteral("選択(&C)")},
+         QStringLiteral("ディレクトリ:")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        QStringList buttons, labels;
+        whenModal([&](QWidget* w) {
+            for (QPushButton* b : w->findChildren<QPushButton*>()) buttons << b->text();
+            for (QLabel* l : w->findChildren<QLabel*>()) labels << l->text();
+            static_cast<QDialog*>(w)->reject();
+        });
+        row.open();
+        buttons.sort();
+        EXPECT_EQ(buttons, row.buttons);
+        EXPECT_TRUE(labels.contains(row.nameLabel)) << labels.join(u'|').toStdString();
+        EXPECT_TRUE(labels.contains(QStringLiteral("ファイルの種類:")))
+            << labels.join(u'|').toStdString();
+    }
 }
 
 TEST(NameFilters, PairsBecomeQtFiltersAndStarDotStarEveryFile) {
