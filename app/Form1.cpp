@@ -146,8 +146,9 @@ void Form1::buildControls() {
 
 bool Form1::overForB(const QPointF& position) const { return childAt(position.toPoint()) == ForB_; }
 
-void Form1::acceptDrag(QDragMoveEvent* event) const {
-    if (dropPaths(*event->mimeData()).empty()) {
+void Form1::acceptDrag(QDragMoveEvent* event) {
+    dragged_ = dropPaths(*event->mimeData());
+    if (dragged_.empty()) {
         event->ignore();
     } else {
         takeAsCopy(event);
@@ -165,6 +166,11 @@ void Form1::dragMoveEvent(QDragMoveEvent* event) {
     acceptDrag(event);
 }
 
+void Form1::dragLeaveEvent(QDragLeaveEvent* event) {
+    dragged_.clear();
+    QWidget::dragLeaveEvent(event);
+}
+
 void Form1::dropEvent(QDropEvent* event) {
     if (overForB(event->position())) return event->ignore();
     receiveDrop(DropTarget::Dispatch, event);
@@ -178,6 +184,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragMove:
             acceptDrag(static_cast<QDragMoveEvent*>(event));
             return true;
+        case QEvent::DragLeave:
+            dragged_.clear();
+            return true;
         case QEvent::Drop:
             receiveDrop(watched == soku_ ? DropTarget::Soku : DropTarget::Dispatch,
                         static_cast<QDropEvent*>(event));
@@ -189,6 +198,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::receiveDrop(DropTarget target, QDropEvent* event) {
     std::vector<std::string> items = dropPaths(*event->mimeData());
+    if (items.empty()) items = std::move(dragged_);  // the source is gone: what it dragged
+    dragged_.clear();
     if (items.empty() || !takeAsCopy(event)) return event->ignore();
     QMetaObject::invokeMethod(
         this, [this, target, items = std::move(items)] { dispatchDrop(target, items); },

@@ -3,9 +3,14 @@
 //
 // The window only routes: presses and drops go to the Qt-free handlers in
 // app/core/, which decide the operation and hand it to the OperationRunner. A
-// drop is accepted at once, as a copy, and dispatched from the event loop right after, so the
-// drag source is released before the operation's modal boxes open. A drop whose turn comes
-// while an operation waits (in a box, or for the archiver) waits for that operation to end.
+// drop is accepted at once, as a copy, and dispatched from the event loop right
+// after, so the drag source is released before the operation's modal boxes open.
+// A drop whose turn comes while an operation waits (in a box, or for the
+// archiver) waits for that operation to end.
+//
+// The dragged paths are read while the drag is over the window and again at the
+// drop: a source that exits as soon as it has dropped can no longer hand over
+// its data, and the list read while it was alive is the one it dropped.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +25,7 @@
 #include "platform/window_manager.h"
 
 class QDragEnterEvent;
+class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QFrame;
@@ -40,6 +46,7 @@ class Form1 : public QWidget {
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,7 +55,7 @@ class Form1 : public QWidget {
 
     void buildControls();
     bool overForB(const QPointF& position) const;
-    void acceptDrag(QDragMoveEvent* event) const;
+    void acceptDrag(QDragMoveEvent* event);
     void receiveDrop(DropTarget target, QDropEvent* event);
     // Runs one handler; anything it throws ends that handler with a message
     // instead of ending the program from inside Qt's event loop.
@@ -67,6 +74,7 @@ class Form1 : public QWidget {
         DropTarget target;
         std::vector<std::string> items;
     };
+    std::vector<std::string> dragged_;  // the paths of the drag now over the window
     // A handler is under way: its boxes and archiver calls wait in event loops.
     bool handling_ = false;
     std::deque<TakenDrop> waiting_;  // drops taken meanwhile, in their order

@@ -2,6 +2,8 @@
 // handler: drops are real QDropEvents delivered by position, the operations they
 // start are recorded. And ForB's toggle on Qt's stays-on-top flag.
 #include <QApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QWindow>
 #include <memory>
 #include <stdexcept>
@@ -96,6 +98,79 @@ TEST_F(Form1Drops, DropWithoutLocalFilesIsIgnored) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(runner.requests.empty());
     EXPECT_TRUE(user.messages.empty());
+}
+
+// The drag data of another program, as Qt's platform layer hands it over: the
+// formats are known from the drag's start, the data is fetched from the source
+// on each request, and once the source has exited every request comes back empty.
+class DragSource final : public QMimeData {
+  public:
+    explicit DragSource(const std::vector<std::string>& paths) {
+        for (const std::string& p : paths)
+            uriList_ += QUrl::fromLocalFile(QString::fromStdString(p)).toEncoded() + "\r\n";
+    }
+    void exit() { alive_ = false; }
+
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        if (!alive_ || mimeType != QStringLiteral("text/uri-list")) return {};
+        return uriList_;
+    }
+
+  private:
+    QByteArray uriList_;
+    bool alive_ = true;
+};
+
+// A source that exits right after dropping: the paths read while the drag was
+// over the window are the ones dropped, on every target.
+TEST_F(Form1Drops, DropWhoseSourceHasExitedStillRuns) {
+    const std::string list = tree.path("d") + " a.txt b c.txt";
+    const struct {
+        const char* target;
+        QPoint at;
+        OperationRequest expected;
+    } rows[] = {
+        {"window", QPoint(5, 240), {Operation::LZH_Files, list, false}},
+        {"KUV", centreOf(KUV), {Operation::LZH_Files, list, false}},
+        {"FolderButton", centreOf(FolderButton), {Operation::LZH_Files, list, false}},
+        {"soku", centreOf(soku), {Operation::LZH_Files, list, true}},
+    };
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target);
+        runner.requests.clear();
+        DragSource source({a, b});
+        QDragEnterEvent enter(row.at, actions, &source, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->windowHandle(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        source.exit();
+        QDropEvent drop(QPointF(row.at), actions, &source, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->windowHandle(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runner.requests, std::vector<OperationRequest>{row.expected});
+    }
+}
+
+// A drag that left the window leaves nothing behind for the next one.
+TEST_F(Form1Drops, DragThatLeftIsForgotten) {
+    const Qt::DropActions actions = Qt::CopyAction;
+    DragSource first({a});
+    QDragEnterEvent enter(QPoint(5, 240), actions, &first, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->windowHandle(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(form->windowHandle(), &leave);
+
+    DragSource second({b});
+    second.exit();  // gone before it was ever read: nothing to drop
+    EXPECT_FALSE(dropAt(form.get(), QPoint(5, 240), second));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runner.requests.empty());
 }
 
 TEST_F(Form1Test, PictureButtonPressesAskForFilesOrAFolder) {
