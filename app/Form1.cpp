@@ -206,6 +206,13 @@ void Form1::receiveDrop(DropTarget target, QDropEvent* event) {
         Qt::QueuedConnection);
 }
 
+void Form1::openAsDropped(std::vector<std::string> items) {
+    if (items.empty()) return;
+    QMetaObject::invokeMethod(
+        this, [this, items = std::move(items)] { dispatchDrop(DropTarget::Dispatch, items); },
+        Qt::QueuedConnection);
+}
+
 void Form1::dispatchDrop(DropTarget target, std::vector<std::string> items) {
     // Its turn came inside the running operation's event loop: starting it there
     // would run one operation in the middle of another.

@@ -43,6 +43,11 @@ class Form1 : public QWidget {
     Form1(OperationRunner& runner, platform::FileSystem& fileSystem, platform::UserInterface& ui,
           platform::WindowManager& windowManager, QWidget* parent = nullptr);
 
+    // Handles paths exactly as a drop of the same list on the window, from the
+    // event loop (for the files the program was started with: once it runs, the
+    // window is shown). An empty list does nothing.
+    void openAsDropped(std::vector<std::string> items);
+
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

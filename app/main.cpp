@@ -1,7 +1,9 @@
-// main.cpp - starts TolvekLZH: the window and nothing else.
+// main.cpp - starts TolvekLZH: the window, and the files it was opened with.
 //
-// No arguments, no settings: every start looks the same. The archiver library is
-// looked for at its fixed place beside the program (../lib/tolvek-lzh/).
+// No settings: every start looks the same. Files named on the command line (a
+// file manager's "open with") are handled as a drop of them on the window, once
+// it is shown. The archiver library is looked for at its fixed place beside the
+// program (../lib/tolvek-lzh/).
 #include <QApplication>
 
 #include "app/Form1.h"
@@ -10,6 +12,7 @@
 #include "app/qt_progress_archiver.h"
 #include "app/qt_user_interface.h"
 #include "app/qt_window_manager.h"
+#include "app/start_files.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
@@ -32,5 +35,6 @@ int main(int argc, char* argv[]) {
     ui.setOwner(&form);
     archiver.setOwner(&form);
     form.show();
+    form.openAsDropped(app::startFiles(QCoreApplication::arguments()));
     return application.exec();
 }
