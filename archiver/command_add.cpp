@@ -22,6 +22,15 @@ namespace archiver {
 namespace fs = std::filesystem;
 namespace {
 
+// Size and time as collected against now: a source that changed while it was
+// read may be stored torn.
+bool changedSince(const fs::path& source, uint64_t size, const timespec& mtime) {
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0) return true;
+    return static_cast<uint64_t>(st.st_size) != size || st.st_mtim.tv_sec != mtime.tv_sec ||
+           st.st_mtim.tv_nsec != mtime.tv_nsec;
+}
+
 struct Step {
     bool copy;  // copy old member `index`, or write the next compressed entry
     size_t index;
@@ -99,10 +108,12 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         }
     std::vector<lzh::SourceEntry> toCompress;
     std::vector<uint64_t> sizes;
+    std::vector<timespec> mtimes;
     toCompress.reserve(order.size());
     for (size_t i : order) {
         toCompress.push_back(c.entries[i]);
         sizes.push_back(c.sizes[i]);
+        mtimes.push_back(c.mtimes[i]);
     }
 
     lzh::WriterOptions wopts;
@@ -120,6 +131,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     ParallelCompressor compressor(toCompress, sizes, wopts, o.threads, progress);
 
     std::vector<lzh::Member> written;
+    std::vector<std::string> changed;
     uint64_t originalTotal = 0, packedTotal = 0;
     size_t copied = 0;
     for (const Step& step : plan) {
@@ -140,6 +152,10 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
             throw failureFromError(prepared.error(),
                                    e.type == lzh::EntryType::File ? e.source.string() : e.path);
         if (auto s = writer.write(*prepared); !s) throw failureFromError(s.error(), archiveName);
+        // Written, so read for the last time.
+        if (e.type == lzh::EntryType::File &&
+            changedSince(e.source, sizes[step.index], mtimes[step.index]))
+            changed.push_back(e.source.string());
         originalTotal += prepared->member.originalSize;
         packedTotal += prepared->member.packedSize;
         written.push_back(prepared->member);
@@ -152,6 +168,9 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
 
     report.line("書庫 " + text::maskName(archiveName) +
                 (old ? " を更新しました。" : " を作成しました。"));
+    for (const auto& name : changed)
+        report.line("  読み込み中に変更されました (読んだとおりに格納しました): " +
+                    text::maskName(name));
     std::string counts = "格納 " + std::to_string(written.size()) + " 件";
     if (old)
         counts += " (新規 " + std::to_string(written.size() - replaced) + "・置き換え " +
@@ -163,7 +182,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     for (const auto& s : c.skipped)
         report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
     for (const auto& m : written) report.line(memberLine(m));
-    return UNLHA_OK;
+    return changed.empty() ? UNLHA_OK : UNLHA_ERR_IO;
 }
 
 }  // namespace archiver

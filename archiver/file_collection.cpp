@@ -117,17 +117,18 @@ class Collector {
             return;
         }
         if (e.type != lzh::EntryType::Directory || opt_.recursion == Recursion::FilesAndFolders) {
-            if (!e.path.empty()) push(std::move(e), size, diskPath);
+            if (!e.path.empty()) push(std::move(e), size, st.st_mtim, diskPath);
         }
         if (S_ISDIR(st.st_mode)) walk(diskPath, storedName);
     }
 
-    void push(lzh::SourceEntry e, uint64_t size, const fs::path& diskPath) {
+    void push(lzh::SourceEntry e, uint64_t size, timespec mtime, const fs::path& diskPath) {
         if (!names_.insert(e.path).second)
             throw CommandFailure(UNLHA_ERR_COMMAND, "同じ名前を二度格納しようとしています",
                                  diskPath.string(), "stored name " + e.path);
         c_.totalBytes += size;
         c_.sizes.push_back(size);
+        c_.mtimes.push_back(mtime);
         c_.entries.push_back(std::move(e));
     }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,7 @@ namespace archiver {
 struct Collection {
     std::vector<lzh::SourceEntry> entries;  // in archive order: a folder before what it holds
     std::vector<uint64_t> sizes;            // bytes to read for each entry
+    std::vector<timespec> mtimes;           // as collected: a file changed while read shows
     uint64_t totalBytes = 0;
     std::vector<std::string> skipped;  // special files left out (FIFOs, sockets, devices)
 };

@@ -21,7 +21,8 @@ enum {
                                   or what the chosen header level cannot hold */
     UNLHA_ERR_NOT_FOUND = 2,   /* a named file, folder or archive does not exist */
     UNLHA_ERR_BAD_ARCHIVE = 3, /* not an LZH archive, broken or truncated, CRC error */
-    UNLHA_ERR_IO = 4,          /* reading or writing failed (no room, no permission, ...) */
+    UNLHA_ERR_IO = 4,          /* reading or writing failed (no room, no permission, ...),
+                                  or `a` stored a file that changed while it was read */
     UNLHA_ERR_KEPT = 5,        /* extraction: files already there were kept, not overwritten */
     UNLHA_ERR_REFUSED = 6,     /* extraction: entries whose names would leave the folder */
     UNLHA_ERR_UNSUPPORTED = 7, /* a compression method this library cannot decode */
