@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "archiver/unlha.h"
+#include "tolvek-lzh/unlha.h"
 #include "lzh/error.h"
 #include "text/error_text.h"
 

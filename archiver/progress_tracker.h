@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "archiver/unlha.h"
 #include "lzh/progress.h"
+#include "text/mask_name.h"
+#include "tolvek-lzh/unlha.h"
 
 namespace archiver {
 
@@ -24,7 +25,10 @@ class ProgressTracker {
     ProgressTracker(UnlhaProgressFn cb, void* user) : cb_(cb), user_(user) {}
 
     void setTotal(uint64_t total) { total_ = total; }
-    void setCurrent(std::string name) { current_ = std::move(name); }
+    // The caller shows the name as it is, so it is masked here, once for every front end.
+    void setCurrent(std::string_view name) {
+        if (cb_) current_ = text::maskName(name);
+    }
     void add(uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
     bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 

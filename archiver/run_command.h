@@ -8,7 +8,7 @@
 
 #include "archiver/command_line.h"
 #include "archiver/options.h"
-#include "archiver/unlha.h"
+#include "tolvek-lzh/unlha.h"
 
 namespace archiver {
 

@@ -1,8 +1,12 @@
 // unlha.cpp - the exported C entry points; nothing here may throw.
-#include "archiver/unlha.h"
+#include "tolvek-lzh/unlha.h"
+
+#include <string_view>
+#include <vector>
 
 #include "archiver/report.h"
 #include "archiver/run_command.h"
+#include "lzh/exit_on_signal.h"
 
 #define UNLHA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -12,6 +16,10 @@ namespace {
 constexpr char kNoReport[] =
     "エラー: メモリーが足りないか内部エラーのため報告を作れませんでした。\n";
 
+std::string_view reportOf(const archiver::CommandResult& r) {
+    return r.report.empty() && r.code != UNLHA_OK ? std::string_view(kNoReport) : r.report;
+}
+
 int runAndReport(const char* cmdLine, char* output, unsigned long size, UnlhaProgressFn cb,
                  void* user) noexcept {
     if (cmdLine == nullptr) {
@@ -19,10 +27,20 @@ int runAndReport(const char* cmdLine, char* output, unsigned long size, UnlhaPro
         return UNLHA_ERR_COMMAND;
     }
     archiver::CommandResult r = archiver::runCommandLine(cmdLine, cb, user);
-    archiver::copyReport(
-        r.report.empty() && r.code != UNLHA_OK ? std::string_view(kNoReport) : r.report, output,
-        size);
+    archiver::copyReport(reportOf(r), output, size);
     return r.code;
+}
+
+archiver::CommandResult runWords(int count, const char* const* words, UnlhaProgressFn cb,
+                                 void* user) noexcept {
+    try {
+        std::vector<archiver::Token> tokens;
+        for (int i = 0; words != nullptr && i < count; ++i)
+            tokens.push_back({words[i] != nullptr ? words[i] : "", false});
+        return archiver::runTokens(tokens, cb, user);
+    } catch (...) {
+        return {UNLHA_ERR_INTERNAL, {}};
+    }
 }
 
 }  // namespace
@@ -35,3 +53,15 @@ UNLHA_EXPORT int UnlhaEx(void* /*hwnd*/, const char* cmdLine, char* output, unsi
                          UnlhaProgressFn cb, void* user) {
     return runAndReport(cmdLine, output, size, cb, user);
 }
+
+UNLHA_EXPORT int UnlhaArgs(int count, const char* const* words, UnlhaProgressFn cb, void* user,
+                           UnlhaReportFn report, void* reportUser) {
+    archiver::CommandResult r = runWords(count, words, cb, user);
+    if (report != nullptr) {
+        const std::string_view text = reportOf(r);
+        report(reportUser, text.data(), text.size());
+    }
+    return r.code;
+}
+
+UNLHA_EXPORT void UnlhaExitOnSignals(const char* farewell) { lzh::exitOnSignals(farewell); }

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "archiver/unlha.h"
+#include "tolvek-lzh/unlha.h"
 #include "platform/failure.h"
 
 namespace platform {

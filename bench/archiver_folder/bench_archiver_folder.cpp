@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "archiver/unlha.h"
+#include "tolvek-lzh/unlha.h"
 #include "bench/folder_input.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archiver/unlha.h"
+#include "tolvek-lzh/unlha.h"
 
 namespace archiver_test {
 

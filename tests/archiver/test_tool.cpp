@@ -42,6 +42,36 @@ TEST(Tool, AddListTestExtractRoundTrip) {
     EXPECT_NE(again.err.find("上書き"), std::string::npos) << again.err;
 }
 
+// Each word is one token (UnlhaArgs): a double quote, which no Unlha command
+// line can hold, and a dash after "--" stay parts of names.
+TEST(Tool, WordsReachTheLibraryAsTheyAre) {
+    TempDir d;
+    writeFile(d.path() / "say \"hi\".txt", "quoted\n");
+    writeFile(d.path() / "-dash.txt", "dash\n");
+    ProcessResult a = tool({"a", "x.lzh", "--", "say \"hi\".txt", "-dash.txt"}, d.path());
+    ASSERT_EQ(a.status, 0) << a.err;
+    ProcessResult e = tool({"e", "x.lzh", "out/"}, d.path());
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(readFile(d.path() / "out/say \"hi\".txt"), "quoted\n");
+    EXPECT_EQ(readFile(d.path() / "out/-dash.txt"), "dash\n");
+}
+
+// The tool gets the whole report, however long, not a buffer's worth.
+TEST(Tool, ALongReportArrivesWhole) {
+    TempDir d;
+    constexpr int kFiles = 3000;  // about 200 KiB of listing
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(d.path() / "in" / ("file-with-a-long-name-" + std::to_string(i) + ".txt"), "x");
+    ASSERT_EQ(tool({"a", "-r1", "x.lzh", "in/"}, d.path()).status, 0);
+    ProcessResult l = tool({"l", "x.lzh"}, d.path());
+    ASSERT_EQ(l.status, 0) << l.err;
+    EXPECT_GT(l.out.size(), 128u * 1024);
+    for (int i : {0, kFiles / 2, kFiles - 1})
+        EXPECT_NE(l.out.find("file-with-a-long-name-" + std::to_string(i) + ".txt"),
+                  std::string::npos)
+            << i;
+}
+
 TEST(Tool, DrawsOneProgressLineOnATerminalAndClearsIt) {
     TempDir d;
     writeFile(d.path() / "big.txt", sampleText(2000000, 52));

@@ -1,9 +1,9 @@
 // main.cpp - `unlha`: the archiver's language from a shell.
 //
-// The arguments become the same tokens the library's tokenizer makes (each one
-// a single argument, however many spaces it holds), so the shell and the C
-// entry share one parser. The report goes to stdout on success and to stderr
-// on failure; the exit status is the library's result code.
+// The arguments go to the library word by word (UnlhaArgs: each one a single
+// token, however many spaces it holds), so the shell and the C entry share one
+// parser. The report goes to stdout on success and to stderr on failure; the
+// exit status is the library's result code.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "archiver/run_command.h"
-#include "lzh/exit_on_signal.h"
+#include "tolvek-lzh/unlha.h"
 #include "tools/unlha/progress_line.h"
 
 namespace {
@@ -45,6 +44,10 @@ constexpr char kHelp[] =
     "  128+番号 シグナルで止めた (書きかけの一時ファイルは消します)\n"
     "詳しくは docs/command-language.md を見てください。\n";
 
+void keepReport(void* self, const char* report, unsigned long long length) {
+    static_cast<std::string*>(self)->assign(report, length);
+}
+
 void writeText(FILE* f, const std::string& s) {
     std::fwrite(s.data(), 1, s.size(), f);
     std::fflush(f);
@@ -57,15 +60,14 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, argc < 2 ? stderr : stdout);
         return argc < 2 ? UNLHA_ERR_COMMAND : UNLHA_OK;
     }
-    std::vector<archiver::Token> tokens;
-    for (int i = 1; i < argc; ++i) tokens.push_back({argv[i], false});
-
     std::optional<unlha_tool::ProgressLine> line;
     if (::isatty(STDERR_FILENO)) line.emplace(STDERR_FILENO);
-    lzh::exitOnSignals(line ? "\r\033[K" : nullptr);
-    archiver::CommandResult result = archiver::runTokens(
-        tokens, line ? &unlha_tool::ProgressLine::callback : nullptr, line ? &*line : nullptr);
+    UnlhaExitOnSignals(line ? "\r\033[K" : nullptr);
+    std::string report;
+    const int code =
+        UnlhaArgs(argc - 1, argv + 1, line ? &unlha_tool::ProgressLine::callback : nullptr,
+                  line ? &*line : nullptr, keepReport, &report);
     if (line) line->clear();
-    writeText(result.code == UNLHA_OK ? stdout : stderr, result.report);
-    return result.code;
+    writeText(code == UNLHA_OK ? stdout : stderr, report);
+    return code;
 }

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-#include "archiver/report.h"
-
 namespace unlha_tool {
 namespace {
 
@@ -59,8 +57,8 @@ void ProgressLine::draw(const char* file, unsigned long long done, unsigned long
     unsigned percent = total == 0 ? 100 : static_cast<unsigned>(done * 100 / total);
     char head[64];
     std::snprintf(head, sizeof head, "[%3u%%] ", percent);
-    std::string line = std::string(head) + megabytes(done) + " / " + megabytes(total) + "  " +
-                       text::maskName(file);
+    // The library masks the name, so it can go to the terminal as it is.
+    std::string line = std::string(head) + megabytes(done) + " / " + megabytes(total) + "  " + file;
     std::string out(1, '\r');  // piecewise: GCC 12 warns falsely (-Wrestrict) on "\r" + string
     out += fitColumns(line, columns - 1);
     out += "\033[K";

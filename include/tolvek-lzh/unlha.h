@@ -1,4 +1,5 @@
-/* unlha.h - the C entry points of libunlha32.so, the only header a caller includes.
+/* tolvek-lzh/unlha.h - the C entry points of libunlha32.so, the only header a
+ * caller includes (pkg-config --cflags --libs unlha32).
  *
  * Every call carries out one command line of the archiver's language (see
  * docs/command-language.md) and leaves a NUL-terminated UTF-8 report in
@@ -34,16 +35,35 @@ enum {
 int Unlha(void* hwnd, const char* cmdLine, char* output, unsigned long size);
 
 /* Progress: called on the calling thread only, with the file being worked on
- * (UTF-8, never NULL), the bytes done and the bytes in all, at the start, about
- * every 50 ms while work advances, and at the end. A non-zero return cancels:
- * the call stops at the next member boundary or sooner, removes what it was
- * writing (an earlier archive stays as it was) and returns UNLHA_ERR_CANCELLED. */
+ * (UTF-8, never NULL, control characters and bytes that are not UTF-8 shown as "?"), the bytes done
+ * and the bytes in all, at the start, about every 50 ms while work advances, and at the end. A
+ * non-zero return cancels: the call stops at the next member boundary or sooner, removes what it
+ * was writing (an earlier archive stays as it was) and returns UNLHA_ERR_CANCELLED. */
 typedef int (*UnlhaProgressFn)(void* user, const char* currentFile, unsigned long long bytesDone,
                                unsigned long long bytesTotal);
 
 /* Unlha with a progress callback; cb may be NULL, and then it is exactly Unlha. */
 int UnlhaEx(void* hwnd, const char* cmdLine, char* output, unsigned long size, UnlhaProgressFn cb,
             void* user);
+
+/* Receives the whole report of UnlhaArgs, however long, once before the call
+ * returns: `length` bytes of UTF-8, then a NUL. */
+typedef void (*UnlhaReportFn)(void* user, const char* report, unsigned long long length);
+
+/* One command given as separate words, the way a shell passes them: words[0] is
+ * the command letter, then switches and names, each word one token whatever it
+ * holds (spaces and double quotes are part of a name). A word that begins with
+ * "-" is a switch, until the word "--". cb and user are as for UnlhaEx; the
+ * report goes to `report` (may be NULL). */
+int UnlhaArgs(int count, const char* const* words, UnlhaProgressFn cb, void* user,
+              UnlhaReportFn report, void* reportUser);
+
+/* For a program, never called by the library itself: from now on SIGINT,
+ * SIGTERM, SIGHUP and SIGPIPE remove the temporary files that running calls are
+ * writing and end the process with 128 + the signal's number, as a shell reports
+ * it. A signal ignored on entry stays ignored. `farewell`, when not NULL, is
+ * written to stderr first (to clear a progress line) and must stay valid. */
+void UnlhaExitOnSignals(const char* farewell);
 
 #ifdef __cplusplus
 }
