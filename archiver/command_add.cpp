@@ -118,6 +118,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
 
     lzh::WriterOptions wopts;
     wopts.encode.method = o.method;
+    wopts.encode.level = o.level;
     wopts.header.level = o.headerLevel;
     wopts.header.utf16Always = o.utf16Always;
 

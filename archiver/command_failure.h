@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "tolvek-lzh/unlha.h"
 #include "lzh/error.h"
 #include "text/error_text.h"
+#include "tolvek-lzh/unlha.h"
 
 namespace archiver {
 

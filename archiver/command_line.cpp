@@ -27,6 +27,10 @@ void applySwitch(std::string_view s, Options& o) {
     int v = 0;
     if (digitSwitch(s, "-o", 5, 7, v)) {
         o.method = v == 5 ? lzh::Method::Lh5 : v == 6 ? lzh::Method::Lh6 : lzh::Method::Lh7;
+    } else if (s.substr(0, 8) == "--level=") {
+        if (!digitSwitch(s, "--level=", lzh::kMinLevel, lzh::kMaxLevel, v))
+            refuse("圧縮レベルは 1 から 9 で指定してください", std::string(s));
+        o.level = v;
     } else if (digitSwitch(s, "-h", 0, 2, v)) {
         o.headerLevel = v;
     } else if (s == "-gu" || digitSwitch(s, "-gu", 0, 1, v)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lzh/encoder.h"
 #include "lzh/method_table.h"
 #include "sfx/sfx_trailer.h"
 
@@ -22,8 +23,9 @@ struct Options {
     std::vector<std::string> paths;  // the archive first, then the command's other paths
     lzh::Method method = lzh::Method::Lh5;
     int headerLevel = 2;
-    bool utf16Always = false;  // -gu1
-    bool storePaths = false;   // -x1
+    int level = lzh::kDefaultLevel;  // --level=N: how hard to search for matches
+    bool utf16Always = false;        // -gu1
+    bool storePaths = false;         // -x1
     Recursion recursion = Recursion::None;
     sfx::SfxKind sfxKind = sfx::SfxKind::AskWhere;
     unsigned threads = 0;  // -jN; 0: every core

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 #include "lzh/archive_reader.h"
+#include "lzh/encoder.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {
@@ -169,6 +171,49 @@ INSTANTIATE_TEST_SUITE_P(
                       MethodCase{"-o6", "-lh6-", 2}, MethodCase{"-o7", "-lh7-", 2},
                       MethodCase{"-h0", "-lh5-", 0}, MethodCase{"-h1 -o7", "-lh7-", 1},
                       MethodCase{"-o6 -h2", "-lh6-", 2}));
+
+// --level=N reaches the encoder: each member is as long as the engine's own
+// stream at that level, and the levels differ on this text, so an ignored
+// switch cannot pass.
+TEST(CommandForms, LevelSwitchChoosesTheEncoderLevel) {
+    struct LevelCase {
+        const char* switches;
+        lzh::Method method;
+        int level;
+    };
+    const LevelCase cases[] = {
+        {"", lzh::Method::Lh5, lzh::kDefaultLevel}, {"--level=1", lzh::Method::Lh5, 1},
+        {"--level=6", lzh::Method::Lh5, 6},         {"--level=9", lzh::Method::Lh5, 9},
+        {"-o7 --level=1", lzh::Method::Lh7, 1},     {"--level=9 -o7", lzh::Method::Lh7, 9},
+    };
+    const std::string text = sampleText(300000, 21);
+    TempDir d;
+    writeFile(d.path() / "t.txt", text);
+    std::map<std::pair<lzh::Method, int>, uint64_t> packedAt;
+    for (const LevelCase& lc : cases) {
+        SCOPED_TRACE(lc.switches);
+        const fs::path archive = d.path() / "t.LZH";
+        fs::remove(archive);
+        auto c = Library::instance().run(std::string("a ") + lc.switches + " " +
+                                         Q(archive.string()) + " " + Q(d.str() + "/t.txt"));
+        ASSERT_EQ(c.code, UNLHA_OK) << c.report;
+        auto reader = lzh::ArchiveReader::open(archive);
+        ASSERT_TRUE(reader);
+        auto m = reader->next();
+        ASSERT_TRUE(m && m->has_value());
+
+        lzh::MemorySource in(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        lzh::NullSink out;
+        auto engine = lzh::encodeStream(in, out, {lc.method, lc.level});
+        ASSERT_TRUE(engine);
+        EXPECT_EQ((*m)->packedSize, engine->outputBytes);
+        packedAt[{lc.method, lc.level}] = (*m)->packedSize;
+        expectLhasaTree(archive, {{"t.txt", fileEntry(text)}});
+    }
+    EXPECT_NE(packedAt[{lzh::Method::Lh5, 1}], packedAt[{lzh::Method::Lh5, 6}]);
+    EXPECT_NE(packedAt[{lzh::Method::Lh5, 6}], packedAt[{lzh::Method::Lh5, 9}]);
+    EXPECT_NE(packedAt[{lzh::Method::Lh7, 1}], packedAt[{lzh::Method::Lh7, 9}]);
+}
 
 TEST(CommandForms, AddToExistingArchiveReplacesNamedAndCopiesOthersByteForByte) {
     TempDir d;

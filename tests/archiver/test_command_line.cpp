@@ -29,6 +29,8 @@ TEST(CommandLine, FrontEndLinesParseAsMeant) {
     EXPECT_EQ(o.method, lzh::Method::Lh7);
     EXPECT_EQ(o.headerLevel, 0);
     EXPECT_EQ(o.threads, 3u);
+    EXPECT_EQ(o.level, lzh::kDefaultLevel);
+    EXPECT_EQ(parseCommandLine("a --level=9 x.lzh f").level, 9);
     EXPECT_EQ(o.paths, (std::vector<std::string>{"x.lzh", "-dash.txt", "-also-a-name"}));
 
     Options e = parseCommandLine("e \"/a/data.LZH\" \"/a/data/\"");
@@ -40,10 +42,26 @@ TEST(CommandLine, FrontEndLinesParseAsMeant) {
 }
 
 TEST(CommandLine, RefusalsAreCommandErrors) {
-    for (const char* bad :
-         {"", "   ", "z x.lzh", "ab x.lzh", "\"a\" x.lzh f", "a x.lzh", "a -q x.lzh f",
-          "a -o4 x.lzh f", "a -h3 x.lzh f", "a -gw4 x.lzh f", "a -jx x.lzh f", "a \"x.lzh f",
-          "l x.lzh y", "s a.lzh b/ c/", "a x.lzh \"\"", "a dir/ f"}) {
+    for (const char* bad : {"",
+                            "   ",
+                            "z x.lzh",
+                            "ab x.lzh",
+                            "\"a\" x.lzh f",
+                            "a x.lzh",
+                            "a -q x.lzh f",
+                            "a -o4 x.lzh f",
+                            "a -h3 x.lzh f",
+                            "a --level=0 x.lzh f",
+                            "a --level=10 x.lzh f",
+                            "a --level= x.lzh f",
+                            "a --level x.lzh f",
+                            "a -gw4 x.lzh f",
+                            "a -jx x.lzh f",
+                            "a \"x.lzh f",
+                            "l x.lzh y",
+                            "s a.lzh b/ c/",
+                            "a x.lzh \"\"",
+                            "a dir/ f"}) {
         SCOPED_TRACE(bad);
         try {
             (void)parseCommandLine(bad);
