@@ -9,8 +9,8 @@
 
 #include <utility>
 
-#include "tolvek-lzh/unlha.h"
 #include "platform/failure.h"
+#include "tolvek-lzh/unlha.h"
 
 namespace platform {
 

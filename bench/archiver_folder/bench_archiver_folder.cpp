@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "tolvek-lzh/unlha.h"
 #include "bench/folder_input.h"
+#include "tolvek-lzh/unlha.h"
 
 namespace fs = std::filesystem;
 
