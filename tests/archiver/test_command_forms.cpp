@@ -210,9 +210,10 @@ TEST(CommandForms, LevelSwitchChoosesTheEncoderLevel) {
         packedAt[{lc.method, lc.level}] = (*m)->packedSize;
         expectLhasaTree(archive, {{"t.txt", fileEntry(text)}});
     }
-    EXPECT_NE(packedAt[{lzh::Method::Lh5, 1}], packedAt[{lzh::Method::Lh5, 6}]);
-    EXPECT_NE(packedAt[{lzh::Method::Lh5, 6}], packedAt[{lzh::Method::Lh5, 9}]);
-    EXPECT_NE(packedAt[{lzh::Method::Lh7, 1}], packedAt[{lzh::Method::Lh7, 9}]);
+    auto at = [&](lzh::Method method, int level) { return packedAt[{method, level}]; };
+    EXPECT_NE(at(lzh::Method::Lh5, 1), at(lzh::Method::Lh5, 6));
+    EXPECT_NE(at(lzh::Method::Lh5, 6), at(lzh::Method::Lh5, 9));
+    EXPECT_NE(at(lzh::Method::Lh7, 1), at(lzh::Method::Lh7, 9));
 }
 
 TEST(CommandForms, AddToExistingArchiveReplacesNamedAndCopiesOthersByteForByte) {

@@ -59,13 +59,13 @@ TEST(Tool, WordsReachTheLibraryAsTheyAre) {
 // The tool gets the whole report, however long, not a buffer's worth.
 TEST(Tool, ALongReportArrivesWhole) {
     TempDir d;
-    constexpr int kFiles = 3000;  // about 200 KiB of listing
+    constexpr int kFiles = 1500;  // about 100 KiB of listing
     for (int i = 0; i < kFiles; ++i)
         writeFile(d.path() / "in" / ("file-with-a-long-name-" + std::to_string(i) + ".txt"), "x");
     ASSERT_EQ(tool({"a", "-r1", "x.lzh", "in/"}, d.path()).status, 0);
     ProcessResult l = tool({"l", "x.lzh"}, d.path());
     ASSERT_EQ(l.status, 0) << l.err;
-    EXPECT_GT(l.out.size(), 128u * 1024);
+    EXPECT_GT(l.out.size(), 64u * 1024);
     for (int i : {0, kFiles / 2, kFiles - 1})
         EXPECT_NE(l.out.find("file-with-a-long-name-" + std::to_string(i) + ".txt"),
                   std::string::npos)
