@@ -3,10 +3,12 @@
 // Nothing in an archive says how its names are encoded, so the order of guesses
 // matters: valid UTF-8 with some non-ASCII is taken as UTF-8 (CP932 text almost
 // never validates), then CP932, the encoding of the LZH world; bytes that are
-// neither are kept as they are rather than failing the member.
+// neither are kept as they are rather than failing the member. CP932 comes from
+// a generated table, not iconv, so the static stub decodes exactly as the library.
 #include <cstdint>
+#include <optional>
 
-#include "lzh/iconv_converter.h"
+#include "lzh/cp932_table.h"
 #include "lzh/name_codec.h"
 #include "lzh/utf8_sequence.h"
 
@@ -40,6 +42,30 @@ void appendUtf8(std::string& out, uint32_t cp) {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
+// The whole of `raw` as CP932, or nullopt when some byte is part of no character.
+std::optional<std::string> decodeCp932(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size() * 3 / 2);
+    for (size_t i = 0; i < raw.size();) {
+        const auto b = static_cast<uint8_t>(raw[i]);
+        uint32_t cp = 0;
+        if (b < 0x80) {
+            cp = b;
+            i += 1;
+        } else if (isCp932Lead(b)) {
+            if (i + 1 == raw.size()) return std::nullopt;
+            cp = cp932Pair(b, static_cast<uint8_t>(raw[i + 1]));
+            i += 2;
+        } else {
+            cp = kCp932Single[b];
+            i += 1;
+        }
+        if (cp == 0) return std::nullopt;
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool isAscii(std::string_view s) noexcept {
@@ -51,8 +77,7 @@ bool isAscii(std::string_view s) noexcept {
 std::string decodeLegacyName(std::string_view raw) {
     if (isAscii(raw)) return std::string(raw);
     if (isValidUtf8(raw)) return std::string(raw);
-    IconvConverter cp932("UTF-8", "CP932");
-    if (auto s = cp932.convert(raw)) return *s;
+    if (auto s = decodeCp932(raw)) return *s;
     return std::string(raw);
 }
 

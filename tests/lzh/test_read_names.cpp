@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lzh/iconv_converter.h"
 #include "lzh/name_codec.h"
 
 namespace {
@@ -26,8 +27,32 @@ TEST(DecodeLegacyName, PicksTheEncodingThatFits) {
         {"half-width katakana", "\xB1\xB2", "\xEF\xBD\xB1\xEF\xBD\xB2"},
         {"neither: raw bytes", "\x80\xFF\xFE", "\x80\xFF\xFE"},
         {"overlong UTF-8 is not UTF-8: CP932 katakana", "\xC0\xAF", "\xEF\xBE\x80\xEF\xBD\xAF"},
+        {"NEC row 13: circled one", "\x87\x40", "\xE2\x91\xA0"},
+        {"IBM extension: small roman one", "\xFA\x40", "\xE2\x85\xB0"},
+        {"a lead byte cut off at the end: raw bytes", "\x93\xFA\x96", "\x93\xFA\x96"},
+        {"a lead byte before a byte that is no trail: raw bytes", "\x93 a", "\x93 a"},
+        {"a pair CP932 leaves empty: raw bytes", "\x85\x40", "\x85\x40"},
     };
     for (const auto& c : cases) EXPECT_EQ(lzh::decodeLegacyName(c.raw), c.utf8) << c.what;
+}
+
+// The table is generated from iconv: it must still say what iconv says, for
+// every byte and every pair (a stale or damaged table fails here).
+TEST(DecodeLegacyName, Cp932TableAgreesWithIconvEverywhere) {
+    lzh::IconvConverter iconv("UTF-8", "CP932");
+    ASSERT_TRUE(iconv.valid());
+    auto expectAsIconv = [&](const std::string& raw) {
+        const std::string expected = iconv.convert(raw).value_or(raw);
+        EXPECT_EQ(lzh::decodeLegacyName(raw), expected)
+            << std::hex << std::uppercase << static_cast<unsigned>(static_cast<uint8_t>(raw[0]))
+            << " " << raw.size();
+    };
+    for (int b = 0x80; b <= 0xFF; ++b) expectAsIconv(std::string(1, static_cast<char>(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            expectAsIconv({static_cast<char>(lead), static_cast<char>(trail)});
+    }
 }
 
 struct Utf16Case {
