@@ -20,7 +20,7 @@ enum State : int { kFree, kFilling, kLive, kRemoving };
 
 struct Slot {
     std::atomic<int> state{kFree};
-    int dir = AT_FDCWD;
+    int dir = 0;  // set with the name before the slot is live; all-zero keeps the table in .bss
     char name[PATH_MAX] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler relies on it");

@@ -4,21 +4,26 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 
 #include "sfx/trailed_archive.h"
 
 namespace sfx {
 
-std::optional<SelfArchive> findSelfArchive(std::string& why) {
+std::optional<SelfArchive> findSelfArchive(const char* argv0, std::string& why) {
+    SelfArchive self;
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) {
+    if (n > 0) {
+        self.exePath.assign(buf, static_cast<size_t>(n));
+        self.openPath = "/proc/self/exe";  // the very file running, even if renamed since
+    } else if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
+        self.exePath = self.openPath = argv0;
+    } else {
         why = "自分自身の場所がわかりません (/proc/self/exe)";
         return std::nullopt;
     }
-    SelfArchive self;
-    self.exePath.assign(buf, static_cast<size_t>(n));
-    auto file = lzh::FileSource::open("/proc/self/exe");
+    auto file = lzh::FileSource::open(self.openPath);
     if (!file) {
         why = "自分自身を読めません";
         return std::nullopt;
@@ -37,7 +42,7 @@ std::optional<SelfArchive> findSelfArchive(std::string& why) {
 }
 
 lzh::Expected<lzh::ArchiveReader> openSelfArchive(const SelfArchive& self) {
-    auto file = lzh::FileSource::open("/proc/self/exe");
+    auto file = lzh::FileSource::open(self.openPath);
     if (!file) return file.error();
     return lzh::ArchiveReader::fromSource(
         archiveWithin(std::make_unique<lzh::FileSource>(std::move(file.value())), self.trailer));

@@ -11,12 +11,14 @@
 namespace sfx {
 
 struct SelfArchive {
-    std::string exePath;  // the executable, resolved
+    std::string exePath;   // the executable, resolved when /proc says where it is
+    std::string openPath;  // what to open to read it: /proc/self/exe, or exePath without /proc
     SfxTrailer trailer;
 };
 
-// Locates the trailer of /proc/self/exe; nullopt with `why` set when there is none.
-std::optional<SelfArchive> findSelfArchive(std::string& why);
+// Locates the trailer of this executable; nullopt with `why` set when there is
+// none. Without /proc (a bare root) the executable is `argv0`, when it names a path.
+std::optional<SelfArchive> findSelfArchive(const char* argv0, std::string& why);
 
 // A fresh reader over the appended archive (each pass needs its own).
 lzh::Expected<lzh::ArchiveReader> openSelfArchive(const SelfArchive& self);

@@ -3,19 +3,19 @@
 //
 // Kind 2 (-gw2) extracts beside itself at once and prints only errors; kind 3
 // (-gw3) on a terminal lists the contents and asks where, and without one
-// extracts beside itself. stdio only (no iostream): the stub is static and
-// should stay small.
+// extracts beside itself. No stdio or iostream (sfx/console.h): the stub is
+// static and must stay small.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "lzh/exit_on_signal.h"
 #include "lzh/extractor.h"
+#include "sfx/console.h"
 #include "sfx/self_archive.h"
 #include "text/error_text.h"
 #include "text/mask_name.h"
@@ -27,19 +27,18 @@ constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
-void error(const std::string& message) { std::fprintf(stderr, "エラー: %s\n", message.c_str()); }
+void error(const std::string& message) { sfx::writeErr("エラー: " + message + "\n"); }
 
 void printHelp(const char* argv0) {
-    std::printf(
-        "使い方: %s [--list | --test] [-d フォルダー]\n"
-        "この実行ファイルに付いている LZH 書庫を展開します。\n"
-        "  (指定なし)     この実行ファイルのあるフォルダーに展開します\n"
-        "  -d フォルダー  そのフォルダーに展開します (なければ作ります)\n"
-        "  --list         中身の一覧を表示します\n"
-        "  --test         展開せずにすべての CRC を確かめます\n"
-        "  --help         この説明を表示します\n"
-        "既にあるファイルは上書きせずに残し、展開先の外を指す名前は展開しません。\n",
-        text::maskName(argv0).c_str());
+    sfx::writeOut("使い方: " + text::maskName(argv0) +
+                  " [--list | --test] [-d フォルダー]\n"
+                  "この実行ファイルに付いている LZH 書庫を展開します。\n"
+                  "  (指定なし)     この実行ファイルのあるフォルダーに展開します\n"
+                  "  -d フォルダー  そのフォルダーに展開します (なければ作ります)\n"
+                  "  --list         中身の一覧を表示します\n"
+                  "  --test         展開せずにすべての CRC を確かめます\n"
+                  "  --help         この説明を表示します\n"
+                  "既にあるファイルは上書きせずに残し、展開先の外を指す名前は展開しません。\n");
 }
 
 std::string folderOf(const std::string& path) {
@@ -61,8 +60,7 @@ bool ensureFolder(const std::string& dir) {
     return false;
 }
 
-int listMembers(lzh::ArchiveReader& reader, bool toStdout) {
-    FILE* out = toStdout ? stdout : stderr;
+int listMembers(lzh::ArchiveReader& reader) {
     for (;;) {
         auto m = reader.next();
         if (!m) {
@@ -71,9 +69,10 @@ int listMembers(lzh::ArchiveReader& reader, bool toStdout) {
         }
         if (!m->has_value()) return kExitOk;
         const lzh::Member& member = **m;
-        std::fprintf(out, "  %12llu  %s%s\n", static_cast<unsigned long long>(member.originalSize),
-                     text::maskName(member.path).c_str(),
-                     member.type == lzh::EntryType::Directory ? "/" : "");
+        std::string size = std::to_string(member.originalSize);
+        if (size.size() < 12) size.insert(0, 12 - size.size(), ' ');
+        sfx::writeOut("  " + size + "  " + text::maskName(member.path) +
+                      (member.type == lzh::EntryType::Directory ? "/\n" : "\n"));
     }
 }
 
@@ -86,14 +85,10 @@ bool reportProblems(const lzh::ExtractReport& r) {
 }
 
 std::string askDestination(const std::string& fallback) {
-    std::printf("展開先のフォルダーを入力してください (Enter のみで %s): ",
-                text::maskName(fallback).c_str());
-    std::fflush(stdout);
-    char line[4096];
-    if (!std::fgets(line, sizeof line, stdin)) return fallback;
-    std::string answer(line);
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-    return answer.empty() ? fallback : answer;
+    sfx::writeOut("展開先のフォルダーを入力してください (Enter のみで " + text::maskName(fallback) +
+                  "): ");
+    std::optional<std::string> answer = sfx::readLine();
+    return answer && !answer->empty() ? *answer : fallback;
 }
 
 }  // namespace
@@ -128,7 +123,7 @@ int main(int argc, char** argv) {
     }
 
     std::string why;
-    auto self = sfx::findSelfArchive(why);
+    auto self = sfx::findSelfArchive(argv[0], why);
     if (!self) {
         error(why);
         return kExitError;
@@ -138,11 +133,11 @@ int main(int argc, char** argv) {
         error("書庫を読めません: " + text::describeError(reader.error()));
         return kExitError;
     }
-    if (list) return listMembers(*reader, true);
+    if (list) return listMembers(*reader);
     if (test) {
         lzh::ExtractReport r = lzh::testArchive(*reader);
         if (!reportProblems(r)) return kExitError;
-        std::printf("すべて正常です (%zu 件)。\n", r.entries.size());
+        sfx::writeOut("すべて正常です (" + std::to_string(r.entries.size()) + " 件)。\n");
         return kExitOk;
     }
 
@@ -150,8 +145,8 @@ int main(int argc, char** argv) {
         self->trailer.kind == sfx::SfxKind::AskWhere && dest.empty() && ::isatty(0) && ::isatty(1);
     if (dest.empty()) dest = folderOf(self->exePath);
     if (ask) {
-        std::printf("この実行ファイルには次のものが入っています:\n");
-        if (listMembers(*reader, true) != kExitOk) return kExitError;
+        sfx::writeOut("この実行ファイルには次のものが入っています:\n");
+        if (listMembers(*reader) != kExitOk) return kExitError;
         dest = askDestination(dest);
         reader = sfx::openSelfArchive(*self);
         if (!reader) {
@@ -163,7 +158,7 @@ int main(int argc, char** argv) {
     lzh::ExtractReport r = lzh::extractArchive(*reader, dest);
     if (!reportProblems(r)) return kExitError;
     if (ask)
-        std::printf("%s に展開しました (%zu 件)。\n", text::maskName(dest).c_str(),
-                    r.entries.size());
+        sfx::writeOut(text::maskName(dest) + " に展開しました (" +
+                      std::to_string(r.entries.size()) + " 件)。\n");
     return kExitOk;
 }

@@ -221,6 +221,32 @@ TEST(SelfExtracting, StubIsStaticAndSmall) {
     EXPECT_NE(r.err.find("書庫"), std::string::npos) << r.err;
 }
 
+// The stub carries all it needs: in a root that holds nothing but the .run (no
+// /proc, no iconv modules, no /etc) it finds itself and decodes a name stored
+// in CP932 alone, 表 with its 0x5C trail byte.
+TEST(SelfExtracting, ExtractsACp932NameInARootThatHoldsOnlyItself) {
+    if (runProcess({"/usr/bin/unshare", "-r", "--root=/", "/bin/true"}).status != 0)
+        GTEST_SKIP() << "unshare cannot give a process a root of its own here";
+    TempDir d;
+    writeFile(d.path() / "src/表.txt", "hyou\n");
+    // -h0: no extended headers, so the name is its CP932 bytes and nothing else.
+    auto a = Library::instance().run("a -h0 " + Q(d.str() + "/src/x.LZH") + " " +
+                                     Q(d.str() + "/src/表.txt"));
+    ASSERT_EQ(a.code, UNLHA_OK) << a.report;
+    const fs::path root = d.path() / "root";
+    fs::create_directories(root);
+    auto s = Library::instance().run("s -gw2 " + Q(d.str() + "/src/x.LZH") + " " +
+                                     Q(root.string() + "/"));
+    ASSERT_EQ(s.code, UNLHA_OK) << s.report;
+
+    ProcessResult r = runProcess({"/usr/bin/unshare", "-r", "--root=" + root.string(), "/x.run"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(readFile(root / "表.txt"), "hyou\n");
+    Tree t = snapshot(root);
+    t.erase("x.run");
+    EXPECT_EQ(t.size(), 1u) << "something else came out beside 表.txt";
+}
+
 TEST(SelfExtracting, ListAndTestReadTheArchiveInsideAnExecutable) {
     Fixture f;
     ASSERT_EQ(Library::instance().run("s  -gw2 " + Q(f.archive.string())).code, UNLHA_OK);
