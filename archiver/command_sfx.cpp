@@ -1,5 +1,6 @@
-// command_sfx.cpp - `s`: stub + archive + trailer, as an executable beside it
-// (or in the named folder), named after the archive with ".run".
+// command_sfx.cpp - `s`: the stub with the archive inside (sfx/run_layout.h)
+// and a trailer, as an executable beside it (or in the named folder), named
+// after the archive with ".run".
 //
 // The archive's headers are all read first, so only a sound archive becomes an
 // executable; the executable appears (mode 0755) only when complete.
@@ -13,6 +14,7 @@
 #include "archiver/commands.h"
 #include "archiver/sfx_stub.h"
 #include "archiver/writer_lock.h"
+#include "sfx/run_layout.h"
 #include "sfx/sfx_trailer.h"
 
 namespace archiver {
@@ -49,15 +51,18 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     const std::span<const uint8_t> stub = sfxStubBytes();
     lzh::SeekableSource& src = opened.reader.source();
     const uint64_t archiveSize = src.size();
+    const sfx::RunLayout layout = sfx::layOutRun(stub, archiveSize);
     progress.setTotal(stub.size() + archiveSize);
     progress.setCurrent(target.filename().string());
     progress.pump(true);
 
     AtomicFile out(target, 0755);
     lzh::FdSink sink(out.fd());
-    if (auto s = sink.write(stub.data(), stub.size()); !s)
-        throw failureFromError(s.error(), target.string());
-    progress.add(stub.size());
+    auto write = [&](const uint8_t* data, size_t n) {
+        if (auto s = sink.write(data, n); !s) throw failureFromError(s.error(), target.string());
+    };
+    write(layout.head.data(), layout.head.size());
+    progress.add(layout.head.size());
     if (auto s = src.seek(0); !s) throw failureFromError(s.error(), archiveName);
     std::vector<uint8_t> buf(kCopyChunk);
     for (uint64_t left = archiveSize; left > 0;) {
@@ -67,29 +72,33 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
         if (*got == 0)
             throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "書庫が読んでいる間に短くなりました",
                                  archiveName);
-        if (auto s = sink.write(buf.data(), *got); !s)
-            throw failureFromError(s.error(), target.string());
+        write(buf.data(), *got);
         left -= *got;
         progress.add(*got);
         if (!progress.pump())
             throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}},
                                    target.string());
     }
+    const std::vector<uint8_t> zeros(layout.archiveSpan - archiveSize);
+    write(zeros.data(), zeros.size());
+    write(layout.rest.data(), layout.rest.size());
+    progress.add(layout.rest.size());
     uint8_t trailer[sfx::kSfxTrailerSize];
-    sfx::encodeSfxTrailer({stub.size(), archiveSize, o.sfxKind}, trailer);
-    if (auto s = sink.write(trailer, sizeof trailer); !s)
-        throw failureFromError(s.error(), target.string());
+    sfx::encodeSfxTrailer({layout.archiveOffset, archiveSize, o.sfxKind}, trailer);
+    write(trailer, sizeof trailer);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), target.string());
     if (!progress.pump(true))
         throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, target.string());
     out.commit();
 
     report.line("自己解凍ファイル " + text::maskName(target.string()) + " を作成しました。");
-    report.line(std::to_string(memberCount) + " 件、" +
-                groupDigits(stub.size() + archiveSize + sizeof trailer) + " バイト (" +
-                (o.sfxKind == sfx::SfxKind::Immediate ? "実行するとその場に展開します"
-                                                      : "実行すると展開先を尋ねます") +
-                ")");
+    report.line(
+        std::to_string(memberCount) + " 件、" +
+        groupDigits(layout.head.size() + layout.archiveSpan + layout.rest.size() + sizeof trailer) +
+        " バイト (" +
+        (o.sfxKind == sfx::SfxKind::Immediate ? "実行するとその場に展開します"
+                                              : "実行すると展開先を尋ねます") +
+        ")");
     return UNLHA_OK;
 }
 

@@ -1,9 +1,9 @@
 // sfx_trailer.h - the 32 bytes at the very end of a self-extracting executable.
 //
-// stub | archive | trailer. The trailer tells the stub (and this library) where
-// the archive lies and which kind of executable it is, so nothing has to scan
-// the stub for header-like bytes. It follows the archive's end mark, where LHA
-// readers stop, so other tools never see it.
+// The archive lies inside the stub (sfx/run_layout.h); the trailer tells the
+// stub (and this library) where and which kind of executable it is, so nothing
+// has to scan for header-like bytes. LHA readers stop at the archive's end mark
+// and never reach it.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,8 @@ inline void encodeSfxTrailer(const SfxTrailer& t, uint8_t out[kSfxTrailerSize]) 
 }
 
 // The trailer of a file of `fileSize` bytes whose last 32 bytes are `in`, or
-// nullopt when they are not one (or point outside the file).
+// nullopt when they are not one (or point outside the file before it). Older
+// .run files, whose archive ran up to the trailer, read the same way.
 inline std::optional<SfxTrailer> decodeSfxTrailer(const uint8_t in[kSfxTrailerSize],
                                                   uint64_t fileSize) {
     if (std::memcmp(in, kSfxMagic, sizeof kSfxMagic) != 0) return std::nullopt;
@@ -57,7 +58,7 @@ inline std::optional<SfxTrailer> decodeSfxTrailer(const uint8_t in[kSfxTrailerSi
         return std::nullopt;
     t.kind = static_cast<SfxKind>(in[24]);
     if (fileSize < kSfxTrailerSize || t.archiveOffset > fileSize - kSfxTrailerSize ||
-        t.archiveSize != fileSize - kSfxTrailerSize - t.archiveOffset)
+        t.archiveSize > fileSize - kSfxTrailerSize - t.archiveOffset)
         return std::nullopt;
     return t;
 }

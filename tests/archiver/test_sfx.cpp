@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
+#include "sfx/run_layout.h"
 #include "sfx/sfx_trailer.h"
 #include "tests/archiver/test_support.h"
 
@@ -219,6 +221,52 @@ TEST(SelfExtracting, StubIsStaticAndSmall) {
     ProcessResult r = runProcess({(d.path() / "stub").string()});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("書庫"), std::string::npos) << r.err;
+}
+
+// lhasa looks for an archive only in the first 64 KiB of a file: it finds the
+// one in a .run because the archive comes right after the stub's ELF headers.
+TEST(SelfExtracting, LhasaListsAndExtractsARun) {
+    if (!fs::exists("/usr/bin/lhasa")) GTEST_SKIP() << "lhasa is not installed";
+    Fixture f;
+    ASSERT_EQ(Library::instance().run("s  -gw2 " + Q(f.archive.string())).code, UNLHA_OK);
+    const fs::path run = f.own / "own.run";
+    ProcessResult l = runProcess({"/usr/bin/lhasa", "l", run.string()});
+    EXPECT_EQ(l.status, 0) << l.out << l.err;
+    EXPECT_NE(l.out.find("own/sub/b.txt"), std::string::npos) << l.out;
+    TempDir out;
+    ProcessResult x = lhasaExtract(run, out.path());
+    ASSERT_EQ(x.status, 0) << x.out << x.err;
+    EXPECT_EQ(asciiOnly(snapshot(out.path())), asciiOnly(f.source));
+}
+
+// A stub laid out otherwise than expected still makes a working layout: the
+// archive after the whole stub, as plainly appended.
+TEST(SelfExtracting, AStubOfAnotherShapeGetsTheArchiveAppended) {
+    const std::string stub = readFile(TOLVEK_SFX_STUB);
+    const std::vector<uint8_t> notElf(5000, 0x90);
+    std::vector<uint8_t> oneSegment(stub.begin(), stub.end());
+    // Every segment at offset 0: nothing to move behind the archive.
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, oneSegment.data(), sizeof eh);
+    for (int i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        std::memcpy(&ph, oneSegment.data() + eh.e_phoff + i * sizeof ph, sizeof ph);
+        ph.p_offset = 0;
+        std::memcpy(oneSegment.data() + eh.e_phoff + i * sizeof ph, &ph, sizeof ph);
+    }
+    for (const std::vector<uint8_t>* bytes : {&notElf, &std::as_const(oneSegment)}) {
+        const sfx::RunLayout l = sfx::layOutRun(*bytes, 1234);
+        EXPECT_EQ(l.head, *bytes);
+        EXPECT_TRUE(l.rest.empty());
+        EXPECT_EQ(l.archiveOffset, bytes->size());
+        EXPECT_EQ(l.archiveSpan, 1234u);
+    }
+    // Ours: the archive right after the headers, the segments a whole page count later.
+    const std::span<const uint8_t> ours(reinterpret_cast<const uint8_t*>(stub.data()), stub.size());
+    const sfx::RunLayout l = sfx::layOutRun(ours, 1234);
+    EXPECT_LT(l.archiveOffset, 64u * 1024);
+    EXPECT_EQ(l.archiveSpan % 4096, 0u);
+    EXPECT_EQ(l.head.size() + l.rest.size(), stub.size());
 }
 
 // The stub carries all it needs: in a root that holds nothing but the .run (no
