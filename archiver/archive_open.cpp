@@ -48,8 +48,8 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
     return OpenedArchive{std::move(reader.value()), *trailer};
 }
 
-std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader,
-                                        const std::string& archiveName) {
+std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName,
+                                        ProgressTracker& progress) {
     std::vector<lzh::Member> members;
     for (;;) {
         auto m = reader.next();
@@ -61,8 +61,10 @@ std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader,
                 e.member.empty() ? f.detail() : "at " + e.member + ": " + f.detail());
         }
         if (!m->has_value()) break;
+        if (!progress.atMember((**m).path)) throw cancelledFailure(archiveName);
         members.push_back(std::move(**m));
     }
+    reader.rewind();
     return members;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "archiver/progress_tracker.h"
 #include "lzh/archive_reader.h"
 #include "sfx/sfx_trailer.h"
 
@@ -20,8 +21,10 @@ struct OpenedArchive {
 // Throws CommandFailure: NOT_FOUND when missing, BAD_ARCHIVE when not LZH.
 OpenedArchive openArchive(const std::filesystem::path& path);
 
-// Every member header, checked; throws BAD_ARCHIVE naming the archive.
-std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName);
+// Every member header, checked; throws BAD_ARCHIVE naming the archive, and
+// cancelled when the callback asks to stop at a member. Leaves the reader rewound.
+std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName,
+                                        ProgressTracker& progress);
 
 // "name" -> "name.LZH" when its last component has no dot; otherwise unchanged.
 std::string withArchiveExtension(const std::string& name);

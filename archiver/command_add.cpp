@@ -69,7 +69,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         if (old->selfExtracting())
             throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "自己解凍ファイルには追加できません",
                                  archiveName);
-        oldMembers = readAllMembers(old->reader, archiveName);
+        oldMembers = readAllMembers(old->reader, archiveName, progress);
         mode = ast.st_mode & 07777;
     } else if (errno != ENOENT) {
         throw failureFromError(lzh::ioError(errno, "stat"), archiveName);
@@ -136,9 +136,10 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     uint64_t originalTotal = 0, packedTotal = 0;
     size_t copied = 0;
     for (const Step& step : plan) {
-        // Between members too: a folder of many small files never makes next() wait.
-        if (!progress.pump())
-            throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, archiveName);
+        // At every member: a folder of many small files never makes next() wait.
+        if (!progress.atMember(step.copy ? oldMembers[step.index].path
+                                         : toCompress[step.index].path))
+            throw cancelledFailure(archiveName);
         if (step.copy) {
             const lzh::Member& m = oldMembers[step.index];
             if (auto s = writer.copyMember(old->reader.source(), m); !s)
@@ -147,7 +148,6 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
             continue;
         }
         const lzh::SourceEntry& e = toCompress[step.index];
-        progress.setCurrent(e.path);
         auto prepared = compressor.next();
         if (!prepared)
             throw failureFromError(prepared.error(),
@@ -163,8 +163,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     }
     if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
-    if (!progress.pump(true))
-        throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, archiveName);
+    if (!progress.pump(true)) throw cancelledFailure(archiveName);
     out.commit();
 
     report.line("書庫 " + text::maskName(archiveName) +

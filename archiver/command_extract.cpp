@@ -58,24 +58,22 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
         names.insert(n);
     }
 
+    OpenedArchive opened = openArchive(archiveName);
     uint64_t total = 0;
     std::set<std::string> matched;
-    {
-        OpenedArchive scan = openArchive(archiveName);
-        for (const auto& m : readAllMembers(scan.reader, archiveName)) {
-            if (!chosen(names, m.path)) continue;
-            total += m.packedSize;  // the decoders report compressed bytes read
-            for (const auto& n : names)
-                if (chosen({n}, m.path)) matched.insert(n);
-        }
+    for (const auto& m : readAllMembers(opened.reader, archiveName, progress)) {
+        if (!chosen(names, m.path)) continue;
+        total += m.packedSize;  // the decoders report compressed bytes read
+        for (const auto& n : names)
+            if (chosen({n}, m.path)) matched.insert(n);
     }
     for (const auto& n : names)
         if (!matched.count(n))
             throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫にその名前のものがありません", n);
 
     prepareDestination(destName);
-    OpenedArchive opened = openArchive(archiveName);
     progress.setTotal(total);
+    progress.setCurrent(archiveName);  // not the last header read
     progress.pump(true);
 
     lzh::ExtractOptions options;

@@ -42,4 +42,8 @@ CommandFailure failureFromError(const lzh::Error& e, const std::string& file) {
                           e.member.empty() ? file : e.member, detail);
 }
 
+CommandFailure cancelledFailure(const std::string& file) {
+    return failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, file);
+}
+
 }  // namespace archiver

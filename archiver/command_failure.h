@@ -42,4 +42,7 @@ int codeForError(const lzh::Error& e) noexcept;
 // A CommandFailure for an engine error met while working on `file`.
 CommandFailure failureFromError(const lzh::Error& e, const std::string& file);
 
+// What a command throws once the progress callback has asked to stop.
+CommandFailure cancelledFailure(const std::string& file);
+
 }  // namespace archiver

@@ -5,10 +5,10 @@
 
 namespace archiver {
 
-int runList(const Options& o, ProgressTracker&, Report& report) {
+int runList(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = o.paths[0];
     OpenedArchive opened = openArchive(archiveName);
-    std::vector<lzh::Member> members = readAllMembers(opened.reader, archiveName);
+    std::vector<lzh::Member> members = readAllMembers(opened.reader, archiveName, progress);
     uint64_t original = 0, packed = 0;
     for (const auto& m : members) {
         original += m.originalSize;

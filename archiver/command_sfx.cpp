@@ -36,7 +36,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     OpenedArchive opened = openArchive(archive);
     if (opened.selfExtracting())
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "既に自己解凍ファイルです", archiveName);
-    const size_t memberCount = readAllMembers(opened.reader, archiveName).size();
+    const size_t memberCount = readAllMembers(opened.reader, archiveName, progress).size();
 
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -75,9 +75,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
         write(buf.data(), *got);
         left -= *got;
         progress.add(*got);
-        if (!progress.pump())
-            throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}},
-                                   target.string());
+        if (!progress.pump()) throw cancelledFailure(target.string());
     }
     const std::vector<uint8_t> zeros(layout.archiveSpan - archiveSize);
     write(zeros.data(), zeros.size());
@@ -87,8 +85,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     sfx::encodeSfxTrailer({layout.archiveOffset, archiveSize, o.sfxKind}, trailer);
     write(trailer, sizeof trailer);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), target.string());
-    if (!progress.pump(true))
-        throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, target.string());
+    if (!progress.pump(true)) throw cancelledFailure(target.string());
     out.commit();
 
     report.line("自己解凍ファイル " + text::maskName(target.string()) + " を作成しました。");

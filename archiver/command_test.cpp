@@ -8,14 +8,13 @@ namespace archiver {
 
 int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = o.paths[0];
-    uint64_t total = 0;
-    {
-        OpenedArchive scan = openArchive(archiveName);
-        // The decoders report compressed bytes read.
-        for (const auto& m : readAllMembers(scan.reader, archiveName)) total += m.packedSize;
-    }
     OpenedArchive opened = openArchive(archiveName);
+    uint64_t total = 0;
+    // The decoders report compressed bytes read.
+    for (const auto& m : readAllMembers(opened.reader, archiveName, progress))
+        total += m.packedSize;
     progress.setTotal(total);
+    progress.setCurrent(archiveName);  // not the last header read
     progress.pump(true);
     lzh::ExtractOptions options;
     followProgress(options, progress);

@@ -45,6 +45,13 @@ class ProgressTracker {
     // calling thread only. Returns false once the caller has asked to cancel.
     bool pump(bool force = false);
 
+    // The check every command makes at every member: names it as the current
+    // file, gives the callback its turn, and says whether to go on.
+    bool atMember(std::string_view name) {
+        setCurrent(name);
+        return pump();
+    }
+
     bool active() const { return cb_ != nullptr; }
 
   private:

@@ -45,6 +45,10 @@ CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user)
     CommandResult result;
     try {
         ProgressTracker progress(cb, user);
+        // Before the archive is opened: whatever that costs, the caller hears at once.
+        const std::string archive = options.paths.empty() ? std::string() : options.paths[0];
+        progress.setCurrent(archive);
+        if (!progress.pump(true)) throw cancelledFailure(archive);
         Report report;
         switch (options.command) {
             case Command::Add:

@@ -23,9 +23,7 @@ WriterLock::WriterLock(const std::filesystem::path& folder, ProgressTracker& pro
     if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     progress.setCurrent(kWaitingForWriter);
     for (bool first = true;; first = false) {
-        if (!progress.pump(first))
-            throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}},
-                                   folder.string());
+        if (!progress.pump(first)) throw cancelledFailure(folder.string());
         std::this_thread::sleep_for(kRetry);
         if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     }

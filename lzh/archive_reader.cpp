@@ -2,6 +2,7 @@
 // with its size and CRC checked.
 #include "lzh/archive_reader.h"
 
+#include "lzh/archive_start.h"
 #include "lzh/decoder.h"
 #include "lzh/header_reader.h"
 #include "lzh/method_table.h"

@@ -27,6 +27,9 @@ class ArchiveReader {
     // data of members that were not decoded.
     Status decode(const Member& m, ByteSink& out, const ProgressFn& progress = {});
 
+    // Back to the first member, to walk the archive again without reopening it.
+    void rewind() { nextHeader_ = start_; }
+
     SeekableSource& source() { return *source_; }
     uint64_t archiveStart() const { return start_; }  // size of a self-extracting stub
 

@@ -94,7 +94,10 @@ void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, Extract
         if (!*next) return;
         const Member& m = **next;
         if (o.select && !o.select(m)) continue;
-        if (o.onMember) o.onMember(m);
+        if (o.onMember && !o.onMember(m)) {
+            report.fatal = Error{ErrorKind::Cancelled, "cancelled", 0, m.path};
+            return;
+        }
         report.entries.push_back(resultFor(m));
         if (!one(m, report.entries.back())) return;
     }

@@ -48,8 +48,9 @@ struct ExtractOptions {
     ProgressFn progress;  // bytes of member data decoded
     // Called before each member; false skips it. Empty: every member.
     std::function<bool(const Member&)> select;
-    // Called with each member as it starts, for a "current file" display.
-    std::function<void(const Member&)> onMember;
+    // Called with each chosen member as it starts, for a "current file" display;
+    // false stops the walk there (Cancelled), even between members that hold no data.
+    std::function<bool(const Member&)> onMember;
     bool restoreTimes = true;
     bool restorePermissions = true;  // Unix mode bits, masked to 0777 and by umask semantics
 };

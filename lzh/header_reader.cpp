@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <vector>
 
 #include "lzh/header_levels.h"
-#include "lzh/method_table.h"
 #include "lzh/name_codec.h"
 
 namespace lzh {
@@ -18,8 +16,6 @@ namespace {
 constexpr uint8_t kDosDirectory = 0x10;
 constexpr uint64_t kFiletimeUnixEpoch = 116444736000000000ull;  // 100 ns ticks from 1601 to 1970
 constexpr uint64_t kFiletimeTicksPerSecond = 10000000;
-// How far into a self-extracting file the first header is looked for.
-constexpr size_t kSfxScanBytes = 256 * 1024;
 
 // Level-0/1 stamps are local time without a zone, as MS-DOS kept it.
 std::optional<int64_t> dosTimeToUnix(uint32_t stamp) {
@@ -122,17 +118,6 @@ void finishMember(ParsedHeader& p) {
     }
 }
 
-bool looksLikeMethod(const uint8_t* m) {
-    return m[0] == '-' && m[4] == '-' && (m[1] == 'l' || m[1] == 'p');
-}
-
-// Bytes after the end mark that still count as "the archive ends the file"
-// (transfer padding).
-constexpr uint64_t kTrailingSlack = 1024;
-constexpr int kMaxChainWalk = 100000;
-
-bool chainReachesEnd(SeekableSource& in, uint64_t off);
-
 }  // namespace
 
 Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
@@ -169,50 +154,6 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
     finishMember(p);
     p.member.headerOffset = start;
     return std::optional<Member>(std::move(p.member));
-}
-
-namespace {
-
-bool chainReachesEnd(SeekableSource& in, uint64_t off) {
-    uint64_t pos = off;
-    for (int i = 0; i < kMaxChainWalk; ++i) {
-        if (pos > in.size() || !in.seek(pos)) return false;
-        auto m = readMemberHeader(in);
-        if (!m) return false;
-        if (!*m) return in.size() - std::min(in.tell(), in.size()) <= kTrailingSlack;
-        if ((*m)->packedSize > in.size()) return false;
-        pos = (*m)->dataOffset() + (*m)->packedSize;
-    }
-    return false;
-}
-
-}  // namespace
-
-std::optional<uint64_t> findArchiveStart(SeekableSource& in) {
-    uint64_t limit = std::min<uint64_t>(in.size(), kSfxScanBytes);
-    std::vector<uint8_t> buf(static_cast<size_t>(limit));
-    if (auto s = in.seek(0); !s) return std::nullopt;
-    auto got = readFully(in, buf.data(), buf.size());
-    if (!got) return std::nullopt;
-    buf.resize(*got);
-    // A candidate must look like a method id at offset 2 and then parse as a
-    // whole header (checksum or CRC included). Stubs may carry small archives
-    // of their own (LhASfx keeps its usage text so), so the candidate whose
-    // chain of members runs to the end of the file wins; the first valid one
-    // is the fallback.
-    std::optional<uint64_t> firstValid;
-    for (size_t off = 0; off + kHeadBytes <= buf.size(); ++off) {
-        const uint8_t* p = buf.data() + off;
-        if (!looksLikeMethod(p + 2) || p[20] > 3) continue;
-        if (auto s = in.seek(off); !s) return std::nullopt;
-        auto m = readMemberHeader(in);
-        if (!m || !*m) continue;
-        const Member& mem = **m;
-        if (mem.dataOffset() + mem.packedSize > in.size() || !methodFromId(mem.method)) continue;
-        if (!firstValid) firstValid = off;
-        if (chainReachesEnd(in, off)) return off;
-    }
-    return firstValid;
 }
 
 }  // namespace lzh

@@ -18,8 +18,4 @@ namespace lzh {
 // positioned at the member's data.
 Expected<std::optional<Member>> readMemberHeader(SeekableSource& in);
 
-// Offset of the first header in a self-extracting file (a stub followed by an
-// archive), or nullopt when none is found in the scanned prefix.
-std::optional<uint64_t> findArchiveStart(SeekableSource& in);
-
 }  // namespace lzh

@@ -21,11 +21,14 @@ struct Changer {
     bool done = false;
 };
 
-// The first report comes before any file is read: the change falls inside the call.
-int changeOnFirstReport(void* user, const char*, unsigned long long, unsigned long long) {
+// The first report naming the file comes after it was collected and before it
+// is read: the change falls between the two looks at it.
+int changeWhenNamed(void* user, const char* file, unsigned long long, unsigned long long) {
     auto* c = static_cast<Changer*>(user);
-    if (!c->done && c->change->apply) c->change->apply(c->file);
-    c->done = true;
+    if (!c->done && c->file.filename() == file) {
+        if (c->change->apply) c->change->apply(c->file);
+        c->done = true;
+    }
     return 0;
 }
 
@@ -53,9 +56,10 @@ TEST(ChangedSource, AFileChangedWhileReadIsNamedAndTheResultIsNotSuccess) {
         const std::string cmd = "a " + Q(d.str() + "/x.LZH") + " " + Q(changing.string()) + " " +
                                 Q(d.str() + "/steady.txt");
         char out[4096];
-        int code = Library::instance().unlhaEx(nullptr, cmd.c_str(), out, sizeof out,
-                                               changeOnFirstReport, &c);
+        int code =
+            Library::instance().unlhaEx(nullptr, cmd.c_str(), out, sizeof out, changeWhenNamed, &c);
         const std::string report = out;
+        EXPECT_TRUE(c.done);
         EXPECT_EQ(engineNames(d.path() / "x.LZH"),
                   (std::vector<std::string>{"changing.txt", "steady.txt"}));
         const bool changed = static_cast<bool>(change.apply);

@@ -1,6 +1,8 @@
 // test_progress.cpp - UnlhaEx's callback: what it is told, and cancelling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "tests/archiver/test_support.h"
@@ -14,7 +16,10 @@ struct Recorder {
     bool fromOtherThread = false;
     bool wentBack = false;
     unsigned long long lastDone = 0, total = 0;
-    int cancelAfter = -1;  // cancel on this call (counting from 1); -1 never
+    int cancelAfter = -1;        // cancel on this call (counting from 1); -1 never
+    std::string cancelAtSecond;  // cancel when this file is named the second time
+    // Held on every call, so that no report falls inside the tracker's interval.
+    std::chrono::milliseconds pause{0};
     std::vector<std::string> files;
 
     static int cb(void* self, const char* file, unsigned long long done, unsigned long long total) {
@@ -25,6 +30,10 @@ struct Recorder {
         r->lastDone = done;
         r->total = total;
         r->files.emplace_back(file);
+        std::this_thread::sleep_for(r->pause);
+        if (!r->cancelAtSecond.empty() &&
+            std::count(r->files.begin(), r->files.end(), r->cancelAtSecond) == 2)
+            return 1;
         return r->cancelAfter == r->calls ? 1 : 0;
     }
 };
@@ -87,6 +96,34 @@ TEST(Progress, CancelRemovesWhatWasBeingWrittenAndKeepsTheEarlierArchive) {
     EXPECT_EQ(s.code, UNLHA_ERR_CANCELLED) << s.report;
     EXPECT_FALSE(fs::exists(d.path() / "c.run"));
     EXPECT_TRUE(tempLeftovers(d.path()).empty());
+}
+
+TEST(Progress, EAndTStopAtAMemberThatHoldsNoData) {
+    TempDir d;
+    for (const char* name : {"a", "b", "c"}) writeFile(d.path() / "src" / name, "");
+    const std::string archive = d.str() + "/empty.LZH";
+    ASSERT_EQ(
+        Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/src/") + " a b c").code,
+        UNLHA_OK);
+    // "b" is named once while the headers are read, and again when its turn comes.
+    struct Case {
+        const char* command;
+        std::string line;
+    };
+    const Case cases[] = {{"e", "e " + Q(archive) + " " + Q(d.str() + "/out/")},
+                          {"t", "t " + Q(archive)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Recorder rec;
+        rec.cancelAtSecond = "b";
+        rec.pause = std::chrono::milliseconds(55);
+        auto r = runEx(c.line, rec);
+        EXPECT_EQ(r.code, UNLHA_ERR_CANCELLED) << r.report;
+        EXPECT_EQ(std::count(rec.files.begin(), rec.files.end(), "c"), 1) << "went on after b";
+    }
+    EXPECT_TRUE(fs::exists(d.path() / "out/a"));
+    EXPECT_FALSE(fs::exists(d.path() / "out/b"));
+    EXPECT_FALSE(fs::exists(d.path() / "out/c"));
 }
 
 TEST(Progress, WithoutCallbackUnlhaExIsUnlha) {

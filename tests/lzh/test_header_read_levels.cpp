@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lzh/archive_start.h"
 #include "lzh/header_reader.h"
 #include "test_read_support.h"
 

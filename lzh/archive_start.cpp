@@ -1,0 +1,103 @@
+// archive_start.cpp - candidate headers, and the chains of members that follow them.
+//
+// A candidate must look like a method id at offset 2 and then parse as a whole
+// header (checksum or CRC included). Stubs may carry small archives of their
+// own (LhASfx keeps its usage text so), so the candidate whose chain of members
+// runs to the end of the file wins; the first valid one is the fallback.
+// Chains from different candidates soon meet (every member of an archive is a
+// candidate), so what each position leads to is remembered: without that, a
+// damaged archive whose chain never reaches the end costs a walk per member.
+#include "lzh/archive_start.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "lzh/header_levels.h"
+#include "lzh/header_reader.h"
+#include "lzh/method_table.h"
+
+namespace lzh {
+namespace {
+
+// Where stubs end in practice (lhasa looks as far); a larger stub needs a trailer.
+constexpr size_t kScanBytes = 256 * 1024;
+// Bytes after the end mark that still count as "the archive ends the file"
+// (transfer padding).
+constexpr uint64_t kTrailingSlack = 1024;
+// The position of the level byte in every header level.
+constexpr size_t kLevelOffset = 20;
+constexpr uint8_t kHighestLevel = 3;
+
+bool looksLikeMethod(const uint8_t* m) {
+    return m[0] == '-' && m[4] == '-' && (m[1] == 'l' || m[1] == 'p');
+}
+
+class ChainWalker {
+  public:
+    explicit ChainWalker(SeekableSource& in) : in_(in) {}
+
+    struct Position {
+        bool candidate = false;   // a whole header whose data fits, of a known method
+        bool reachesEnd = false;  // its chain of members ends the file
+    };
+
+    // Reads each header at most once, however many chains pass through it.
+    Position at(uint64_t start) {
+        std::vector<uint64_t> walked;
+        std::vector<bool> candidates;
+        bool reachesEnd = false;
+        for (uint64_t pos = start;;) {
+            if (auto k = known_.find(pos); k != known_.end()) {
+                reachesEnd = k->second.reachesEnd;
+                break;
+            }
+            walked.push_back(pos);
+            candidates.push_back(false);
+            if (pos > in_.size() || !in_.seek(pos)) break;
+            auto m = readMemberHeader(in_);
+            if (!m) break;
+            if (!*m) {
+                reachesEnd = in_.size() - std::min(in_.tell(), in_.size()) <= kTrailingSlack;
+                break;
+            }
+            const Member& mem = **m;
+            if (mem.packedSize > in_.size()) break;
+            candidates.back() = mem.dataOffset() + mem.packedSize <= in_.size() &&
+                                methodFromId(mem.method).has_value();
+            pos = mem.dataOffset() + mem.packedSize;
+            if (pos <= walked.back()) break;  // a chain only moves forward
+        }
+        for (size_t i = 0; i < walked.size(); ++i)
+            known_[walked[i]] = Position{candidates[i], reachesEnd};
+        return known_[start];
+    }
+
+  private:
+    SeekableSource& in_;
+    std::unordered_map<uint64_t, Position> known_;
+};
+
+}  // namespace
+
+std::optional<uint64_t> findArchiveStart(SeekableSource& in) {
+    uint64_t limit = std::min<uint64_t>(in.size(), kScanBytes);
+    std::vector<uint8_t> buf(static_cast<size_t>(limit));
+    if (auto s = in.seek(0); !s) return std::nullopt;
+    auto got = readFully(in, buf.data(), buf.size());
+    if (!got) return std::nullopt;
+    buf.resize(*got);
+    ChainWalker chains(in);
+    std::optional<uint64_t> firstValid;
+    for (size_t off = 0; off + kHeadBytes <= buf.size(); ++off) {
+        const uint8_t* p = buf.data() + off;
+        if (!looksLikeMethod(p + 2) || p[kLevelOffset] > kHighestLevel) continue;
+        ChainWalker::Position at = chains.at(off);
+        if (!at.candidate) continue;
+        if (!firstValid) firstValid = off;
+        if (at.reachesEnd) return off;
+    }
+    return firstValid;
+}
+
+}  // namespace lzh
