@@ -204,6 +204,8 @@ TEST(SelfExtracting, NeverOverwritesAndRejectsDamage) {
 TEST(SelfExtracting, StubIsStaticAndSmall) {
     const std::string stub = readFile(TOLVEK_SFX_STUB);
     ASSERT_GT(stub.size(), sizeof(Elf64_Ehdr));
+    // Every .run carries it: a one-file .run stays a quarter of a megabyte.
+    EXPECT_LE(stub.size(), 256u * 1024) << "the stub grew: what did it pull in?";
     Elf64_Ehdr eh;
     std::memcpy(&eh, stub.data(), sizeof eh);
     ASSERT_EQ(std::memcmp(eh.e_ident, ELFMAG, SELFMAG), 0);
