@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,17 +47,31 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// "~" and "~/..." name the home folder, as a shell would have it.
+std::string expandHome(const std::string& path) {
+    if (path != "~" && path.rfind("~/", 0) != 0) return path;
+    const char* home = ::getenv("HOME");
+    if (home == nullptr || *home == '\0') return path;
+    return home + path.substr(1);
+}
+
+// Makes every missing level of `dir`, as the help promises.
 bool ensureFolder(const std::string& dir) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        error("展開先がフォルダーではありません: " + text::maskName(dir));
-        return false;
+    for (size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
+        const std::string level = dir.substr(0, end);
+        struct stat st {};
+        if (::stat(level.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                error("展開先がフォルダーではありません: " + text::maskName(level));
+                return false;
+            }
+        } else if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+            error("展開先のフォルダーを作れません: " + text::maskName(level) + " (" +
+                  text::describeError(lzh::ioError(errno, "mkdir")) + ")");
+            return false;
+        }
+        if (end == std::string::npos) return true;
     }
-    if (::mkdir(dir.c_str(), 0777) == 0) return true;
-    error("展開先のフォルダーを作れません: " + text::maskName(dir) + " (" + std::strerror(errno) +
-          ")");
-    return false;
 }
 
 int listMembers(lzh::ArchiveReader& reader) {
@@ -88,7 +102,7 @@ std::string askDestination(const std::string& fallback) {
     sfx::writeOut("展開先のフォルダーを入力してください (Enter のみで " + text::maskName(fallback) +
                   "): ");
     std::optional<std::string> answer = sfx::readLine();
-    return answer && !answer->empty() ? *answer : fallback;
+    return answer && !answer->empty() ? expandHome(*answer) : fallback;
 }
 
 }  // namespace
@@ -111,7 +125,7 @@ int main(int argc, char** argv) {
                 error("-d の後に展開先のフォルダーを指定してください");
                 return kExitUsage;
             }
-            dest = argv[++i];
+            dest = expandHome(argv[++i]);
         } else {
             error("知らない指定です: " + text::maskName(a) + " (--help で使い方を表示します)");
             return kExitUsage;

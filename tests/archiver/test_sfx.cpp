@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +170,75 @@ TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
     ProcessResult bad = runProcess({exe, "--bogus"});
     EXPECT_NE(bad.status, 0);
     EXPECT_NE(bad.err.find("エラー"), std::string::npos);
+}
+
+// Runs the executable on a terminal and gives `answer` at its prompt.
+int answerThePrompt(const fs::path& exe, const std::string& answer, std::string& screen) {
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    screen = readTerminal(master, "展開先");
+    const std::string line = answer + "\n";
+    if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
+    screen += readTerminal(master, "");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SelfExtracting, MakesEveryMissingLevelOfTheDestinationAndExpandsHome) {
+    Fixture f;
+    ASSERT_EQ(Library::instance()
+                  .run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
+                  .code,
+              UNLHA_OK);
+    TempDir home, cwd;
+    const fs::path exe = copyAlone(f.own / "own.run", cwd.path() / "exe");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.str().c_str(), 1);
+    struct Case {
+        const char* what;
+        std::string given;
+        bool atPrompt;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"relative, three new levels", "a/b/c", false, cwd.path() / "a/b/c"},
+        {"absolute, one level there", (cwd.path() / "a/x/y").string(), false, cwd.path() / "a/x/y"},
+        {"home", "~/h1/h2", false, home.path() / "h1/h2"},
+        {"home at the prompt", "~/p1/p2", true, home.path() / "p1/p2"},
+        {"new levels at the prompt", (cwd.path() / "q1/q2/q3").string(), true,
+         cwd.path() / "q1/q2/q3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said;
+        int status = -1;
+        if (c.atPrompt) {
+            status = answerThePrompt(exe, c.given, said);
+        } else {
+            ProcessResult r = runProcess({exe.string(), "-d", c.given}, cwd.path());
+            status = r.status;
+            said = r.err;
+        }
+        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(snapshot(c.expected), f.source);
+    }
+    writeFile(cwd.path() / "file", "x");
+    ProcessResult blocked = runProcess({exe.string(), "-d", "file/sub"}, cwd.path());
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("展開先がフォルダーではありません: file"), std::string::npos)
+        << blocked.err;
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST(SelfExtracting, NeverOverwritesAndRejectsDamage) {
