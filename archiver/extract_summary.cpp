@@ -1,6 +1,8 @@
 // extract_summary.cpp - counting outcomes and choosing the result code.
 #include "archiver/extract_summary.h"
 
+#include <algorithm>
+
 #include "archiver/command_failure.h"
 #include "text/outcome_text.h"
 
@@ -88,6 +90,10 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
                     (r.fatal->member.empty() ? "" : ": " + text::maskName(r.fatal->member)));
         if (!r.fatal->detail.empty()) report.line("詳細: " + text::maskName(r.fatal->detail));
     }
+    // Said once, as GNU tar does: which names they were shows in the lines below.
+    if (!testing && std::any_of(r.entries.begin(), r.entries.end(),
+                                [](const lzh::EntryResult& e) { return e.madeRelative; }))
+        report.line("先頭の区切りやドライブを取り除き、展開先からの相対パスにした名前があります。");
     for (const auto& e : r.entries)
         if (std::string line = text::outcomeLine(e); !line.empty()) report.line("  " + line);
     for (const auto& e : r.entries)

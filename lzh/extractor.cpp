@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <set>
 
 #include "lzh/decoder.h"
+#include "lzh/macbinary_sink.h"
 #include "lzh/method_table.h"
 #include "lzh/output_tree.h"
 #include "lzh/safe_path.h"
@@ -43,6 +45,7 @@ struct PendingLink {
 EntryResult resultFor(const Member& m) {
     EntryResult r;
     r.path = m.path;
+    r.madeRelative = m.madeRelative;
     r.type = m.type;
     r.originalSize = m.originalSize;
     r.packedSize = m.packedSize;
@@ -93,6 +96,8 @@ void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, Extract
         }
         if (!*next) return;
         const Member& m = **next;
+        // The root folder of a name stored with a leading separator: nothing to make.
+        if (m.type == EntryType::Directory && m.path.empty()) continue;
         if (o.select && !o.select(m)) continue;
         if (o.onMember && !o.onMember(m)) {
             report.fatal = Error{ErrorKind::Cancelled, "cancelled", 0, m.path};
@@ -153,9 +158,25 @@ class Extraction {
                 links_.push_back({index, *parts, m.linkTarget, m.mtime});
                 return true;
             case EntryType::File:
+                if (!claimName(*parts, r)) return true;
                 return extractFile(m, *parts, r);
         }
         return true;
+    }
+
+    // Two members may come to one name (a name stored both with and without a
+    // leading "/", names that differ only in what no encoding reads); the file
+    // met first keeps it (links come after every file) and the other is
+    // reported, never written over it.
+    bool claimName(const std::vector<std::string>& parts, EntryResult& r) {
+        std::string joined;
+        for (const auto& c : parts) joined += "/" + c;
+        if (claimed_.insert(std::move(joined)).second) return true;
+        r.sameNameAsAnother = true;
+        r.outcome = EntryOutcome::KeptExisting;
+        r.error =
+            Error{ErrorKind::Exists, "another member came out under the same name", 0, r.path};
+        return false;
     }
 
     bool extractFile(const Member& m, const std::vector<std::string>& parts, EntryResult& r) {
@@ -179,7 +200,14 @@ class Extraction {
             return true;
         }
         SparseFileSink sink(temp->fd.get());
-        Status s = reader_.decode(m, sink, o_.progress);
+        Status s;
+        if (mayHoldMacBinary(m)) {
+            MacBinarySink dataFork(sink, m);
+            s = reader_.decode(m, dataFork, o_.progress);
+            if (s) s = dataFork.finish();
+        } else {
+            s = reader_.decode(m, sink, o_.progress);
+        }
         if (s) s = sink.finish();
         if (s && o_.restoreTimes && m.mtime) setTimes(temp->fd.get(), nullptr, *m.mtime, 0);
         if (s && ::close(temp->fd.release()) != 0) s = ioError(errno, "close " + name, m.path);
@@ -200,6 +228,7 @@ class Extraction {
     void makeLinks(ExtractReport& report) {
         for (const PendingLink& l : links_) {
             EntryResult& r = report.entries[l.entry];
+            if (!claimName(l.components, r)) continue;
             std::string name;
             for (size_t i = 0; i < l.components.size(); ++i)
                 name += (i ? "/" : "") + l.components[i];
@@ -251,6 +280,7 @@ class Extraction {
     uint32_t umask_;
     std::vector<PendingDir> dirs_;
     std::vector<PendingLink> links_;
+    std::set<std::string> claimed_;  // names given to a file or a link so far
 };
 
 }  // namespace

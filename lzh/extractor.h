@@ -1,9 +1,11 @@
 // extractor.h - extracts or tests a whole archive with the safety rules.
 //
-// Promises: nothing is created outside `dest` (absolute names, "..", and links
-// that lead out are refused and named); an existing file is never overwritten
-// (it is kept and reported); a member that fails its CRC or is cut short does
-// not remain on disk; the other members still extract after one fails.
+// Promises: nothing is created outside `dest` (absolute names are taken
+// relative to it; "..", and links that lead out are refused and named); an
+// existing file is never overwritten (it is kept and reported), nor one another
+// member wrote; a member that fails its CRC or is cut short does not
+// remain on disk; the other members still extract after one fails. Members of
+// the classic Mac tool that carry a MacBinary header come out as their data fork.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,8 @@ struct EntryResult {
     std::string method;
     EntryOutcome outcome = EntryOutcome::Extracted;
     std::optional<Error> error;
+    bool madeRelative = false;       // the stored name began with a separator or a drive
+    bool sameNameAsAnother = false;  // KeptExisting because another member took the name
 };
 
 struct ExtractReport {

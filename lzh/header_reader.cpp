@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string_view>
 
 #include "lzh/header_levels.h"
 #include "lzh/name_codec.h"
@@ -14,6 +15,12 @@ namespace lzh {
 namespace {
 
 constexpr uint8_t kDosDirectory = 0x10;
+constexpr uint8_t kUnix = 'U';
+constexpr uint8_t kMsDos = 'M';
+constexpr uint8_t kNoSystem = 0;
+constexpr uint8_t kAtari = 'a';
+constexpr uint8_t kLhark = ' ';
+constexpr uint8_t kOs2 = '2';
 constexpr uint64_t kFiletimeUnixEpoch = 116444736000000000ull;  // 100 ns ticks from 1601 to 1970
 constexpr uint64_t kFiletimeTicksPerSecond = 10000000;
 
@@ -43,14 +50,45 @@ std::string cutAtNul(std::string s) {
     return s;
 }
 
-// 0xFF and '\' separate components in every level's names. 0xFF is never part
-// of a CP932 or UTF-8 character, so it may be replaced before decoding; '\' may
-// be the second byte of a CP932 character, so it is replaced only after.
-std::string decodePathPart(std::string raw) {
-    std::replace(raw.begin(), raw.end(), '\xFF', '/');
-    std::string s = decodeLegacyName(raw);
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
+// Unix names hold "\" as an ordinary character; the other systems use it
+// between folders, and so does every level-0 header, whose one field is a path.
+bool backslashSeparates(const Member& m) { return m.level == 0 || m.osId != kUnix; }
+
+// MS-DOS and its kin knew no lower case; names that show none are lowered, as
+// the Unix LHA tools do, so "GPL-2.GZ" comes back as "gpl-2.gz".
+bool namesInCapitalsOnly(uint8_t osId) {
+    return osId == kMsDos || osId == kNoSystem || osId == kAtari || osId == kLhark || osId == kOs2;
+}
+
+void lowerAllCapitalName(Member& m) {
+    if (m.unicodeName || !namesInCapitalsOnly(m.osId) || !isValidUtf8(m.path)) return;
+    if (std::any_of(m.path.begin(), m.path.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return;
+    for (char& c : m.path)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+// Several Windows and Mac tools store "/name", "\name", "C:\name" or a whole
+// volume path; like every other reader, the name is taken relative. "."
+// components go; ".." stays for safe_path.h to refuse.
+std::string relativePath(const std::string& path, bool drives, bool& madeRelative) {
+    std::string_view rest(path);
+    if (drives && rest.size() >= 2 && rest[1] == ':' &&
+        ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
+        rest.remove_prefix(2);
+        madeRelative = true;
+    }
+    if (!rest.empty() && rest.front() == '/') madeRelative = true;
+    std::string out;
+    while (!rest.empty()) {
+        size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (!out.empty()) out += '/';
+        out += part;
+    }
+    return out;
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -65,16 +103,21 @@ void finishMember(ParsedHeader& p) {
     std::string rawDir = cutAtNul(p.dir);
     m.rawPath = joinPath(rawDir, rawName);
 
+    const bool backslash = backslashSeparates(m);
     std::string name, dir;
     if (p.ext.utf16Name || p.ext.utf16Dir) {
         m.unicodeName = true;
-        name = p.ext.utf16Name ? decodeUtf16Name(*p.ext.utf16Name) : decodePathPart(rawName);
-        dir = p.ext.utf16Dir ? decodeUtf16Name(*p.ext.utf16Dir) : decodePathPart(rawDir);
-        std::replace(name.begin(), name.end(), '\\', '/');
-        std::replace(dir.begin(), dir.end(), '\\', '/');
+        name = p.ext.utf16Name ? decodeUtf16Name(*p.ext.utf16Name)
+                               : decodeLegacyPath(rawName, backslash);
+        dir =
+            p.ext.utf16Dir ? decodeUtf16Name(*p.ext.utf16Dir) : decodeLegacyPath(rawDir, backslash);
+        if (backslash) {
+            std::replace(name.begin(), name.end(), '\\', '/');
+            std::replace(dir.begin(), dir.end(), '\\', '/');
+        }
     } else {
-        name = decodePathPart(rawName);
-        dir = decodePathPart(rawDir);
+        name = decodeLegacyPath(rawName, backslash);
+        dir = decodeLegacyPath(rawDir, backslash);
     }
     while (!dir.empty() && dir.back() == '/') dir.pop_back();
     std::string path = joinPath(dir, name);
@@ -102,7 +145,8 @@ void finishMember(ParsedHeader& p) {
     } else if (m.unixMode && (*m.unixMode & S_IFMT) == S_IFDIR && m.originalSize == 0) {
         m.type = EntryType::Directory;
     }
-    m.path = std::move(path);
+    m.path = relativePath(path, backslash, m.madeRelative);
+    lowerAllCapitalName(m);
 
     // Times: a Unix stamp wherever one is stored, else the DOS one (local time).
     if (m.level >= 2) {

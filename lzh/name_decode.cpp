@@ -15,12 +15,8 @@
 namespace lzh {
 namespace {
 
-bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size())
-        if (!readUtf8Sequence(s, i)) return false;
-    return true;
-}
+bool isCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isCp932Trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -41,6 +37,8 @@ void appendUtf8(std::string& out, uint32_t cp) {
 }
 
 constexpr uint32_t kReplacement = 0xFFFD;
+constexpr uint32_t kEscapedByteFirst = 0xDC80;  // unpaired surrogates that stand for bytes
+constexpr uint32_t kEscapedByteLast = 0xDCFF;
 
 // The whole of `raw` as CP932, or nullopt when some byte is part of no character.
 std::optional<std::string> decodeCp932(std::string_view raw) {
@@ -74,6 +72,30 @@ bool isAscii(std::string_view s) noexcept {
     return true;
 }
 
+bool isValidUtf8(std::string_view s) noexcept {
+    size_t i = 0;
+    while (i < s.size())
+        if (!readUtf8Sequence(s, i)) return false;
+    return true;
+}
+
+std::string decodeLegacyPath(std::string_view raw, bool backslashSeparates) {
+    std::string s(raw);
+    const bool utf8 = isValidUtf8(s);  // no UTF-8 sequence holds 0x5C
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b == 0xFF) {
+            s[i] = '/';
+        } else if (!utf8 && isCp932Lead(b) && i + 1 < s.size() &&
+                   isCp932Trail(static_cast<unsigned char>(s[i + 1]))) {
+            ++i;
+        } else if (b == '\\' && backslashSeparates) {
+            s[i] = '/';
+        }
+    }
+    return decodeLegacyName(s);
+}
+
 std::string decodeLegacyName(std::string_view raw) {
     if (isAscii(raw)) return std::string(raw);
     if (isValidUtf8(raw)) return std::string(raw);
@@ -96,6 +118,8 @@ std::string decodeUtf16Name(std::span<const uint8_t> utf16le) {
             } else {
                 appendUtf8(out, kReplacement);
             }
+        } else if (u >= kEscapedByteFirst && u <= kEscapedByteLast) {
+            out += static_cast<char>(u & 0xFF);
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             appendUtf8(out, kReplacement);
         } else {

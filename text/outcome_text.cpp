@@ -12,7 +12,9 @@ std::string outcomeLine(const lzh::EntryResult& entry) {
         case lzh::EntryOutcome::Extracted:
             return {};
         case lzh::EntryOutcome::KeptExisting:
-            return "既にあるので上書きせずに残しました: " + name;
+            return entry.sameNameAsAnother
+                       ? "書庫の中のほかのものと同じ名前になるので展開しませんでした: " + name
+                       : "既にあるので上書きせずに残しました: " + name;
         case lzh::EntryOutcome::Refused:
             return "展開先の外を指す名前なので展開しませんでした: " + name;
         case lzh::EntryOutcome::Unsupported:

@@ -157,9 +157,8 @@ TEST(BadInputEntry, HostileNamesAreRefusedAndNothingLandsOutside) {
         const char* name;
         bool namedOutside;  // refused as a name leaving the folder (not just a link trick)
     };
-    for (const Hostile h :
-         {Hostile{"abspath.lzh", true}, Hostile{"dotdot.lzh", true}, Hostile{"symlink1.lzh", false},
-          Hostile{"symlink2.lzh", false}, Hostile{"symlink3.lzh", false}}) {
+    for (const Hostile h : {Hostile{"dotdot.lzh", true}, Hostile{"symlink1.lzh", false},
+                            Hostile{"symlink2.lzh", false}, Hostile{"symlink3.lzh", false}}) {
         const char* name = h.name;
         if (!fs::exists(regression / name)) continue;
         SCOPED_TRACE(name);
@@ -181,6 +180,24 @@ TEST(BadInputEntry, HostileNamesAreRefusedAndNothingLandsOutside) {
             EXPECT_FALSE(target.is_absolute()) << e.path();
         }
     }
+}
+
+// An absolute name lands inside the destination, and the report says once that
+// names were made relative.
+TEST(BadInputEntry, AbsoluteNamesAreExtractedInsideAndSaidSo) {
+    const fs::path abspath = fs::path(TOLVEK_INTEROP_DIR) / "regression/abspath.lzh";
+    if (!fs::exists(abspath)) GTEST_SKIP() << "interop archives not present";
+    TempDir d;
+    auto c = Library::instance().run("e " + Q(abspath.string()) + " " + Q(d.str() + "/dest/"));
+    EXPECT_EQ(c.code, UNLHA_OK) << c.report;
+    EXPECT_TRUE(fs::is_regular_file(d.path() / "dest/tmp/absolute_path.txt"));
+    const std::string note =
+        "先頭の区切りやドライブを取り除き、展開先からの相対パスにした名前があります。";
+    const size_t at = c.report.find(note);
+    EXPECT_NE(at, std::string::npos) << c.report;
+    EXPECT_EQ(c.report.find(note, at + 1), std::string::npos) << "said more than once";
+    EXPECT_NE(c.report.find("tmp/absolute_path.txt"), std::string::npos) << c.report;
+    for (const auto& e : fs::directory_iterator(d.path())) EXPECT_EQ(e.path().filename(), "dest");
 }
 
 }  // namespace

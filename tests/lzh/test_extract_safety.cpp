@@ -63,7 +63,7 @@ struct Scratch {
 
 TEST(ExtractSafety, NamesThatLeaveTheDestinationAreRefusedAndNamed) {
     Scratch s;
-    auto report = s.extract({stored("/abs.txt", "x"), stored("evil.txt", "x", "../outside"),
+    auto report = s.extract({stored("/../abs.txt", "x"), stored("evil.txt", "x", "../outside"),
                              stored("ok.txt", "fine"), stored("x.txt", "x", "a/../../outside")});
     ASSERT_EQ(report.entries.size(), 4u);
     for (size_t i : {0u, 1u, 3u}) {
@@ -75,6 +75,35 @@ TEST(ExtractSafety, NamesThatLeaveTheDestinationAreRefusedAndNamed) {
     EXPECT_EQ(report.entries[2].outcome, EntryOutcome::Extracted);
     EXPECT_FALSE(report.ok());
     EXPECT_EQ(s.rootTree(), (std::vector<std::string>{"dest", "dest/ok.txt", "outside"}));
+}
+
+// Names stored absolute or with a drive land inside, marked; the root folder
+// entry such archives carry is skipped without a word; and when two members
+// come to one name the first stays and the second is reported as such.
+TEST(ExtractSafety, AbsoluteNamesLandInsideAndCollisionsAreReported) {
+    Scratch s;
+    MemberPlan root = stored("", "", "/");
+    root.method = "-lhd-";
+    MemberPlan dos = stored("C:\\WIN\\A.TXT", "dos");
+    dos.level = 0;
+    MemberPlan first = stored("\\same.txt", "first");
+    first.level = 0;
+    auto report = s.extract(
+        {root, stored("abs.txt", "abs", "/top"), dos, first, stored("same.txt", "second")});
+    ASSERT_EQ(report.entries.size(), 4u);
+    const std::pair<std::string, bool> expected[] = {
+        {"top/abs.txt", true}, {"win/a.txt", true}, {"same.txt", true}, {"same.txt", false}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(report.entries[i].path, expected[i].first) << i;
+        EXPECT_EQ(report.entries[i].madeRelative, expected[i].second) << i;
+    }
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(report.entries[i].outcome, EntryOutcome::Extracted);
+    EXPECT_EQ(report.entries[3].outcome, EntryOutcome::KeptExisting);
+    EXPECT_TRUE(report.entries[3].sameNameAsAnother);
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "same.txt"), bytesOf("first"));
+    EXPECT_EQ(s.rootTree(),
+              (std::vector<std::string>{"dest", "dest/same.txt", "dest/top", "dest/top/abs.txt",
+                                        "dest/win", "dest/win/a.txt", "outside"}));
 }
 
 TEST(ExtractSafety, APlantedLinkCannotCarryWritesOut) {

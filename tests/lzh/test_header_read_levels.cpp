@@ -47,7 +47,9 @@ TEST(HeaderRead, EveryLevelGivesTheSameEntry) {
         }
         s.stamp = level <= 1 ? 0x3C210000u : 1262304000u;  // 2010-01-01 00:00 local / UTC (TZ=UTC)
         lzh::Member m = readGood(s);
-        EXPECT_EQ(m.path, "SUBDIR/SUBDIR2/HELLO.TXT") << level;
+        // A level-0 header names no system, so its all-capital name is lowered.
+        EXPECT_EQ(m.path, level == 0 ? "subdir/subdir2/hello.txt" : "SUBDIR/SUBDIR2/HELLO.TXT")
+            << level;
         EXPECT_EQ(m.method, "-lh0-");
         EXPECT_EQ(m.level, level);
         EXPECT_EQ(m.type, EntryType::File);
@@ -105,10 +107,11 @@ TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
         EntryType type;
         std::string link;
     };
-    auto plan = [](int level, std::string name, std::string dir = {},
-                   std::string method = "-lh0-") {
+    auto plan = [](int level, std::string name, std::string dir = {}, std::string method = "-lh0-",
+                   uint8_t os = 'U') {
         MemberPlan s;
         s.level = level;
+        s.os = os;
         s.name = std::move(name);
         s.dir = std::move(dir);
         s.method = std::move(method);
@@ -119,6 +122,10 @@ TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
     MemberPlan link = plan(2, "link|../target/file", "", "-lhd-");
     link.ext = {{0x50, {0xFF, 0xA1}}};  // 0120777
     MemberPlan unixDir = plan(2, "", "tree/leaf", "-lhd-");
+    MemberPlan unixUtf16 = plan(2, "a_b", "", "-lh0-", 'U');
+    unixUtf16.ext = {{0x44, {'a', 0, '\\', 0, 'b', 0}}};
+    MemberPlan windowsUtf16 = plan(2, "a_b", "", "-lh0-", 'W');
+    windowsUtf16.ext = {{0x44, {'a', 0, '\\', 0, 'b', 0}}};
     const Case cases[] = {
         {"level-0 CP932 path with a 0x5C trail byte", plan(0, "\x95\x5C\\\x95\x5C.txt"),
          "\xE8\xA1\xA8/\xE8\xA1\xA8.txt", EntryType::File, ""},
@@ -137,12 +144,101 @@ TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
         {"symbolic link", link, "link", EntryType::Symlink, "../target/file"},
         {"escape sequences stay as data", plan(2, "\x1b]2;x\x07"), "\x1b]2;x\x07", EntryType::File,
          ""},
+        {"a backslash is a character in Unix level-2 names", plan(2, "a\\b.txt"), "a\\b.txt",
+         EntryType::File, ""},
+        {"and in Unix level-1 names", plan(1, "a\\b.txt", "d"), "d/a\\b.txt", EntryType::File, ""},
+        {"and in Unix UTF-16 names", unixUtf16, "a\\b", EntryType::File, ""},
+        {"a backslash separates in MS-DOS level-2 names",
+         plan(2, "sub\\file.txt", "", "-lh0-", 'M'), "sub/file.txt", EntryType::File, ""},
+        {"and in Windows UTF-16 names", windowsUtf16, "a/b", EntryType::File, ""},
+        {"and in every level-0 path, Unix area or not", plan(0, "dir\\f.txt"), "dir/f.txt",
+         EntryType::File, ""},
+        // 0xA0 is no CP932 character, so the name stays bytes; 0x95 0x5C is still one character.
+        {"a 0x5C trail byte next to an invalid byte", plan(0, "d\\\x95\x5C\xA0.txt"),
+         "d/\x95\x5C\xA0.txt", EntryType::File, ""},
+        {"a leading separator is dropped", plan(2, "abs.txt", "/tmp"), "tmp/abs.txt",
+         EntryType::File, ""},
+        {"so are several", plan(0, "\\\\server\\share\\f.txt"), "server/share/f.txt",
+         EntryType::File, ""},
+        {"a drive and its separator", plan(0, "C:\\Tools\\a.txt"), "Tools/a.txt", EntryType::File,
+         ""},
+        {"a drive without a separator", plan(1, "c:a.txt", "", "-lh0-", 'M'), "a.txt",
+         EntryType::File, ""},
+        {"a Unix name with a colon is no drive", plan(2, "c:a.txt"), "c:a.txt", EntryType::File,
+         ""},
+        {"\".\" components are dropped", plan(0, ".\\a\\.\\b.txt"), "a/b.txt", EntryType::File, ""},
+        {"\"..\" is kept for the extractor to refuse", plan(0, "a\\..\\..\\b.txt"), "a/../../b.txt",
+         EntryType::File, ""},
+        {"the root folder becomes the empty name", plan(2, "", "/", "-lhd-"), "",
+         EntryType::Directory, ""},
     };
     for (const auto& c : cases) {
         lzh::Member m = readGood(c.plan);
         EXPECT_EQ(m.path, c.path) << c.what;
         EXPECT_EQ(m.type, c.type) << c.what;
         EXPECT_EQ(m.linkTarget, c.link) << c.what;
+    }
+}
+
+TEST(HeaderRead, OnlyNamesWithALeadingSeparatorOrDriveAreMarkedRelative) {
+    struct Case {
+        std::string name;
+        uint8_t os;
+        bool madeRelative;
+    };
+    const Case cases[] = {{"/a.txt", 'U', true},    {"\\a.txt", 'M', true},
+                          {"C:\\a.txt", 'M', true}, {"C:a.txt", 'M', true},
+                          {"./a.txt", 'U', false},  {"a/b.txt", 'U', false},
+                          {"\\a.txt", 'U', false},  {"C:a.txt", 'U', false}};
+    for (const auto& c : cases) {
+        MemberPlan s;
+        s.level = 1;
+        s.os = c.os;
+        s.name = c.name;
+        EXPECT_EQ(readGood(s).madeRelative, c.madeRelative) << c.name << " under " << c.os;
+    }
+}
+
+// The Unix LHA tools lower an all-capital name from MS-DOS and its kin; any
+// lower-case letter, a Unicode name, or another system keeps it as stored.
+TEST(HeaderRead, AllCapitalNamesFromDosLikeSystemsAreLowered) {
+    struct Case {
+        uint8_t os;
+        std::string dir, name;
+        std::vector<ExtPlan> ext;
+        std::string path;
+    };
+    const std::vector<ExtPlan> unicode = {{0x44, {'G', 0, '.', 0, 'Z', 0}}};
+    const Case cases[] = {
+        {'M', "", "GPL-2.GZ", {}, "gpl-2.gz"},
+        {0, "SRC", "MAIN.C", {}, "src/main.c"},
+        {'a', "", "README", {}, "readme"},
+        {' ', "", "FILE.TXT", {}, "file.txt"},
+        {'2', "DIR", "X.EXE", {}, "dir/x.exe"},
+        {'M', "Src", "MAIN.C", {}, "Src/MAIN.C"},
+        {'M', "SRC", "Main.c", {}, "SRC/Main.c"},
+        {'M',
+         "",
+         "\x93\xFA\x96\x7B"
+         "A.TXT",
+         {},
+         "\xE6\x97\xA5\xE6\x9C\xAC"
+         "a.txt"},
+        {'M', "", "G.Z", unicode, "G.Z"},
+        {'U', "", "GPL-2.GZ", {}, "GPL-2.GZ"},
+        {'w', "", "GPL-2.GZ", {}, "GPL-2.GZ"},
+        {'W', "", "GPL-2.GZ", {}, "GPL-2.GZ"},
+        {'m', "", "GPL-2.GZ", {}, "GPL-2.GZ"},
+        {'A', "", "GPL-2.GZ", {}, "GPL-2.GZ"},
+    };
+    for (const auto& c : cases) {
+        MemberPlan s;
+        s.level = 2;
+        s.os = c.os;
+        s.dir = c.dir;
+        s.name = c.name;
+        s.ext = c.ext;
+        EXPECT_EQ(readGood(s).path, c.path) << c.dir << "/" << c.name << " under " << int{c.os};
     }
 }
 

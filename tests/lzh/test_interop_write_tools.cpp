@@ -312,7 +312,12 @@ TEST_P(InteropJlha, ItsArchivesExtractIdenticallyWithOurs) {
         EXPECT_EQ(e.outcome, lzh::EntryOutcome::Extracted)
             << e.path << ": " << (e.error ? e.error->detail : "");
     }
-    EXPECT_EQ(readTree(x), tree);
+    // jlha's headers name no system (OS id 0), under which an all-capital name
+    // is lowered, as lhasa does too.
+    Tree expected = tree;
+    expected.erase("README.TXT");
+    expected["readme.txt"] = tree.at("README.TXT");
+    EXPECT_EQ(readTree(x), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, InteropJlha,
