@@ -4,7 +4,11 @@
 // within 221 bytes. After the data CRC comes the 12-byte Unix area of LHa for
 // UNIX ('U', version, mtime, mode, uid, gid), which keeps the exact time and the
 // permissions; readers that do not know it skip it by the header length.
+// Without UTF-16 headers a name must come back from its 8-bit bytes alone: one
+// that would not (a "\" in a name, a character CP932 lacks, bytes that read as
+// CP932) is refused rather than stored as another name.
 #include "lzh/header_write_common.h"
+#include "lzh/name_codec.h"
 
 namespace lzh::detail {
 namespace {
@@ -25,6 +29,15 @@ Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredNa
     if (path.size() > kMaxPath)
         return Error{ErrorKind::InvalidArgument, "name longer than 221 bytes: needs level 1 or 2",
                      0, m.path};
+    std::string readBack = decodeLegacyPath(path, true);
+    if (m.type == EntryType::Directory && !readBack.empty() && readBack.back() == '/')
+        readBack.pop_back();
+    const std::string meant = m.type == EntryType::Symlink ? m.path + "|" + m.linkTarget : m.path;
+    if (readBack != meant)
+        return Error{
+            ErrorKind::InvalidArgument,
+            "a level-0 header cannot hold this name: it would read back as \"" + readBack + "\"", 0,
+            m.path};
 
     ByteBuilder h;
     h.u8(0);

@@ -2,9 +2,10 @@
 //
 // CP932 conversion goes through iconv one character at a time only when the
 // whole-string conversion fails, so that a character CP932 lacks becomes "_"
-// without taking its neighbours with it. Malformed UTF-8 counts as lossy too.
+// without taking its neighbours with it. A name that is not UTF-8 is a Linux
+// name of bytes: it is stored as those bytes, and the UTF-16 form escapes each
+// stray byte as an unpaired surrogate so that it comes back exactly.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "lzh/iconv_converter.h"
@@ -14,35 +15,34 @@
 namespace lzh {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at s[i]; advances i. Malformed input yields
-// kReplacement and consumes one byte.
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-    if (auto cp = readUtf8Sequence(s, i)) return *cp;
-    ++i;
-    return kReplacement;
-}
+constexpr uint32_t kEscapedByteBase = 0xDC00;  // + a byte >= 0x80 that starts no UTF-8 sequence
 
 }  // namespace
 
 LegacyName encodeCp932Name(std::string_view utf8) {
     if (isAscii(utf8)) return {std::string(utf8), true};
+    if (!isValidUtf8(utf8)) {
+        // 0xFF separates components in the name fields, so it cannot stay.
+        LegacyName raw{std::string(utf8), true};
+        for (char& c : raw.bytes)
+            if (c == '\xFF') {
+                c = '_';
+                raw.lossless = false;
+            }
+        return raw;
+    }
     IconvConverter conv("CP932", "UTF-8");
     if (auto whole = conv.convert(utf8)) return {std::move(*whole), true};
 
     LegacyName out;
     for (size_t i = 0; i < utf8.size();) {
         const size_t start = i;
-        const char32_t cp = nextCodePoint(utf8, i);
+        const char32_t cp = *readUtf8Sequence(utf8, i);  // the whole name is valid UTF-8
         if (cp < 0x80) {
             out.bytes.push_back(static_cast<char>(cp));
             continue;
         }
-        std::optional<std::string> one;
-        if (cp != kReplacement || utf8.substr(start, i - start) == "\xEF\xBF\xBD")
-            one = conv.convert(utf8.substr(start, i - start));
-        if (one) {
+        if (auto one = conv.convert(utf8.substr(start, i - start))) {
             out.bytes += *one;
         } else {
             out.bytes.push_back('_');
@@ -60,7 +60,12 @@ std::vector<uint8_t> encodeUtf16Name(std::string_view utf8, bool slashIsSeparato
         out.push_back(static_cast<uint8_t>(u >> 8));
     };
     for (size_t i = 0; i < utf8.size();) {
-        const char32_t cp = nextCodePoint(utf8, i);
+        const auto sequence = readUtf8Sequence(utf8, i);
+        if (!sequence) {
+            unit(kEscapedByteBase + static_cast<unsigned char>(utf8[i++]));
+            continue;
+        }
+        const char32_t cp = *sequence;
         if (cp == U'/' && slashIsSeparator) {
             unit(0xFFFF);
         } else if (cp >= 0x10000) {
