@@ -12,9 +12,6 @@
 #include <map>
 #include <set>
 
-#include "lzh/archive_reader.h"
-#include "lzh/decoder.h"
-#include "lzh/method_table.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {
@@ -96,28 +93,6 @@ const Difference* differenceFor(const std::string& rel) {
     return nullptr;
 }
 
-// Methods lhasa decodes and we do not yet: their members are reported as
-// unsupported (result 7) and left out of the comparison while, and only while,
-// the engine cannot decode them.
-const std::set<std::string> kNotYetDecoded = {"-pm1-", "-pm2-"};
-
-// The members whose method the engine cannot decode, by name.
-std::set<std::string> undecodable(const fs::path& archive) {
-    std::set<std::string> out;
-    auto reader = lzh::ArchiveReader::open(archive);
-    if (!reader) return out;
-    for (;;) {
-        auto m = reader->next();
-        if (!m || !m->has_value()) break;
-        auto method = lzh::methodFromId((*m)->method);
-        if (!method || !lzh::canDecode(*method)) {
-            EXPECT_TRUE(kNotYetDecoded.count((*m)->method)) << (*m)->path << " " << (*m)->method;
-            out.insert((*m)->path);
-        }
-    }
-    return out;
-}
-
 std::vector<fs::path> interopArchives() {
     std::vector<fs::path> out;
     for (const auto& e : fs::recursive_directory_iterator(kInterop)) {
@@ -145,11 +120,7 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
             runProcess({TOLVEK_UNLHA_TOOL_PATH, "e", archive.string(), ours.str() + "/"});
 
         const Difference* diff = differenceFor(rel);
-        const std::set<std::string> pending = undecodable(archive);
-        const int expectedCode = diff              ? diff->code
-                                 : pending.empty() ? UNLHA_OK
-                                                   : UNLHA_ERR_UNSUPPORTED;
-        EXPECT_EQ(unlha.status, expectedCode) << unlha.out << unlha.err;
+        EXPECT_EQ(unlha.status, diff ? diff->code : UNLHA_OK) << unlha.out << unlha.err;
         if (lhasa.status != 0 && !diff)
             ADD_FAILURE() << "lhasa failed on an archive with no noted difference";
 
@@ -170,10 +141,10 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
             } else {
                 EXPECT_TRUE(node.content == t.content) << path << ": contents differ";
             }
-            // lhasa leaves link times at "now"; folders made implicitly are "now" on both sides.
-            const bool stored =
-                node.type == 'f' ||
-                (node.type == 'd' && (node.mtime < started - 3600 || t.mtime < started - 3600));
+            // lhasa leaves link times at "now"; folders made implicitly, and files whose
+            // header holds no time, are "now" on both sides.
+            const bool stored = (node.type == 'f' || node.type == 'd') &&
+                                (node.mtime < started - 3600 || t.mtime < started - 3600);
             if (stored) {
                 EXPECT_EQ(node.mtime, t.mtime) << path;
             }
@@ -181,7 +152,6 @@ TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
         }
         for (const auto& [path, node] : a) {
             if (diff && diff->lhasaOnly.count(path)) continue;
-            if (pending.count(path)) continue;
             ADD_FAILURE() << "only lhasa extracted " << path;
         }
         if (diff) {

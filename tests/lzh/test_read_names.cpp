@@ -72,9 +72,47 @@ TEST(DecodeUtf16Name, LittleEndianWithSeparatorsAndBadUnits) {
          "\xEF\xBF\xBD"
          "a"},
         {"odd length", {'a', 0, 'b'}, "a\xEF\xBF\xBD"},
+        {"stray bytes of a name that was not UTF-8", {0xFF, 0xDC, 0x80, 0xDC, 'x', 0}, "\xFF\x80x"},
+        {"a lone surrogate below the byte escapes", {0x7F, 0xDC}, "\xEF\xBF\xBD"},
         {"empty", {}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(lzh::decodeUtf16Name(c.units), c.utf8) << c.what;
+}
+
+// A CP932 0x5C trail byte never splits a name, even when an invalid byte makes
+// the whole name undecodable; "\\" is a separator only where asked.
+TEST(DecodeLegacyPath, SplitsOnlyAtRealSeparators) {
+    struct Case {
+        const char* what;
+        std::string raw;
+        bool backslashSeparates;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"0xFF always",
+         "a\xFF"
+         "b",
+         false, "a/b"},
+        {"backslash where asked", "a\\b", true, "a/b"},
+        {"backslash as a character", "a\\b", false, "a\\b"},
+        {"CP932 trail byte", "\x95\x5C\\x", true, "\xE8\xA1\xA8/x"},
+        {"CP932 trail byte beside an invalid byte", "\x95\x5C\xA0\\x", true, "\x95\x5C\xA0/x"},
+        {"a lead byte before 0xFF is no character", "\x95\xFFx", true, "\x95/x"},
+        {"UTF-8 has no trail bytes", "\xE3\x81\x82\\x", true, "\xE3\x81\x82/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lzh::decodeLegacyPath(c.raw, c.backslashSeparates), c.path) << c.what;
+}
+
+TEST(EncodeNames, BytesThatAreNotUtf8RoundTripThroughUtf16) {
+    for (const std::string name : {"\xFF\xFE.txt", "\x95\x5C\xA0", "\xE6\x97\xA5\xFF"}) {
+        EXPECT_EQ(lzh::decodeUtf16Name(lzh::encodeUtf16Name(name, false)), name);
+        const lzh::LegacyName legacy = lzh::encodeCp932Name(name);
+        EXPECT_EQ(legacy.bytes.find('\xFF'), std::string::npos) << "0xFF separates";
+    }
+    EXPECT_EQ(lzh::encodeCp932Name("\x95\x5C\xA0").bytes, "\x95\x5C\xA0");
+    EXPECT_TRUE(lzh::encodeCp932Name("\x95\x5C\xA0").lossless);
+    EXPECT_FALSE(lzh::encodeCp932Name("\xFF\xFE").lossless);
 }
 
 }  // namespace
