@@ -15,7 +15,6 @@
 namespace lzh {
 namespace {
 
-bool isCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isCp932Trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 void appendUtf8(std::string& out, uint32_t cp) {
