@@ -205,6 +205,7 @@ class Extraction {
             MacBinarySink dataFork(sink, m);
             s = reader_.decode(m, dataFork, o_.progress);
             if (s) s = dataFork.finish();
+            if (s && dataFork.dataForkBytes()) r.originalSize = *dataFork.dataForkBytes();
         } else {
             s = reader_.decode(m, sink, o_.progress);
         }

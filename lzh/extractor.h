@@ -33,7 +33,7 @@ enum class EntryOutcome {
 struct EntryResult {
     std::string path;  // the entry's name (UTF-8, control characters not yet masked)
     EntryType type = EntryType::File;
-    uint64_t originalSize = 0;
+    uint64_t originalSize = 0;  // bytes written: the data fork alone of a MacBinary member
     uint64_t packedSize = 0;
     std::string method;
     EntryOutcome outcome = EntryOutcome::Extracted;

@@ -81,6 +81,7 @@ Status MacBinarySink::write(const uint8_t* data, size_t n) {
         if (head_.size() < kMacBinaryHeaderBytes) return {};
         decided_ = true;
         forkLeft_ = macBinaryDataFork(head_, member_);
+        dataFork_ = forkLeft_;
         if (!forkLeft_) {
             if (Status s = out_.write(head_.data(), head_.size()); !s) return s;
         }

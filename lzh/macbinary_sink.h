@@ -35,6 +35,8 @@ class MacBinarySink final : public ByteSink {
     Status write(const uint8_t* data, size_t n) override;
     // Passes on a short start that never reached a whole header. Call once, at the end.
     Status finish();
+    // The data fork's length when the data was MacBinary; nullopt when it was passed on whole.
+    std::optional<uint64_t> dataForkBytes() const { return dataFork_; }
 
   private:
     ByteSink& out_;
@@ -42,6 +44,7 @@ class MacBinarySink final : public ByteSink {
     std::vector<uint8_t> head_;
     bool decided_ = false;
     std::optional<uint64_t> forkLeft_;  // bytes of the data fork still to pass on
+    std::optional<uint64_t> dataFork_;
 };
 
 }  // namespace lzh

@@ -2,7 +2,9 @@
 //
 // An entry name is outside input. It is refused when it is empty, absolute,
 // contains a "." or ".." component, or holds a NUL; it never silently becomes
-// something else.
+// something else here. (The header reader has already taken names stored with
+// a leading separator or a drive as relative, as every LHA reader does, so an
+// absolute name reaching this point came from elsewhere.)
 #pragma once
 
 #include <filesystem>

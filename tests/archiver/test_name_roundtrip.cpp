@@ -91,6 +91,32 @@ TEST_P(NameRoundTrip, EveryNameComesBackAsTheSameBytes) {
     }
 }
 
+// Two archives one after the other (the first without its end mark) read as
+// one whose two members share a name: the first comes out, the second is
+// named in the report as such, and the result says something was kept back.
+TEST(NameCollision, TheSecondOfTwoAlikeNamesIsReportedNotWritten) {
+    TempDir d;
+    std::string joined;
+    for (const std::string content : {"first\n", "second\n"}) {
+        const std::string folder = d.str() + "/" + content.substr(0, 1);
+        writeFile(folder + "/same.txt", content);
+        ASSERT_EQ(
+            Library::instance().run("a " + Q(folder + ".lzh") + " " + Q(folder + "/same.txt")).code,
+            UNLHA_OK);
+        std::string bytes = readFile(folder + ".lzh");
+        if (joined.empty()) bytes.pop_back();  // the end mark
+        joined += bytes;
+    }
+    writeFile(d.path() / "both.lzh", joined);
+    auto e =
+        Library::instance().run("e " + Q(d.str() + "/both.lzh") + " " + Q(d.str() + "/out/"), 8192);
+    EXPECT_EQ(e.code, UNLHA_ERR_KEPT) << e.report;
+    EXPECT_EQ(readFile(d.path() / "out/same.txt"), "first\n");
+    EXPECT_NE(e.report.find("書庫の中のほかのものと同じ名前になるので展開しませんでした: same.txt"),
+              std::string::npos)
+        << e.report;
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, NameRoundTrip, ::testing::Values(0, 1, 2),
                          [](const auto& p) { return "h" + std::to_string(p.param); });
 

@@ -198,6 +198,7 @@ TEST(ExtractMacBinary, OnlyAHeaderPassingEveryCheckIsUnwrapped) {
             expected = std::vector<uint8_t>(expected.begin() + 128, expected.begin() + 128 + n);
         }
         EXPECT_EQ(lzh_test::readFileBytes(dest / plan.name), expected);
+        EXPECT_EQ(report.entries[0].originalSize, expected.size());
 
         auto again = lzh::ArchiveReader::open(archive);
         ASSERT_TRUE(again);
