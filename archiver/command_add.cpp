@@ -1,4 +1,5 @@
-// command_add.cpp - `a`: create an archive, or add to it and replace members.
+// command_add.cpp - `a`: create an archive, or add to it and replace members;
+// `u` the same for files newer than their members only (command_update.cpp).
 //
 // Members not named again are copied byte for byte (copyMember), so updating a
 // large archive recompresses only what changed; a replaced member keeps its
@@ -79,6 +80,13 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         exclusions.files.push_back({rst.st_dev, rst.st_ino});
 
     Collection c = collectFiles(o, exclusions);
+    const size_t upToDate = o.command == Command::Update ? keepOnlyNewer(c, oldMembers) : 0;
+    if (c.entries.empty() && upToDate > 0) {  // `u` with nothing newer: the archive stays
+        report.line("書庫 " + text::maskName(archiveName) +
+                    " はそのままです。新しいものはありません (" + std::to_string(upToDate) +
+                    " 件)。");
+        return UNLHA_OK;
+    }
     if (c.entries.empty())
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "格納するファイルがありません", archiveName);
 

@@ -41,6 +41,13 @@ void applySwitch(std::string_view s, Options& o) {
         o.storePaths = s == "-x" || v == 1;
     } else if (s == "-r" || digitSwitch(s, "-r", 0, 2, v)) {
         o.recursion = s == "-r" ? Recursion::FilesAndFolders : static_cast<Recursion>(v);
+    } else if (s == "-q") {
+        o.quiet = true;
+    } else if (s == "-f") {
+        o.overwrite = true;
+    } else if (s.substr(0, 3) == "-w=") {
+        if (s.size() == 3) refuse("展開先のフォルダーの名前がありません", std::string(s));
+        o.destination = s.substr(3);
     } else if (s.substr(0, 2) == "-j" && s.size() > 2) {
         unsigned n = 0;
         auto [end, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), n);
@@ -60,10 +67,25 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    {'a', Command::Add, 2, SIZE_MAX},     {'s', Command::SelfExtract, 1, 2},
-    {'e', Command::Extract, 1, SIZE_MAX}, {'x', Command::Extract, 1, SIZE_MAX},
-    {'l', Command::List, 1, 1},           {'t', Command::Test, 1, 1},
+    {'a', Command::Add, 2, SIZE_MAX},     {'u', Command::Update, 2, SIZE_MAX},
+    {'s', Command::SelfExtract, 1, 2},    {'e', Command::Extract, 1, SIZE_MAX},
+    {'x', Command::Extract, 1, SIZE_MAX}, {'p', Command::Print, 1, SIZE_MAX},
+    {'l', Command::List, 1, SIZE_MAX},    {'v', Command::VerboseList, 1, SIZE_MAX},
+    {'t', Command::Test, 1, 1},           {'d', Command::Delete, 2, SIZE_MAX},
 };
+
+// e and x: without -w=, a second word ending in "/" is the destination; any
+// other word after the archive is a member name, as lha reads it.
+void takeDestination(Options& o) {
+    if (o.command != Command::Extract) {
+        o.destination.clear();  // -w= means nothing to the other commands
+        return;
+    }
+    if (o.destination.empty() && o.paths.size() >= 2 && o.paths[1].back() == '/') {
+        o.destination = o.paths[1];
+        o.paths.erase(o.paths.begin() + 1);
+    }
+}
 
 }  // namespace
 
@@ -117,9 +139,13 @@ Options parseTokens(const std::vector<Token>& tokens) {
         }
     }
     if (o.paths.empty()) refuse("書庫の名前がありません");
-    if (o.paths.size() < row->minPaths) refuse("格納するファイルの名前がありません", o.paths[0]);
+    if (o.paths.size() < row->minPaths)
+        refuse(o.command == Command::Delete ? "削除するものの名前がありません"
+                                            : "格納するファイルの名前がありません",
+               o.paths[0]);
     if (o.paths.size() > row->maxPaths) refuse("余分な名前があります", o.paths[row->maxPaths]);
     if (o.paths[0].back() == '/') refuse("書庫の名前がフォルダーになっています", o.paths[0]);
+    takeDestination(o);
     return o;
 }
 

@@ -1,6 +1,8 @@
-// command_list.cpp - `l`: the members with their sizes, ratio, method and time.
+// command_list.cpp - `l`: the members (or the chosen ones) with their sizes,
+// ratio, method and time.
 #include "archiver/archive_open.h"
 #include "archiver/commands.h"
+#include "archiver/member_selection.h"
 #include "archiver/member_text.h"
 
 namespace archiver {
@@ -8,16 +10,10 @@ namespace archiver {
 int runList(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = o.paths[0];
     OpenedArchive opened = openArchive(archiveName);
-    std::vector<lzh::Member> members = readAllMembers(opened.reader, archiveName, progress);
-    uint64_t original = 0, packed = 0;
-    for (const auto& m : members) {
-        original += m.originalSize;
-        packed += m.packedSize;
-    }
-    report.line("書庫 " + text::maskName(archiveName) + ": " + std::to_string(members.size()) +
-                " 件  " + groupDigits(original) + " バイト → " + groupDigits(packed) + " バイト (" +
-                ratioText(original, packed) + ")" +
-                (opened.selfExtracting() ? "  (自己解凍ファイル)" : ""));
+    MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
+    const std::vector<lzh::Member> members =
+        chooseMembers(readAllMembers(opened.reader, archiveName, progress), selection);
+    report.line(listingHeadline(archiveName, members, opened.selfExtracting()));
     report.line("  日時              元のサイズ  圧縮後  比率  方式  名前");
     for (const auto& m : members) report.line(listingLine(m));
     return UNLHA_OK;

@@ -5,9 +5,13 @@
 // after everything it wrote has been removed.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "archiver/options.h"
 #include "archiver/progress_tracker.h"
 #include "archiver/report.h"
+#include "lzh/member.h"
 
 namespace archiver {
 
@@ -16,5 +20,14 @@ int runSelfExtract(const Options& options, ProgressTracker& progress, Report& re
 int runExtract(const Options& options, ProgressTracker& progress, Report& report);
 int runList(const Options& options, ProgressTracker& progress, Report& report);
 int runTest(const Options& options, ProgressTracker& progress, Report& report);
+int runVerboseList(const Options& options, ProgressTracker& progress, Report& report);
+int runPrint(const Options& options, ProgressTracker& progress, Report& report);
+int runDelete(const Options& options, ProgressTracker& progress, Report& report);
+
+// `u`: leaves out of `collection` every file whose member in the archive is at
+// least as new (by modification time); folders and links go the same way.
+// Returns how many were left out.
+struct Collection;
+size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& stored);
 
 }  // namespace archiver

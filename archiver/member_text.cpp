@@ -32,4 +32,16 @@ std::string listingLine(const lzh::Member& m) {
            text::maskName(m.method) + "  " + name;
 }
 
+std::string listingHeadline(const std::string& archiveName, const std::vector<lzh::Member>& members,
+                            bool selfExtracting) {
+    uint64_t original = 0, packed = 0;
+    for (const auto& m : members) {
+        original += m.originalSize;
+        packed += m.packedSize;
+    }
+    return "書庫 " + text::maskName(archiveName) + ": " + std::to_string(members.size()) + " 件  " +
+           groupDigits(original) + " バイト → " + groupDigits(packed) + " バイト (" +
+           ratioText(original, packed) + ")" + (selfExtracting ? "  (自己解凍ファイル)" : "");
+}
+
 }  // namespace archiver

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lzh/member.h"
 
@@ -12,5 +13,9 @@ std::string memberLine(const lzh::Member& m);
 
 // "  2024-01-31 12:34  1,234  567  45.9%  -lh5-  name", for `l`.
 std::string listingLine(const lzh::Member& m);
+
+// "書庫 x.lzh: 3 件  1,234 バイト → 567 バイト (45.9%)", the first line of `l` and `v`.
+std::string listingHeadline(const std::string& archiveName, const std::vector<lzh::Member>& members,
+                            bool selfExtracting);
 
 }  // namespace archiver

@@ -13,7 +13,7 @@
 
 namespace archiver {
 
-enum class Command { Add, SelfExtract, Extract, List, Test };
+enum class Command { Add, Update, SelfExtract, Extract, Print, List, VerboseList, Test, Delete };
 
 // -r0 / -r1 / -r2
 enum class Recursion { None, Files, FilesAndFolders };
@@ -28,7 +28,12 @@ struct Options {
     bool storePaths = false;         // -x1
     Recursion recursion = Recursion::None;
     sfx::SfxKind sfxKind = sfx::SfxKind::AskWhere;
-    unsigned threads = 0;  // -jN; 0: every core
+    unsigned threads = 0;    // -jN; 0: every core
+    bool quiet = false;      // -q: no report when the command succeeds
+    bool overwrite = false;  // -f: extraction replaces existing files
+    // e and x: where to extract (-w=DIR, or a second word ending in "/");
+    // empty: the current folder. The paths after the archive are member names.
+    std::string destination;
 };
 
 }  // namespace archiver

@@ -14,12 +14,16 @@ namespace {
 const char* consequence(Command c) {
     switch (c) {
         case Command::Add:
+        case Command::Update:
+        case Command::Delete:
             return "書庫には何も書き込んでいません (元の書庫はそのままです)。";
         case Command::SelfExtract:
             return "自己解凍ファイルは作成していません。";
         case Command::Extract:
             return "何も展開していません。";
+        case Command::Print:
         case Command::List:
+        case Command::VerboseList:
         case Command::Test:
             return "";
     }
@@ -52,7 +56,17 @@ CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user)
         Report report;
         switch (options.command) {
             case Command::Add:
+            case Command::Update:
                 result.code = runAdd(options, progress, report);
+                break;
+            case Command::Delete:
+                result.code = runDelete(options, progress, report);
+                break;
+            case Command::Print:
+                result.code = runPrint(options, progress, report);
+                break;
+            case Command::VerboseList:
+                result.code = runVerboseList(options, progress, report);
                 break;
             case Command::SelfExtract:
                 result.code = runSelfExtract(options, progress, report);
@@ -67,7 +81,8 @@ CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user)
                 result.code = runTest(options, progress, report);
                 break;
         }
-        result.report = report.text();
+        // -q: a success says nothing; anything short of one is still reported.
+        if (!(options.quiet && result.code == UNLHA_OK)) result.report = report.text();
     } catch (const CommandFailure& f) {
         result.code = f.code();
         try {

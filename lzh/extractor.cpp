@@ -189,7 +189,8 @@ class Extraction {
                  e, m);
             return true;
         }
-        if (OutputTree::exists(dir->get(), name)) {
+        const bool replacing = o_.overwrite && !OutputTree::isFolder(dir->get(), name);
+        if (!replacing && OutputTree::exists(dir->get(), name)) {
             fail(r, EntryOutcome::KeptExisting,
                  Error{ErrorKind::Exists, "a file of that name exists and is kept", 0, m.path}, m);
             return true;
@@ -218,7 +219,9 @@ class Extraction {
             fail(r, EntryOutcome::Failed, std::move(s).error(), m);
             return !cancelled;
         }
-        if (Status c = OutputTree::commit(dir->get(), temp->name, name); !c) {
+        if (Status c = replacing ? OutputTree::replace(dir->get(), temp->name, name)
+                                 : OutputTree::commit(dir->get(), temp->name, name);
+            !c) {
             Error e = std::move(c).error();
             fail(r, e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed,
                  e, m);

@@ -2,9 +2,9 @@
 //
 // Promises: nothing is created outside `dest` (absolute names are taken
 // relative to it; "..", and links that lead out are refused and named); an
-// existing file is never overwritten (it is kept and reported), nor one another
-// member wrote; a member that fails its CRC or is cut short does not
-// remain on disk; the other members still extract after one fails. Members of
+// existing file is never overwritten unless asked (it is kept and reported),
+// nor ever one another member wrote; a member that fails its CRC or is cut
+// short does not remain on disk; the other members still extract after one fails. Members of
 // the classic Mac tool that carry a MacBinary header come out as their data fork.
 #pragma once
 
@@ -57,6 +57,9 @@ struct ExtractOptions {
     std::function<bool(const Member&)> onMember;
     bool restoreTimes = true;
     bool restorePermissions = true;  // Unix mode bits, masked to 0777 and by umask semantics
+    // Replace an existing file (or link) of a member's name once the member is
+    // complete; a folder of that name is still kept. Off: nothing is replaced.
+    bool overwrite = false;
 };
 
 // Extracts every member of `reader` below `dest`, which must exist.

@@ -95,9 +95,21 @@ Status OutputTree::commit(int dir, const std::string& temp, const std::string& n
     return ioError(err, "rename into place " + name);
 }
 
+Status OutputTree::replace(int dir, const std::string& temp, const std::string& name) {
+    if (::renameat(dir, temp.c_str(), dir, name.c_str()) == 0) return {};
+    int err = errno;
+    ::unlinkat(dir, temp.c_str(), 0);
+    return ioError(err, "rename into place " + name);
+}
+
 bool OutputTree::exists(int dir, const std::string& name) {
     struct stat st {};
     return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool OutputTree::isFolder(int dir, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
 uint32_t currentUmask() {

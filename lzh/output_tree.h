@@ -43,9 +43,14 @@ class OutputTree {
     // Moves `temp` to `name` in `dir` unless `name` exists. Exists when it does
     // (the temporary file is then removed).
     static Status commit(int dir, const std::string& temp, const std::string& name);
+    // Moves `temp` to `name` in `dir`, replacing a file or link of that name in
+    // one step (rename): the old file stays whole until the new one is complete.
+    static Status replace(int dir, const std::string& temp, const std::string& name);
 
     // True when `name` exists in `dir` (links are not followed).
     static bool exists(int dir, const std::string& name);
+    // True when `name` exists in `dir` and is a folder (links are not followed).
+    static bool isFolder(int dir, const std::string& name);
 
     int root() const { return root_.get(); }
 

@@ -1,0 +1,35 @@
+// command_update.cpp - what `u` adds: only files newer than their members.
+//
+// `u` is `a` with this filter between collecting the files and planning the
+// write: a file whose member in the archive is at least as new is left out,
+// so that member is copied unchanged; everything else is added or replaced as
+// `a` does it. Times are compared to the second, as headers store them.
+#include <map>
+
+#include "archiver/commands.h"
+#include "archiver/file_collection.h"
+
+namespace archiver {
+
+size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& stored) {
+    std::map<std::string, int64_t> storedTime;
+    for (const lzh::Member& m : stored)
+        if (m.mtime) storedTime[m.path] = *m.mtime;
+    Collection newer;
+    newer.skipped = std::move(collection.skipped);
+    size_t left = 0;
+    for (size_t i = 0; i < collection.entries.size(); ++i) {
+        auto it = storedTime.find(collection.entries[i].path);
+        if (it != storedTime.end() && it->second >= collection.entries[i].mtime) {
+            ++left;
+            continue;
+        }
+        newer.totalBytes += collection.sizes[i];
+        newer.sizes.push_back(collection.sizes[i]);
+        newer.entries.push_back(std::move(collection.entries[i]));
+    }
+    collection = std::move(newer);
+    return left;
+}
+
+}  // namespace archiver
