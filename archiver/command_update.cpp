@@ -15,7 +15,7 @@ size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& sto
     std::map<std::string, int64_t> storedTime;
     for (const lzh::Member& m : stored)
         if (m.mtime) storedTime[m.path] = *m.mtime;
-    Collection newer;
+    Collection newer;  // every per-entry list of Collection, filtered alike
     newer.skipped = std::move(collection.skipped);
     size_t left = 0;
     for (size_t i = 0; i < collection.entries.size(); ++i) {
@@ -26,6 +26,7 @@ size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& sto
         }
         newer.totalBytes += collection.sizes[i];
         newer.sizes.push_back(collection.sizes[i]);
+        newer.mtimes.push_back(collection.mtimes[i]);
         newer.entries.push_back(std::move(collection.entries[i]));
     }
     collection = std::move(newer);

@@ -80,5 +80,37 @@ TEST(AtomicUpdate, FailedExecutableWriteLeavesNoRunFile) {
     EXPECT_TRUE(tempLeftovers(d.path()).empty());
 }
 
+// d and u rewrite the archive as a does: a write that fails part-way leaves it
+// byte-identical, and no temporary file.
+TEST(AtomicUpdate, FailedDeleteOrUpdateLeavesTheArchiveUntouched) {
+    TempDir d;
+    std::string noise(600000, '\0');
+    uint32_t x = 4242;
+    for (auto& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    writeFile(d.path() / "noise.bin", noise);
+    writeFile(d.path() / "small.txt", "small\n");
+    const std::string archive = d.str() + "/keep.LZH";
+    ASSERT_EQ(Library::instance()
+                  .run("a " + Q(archive) + " " + Q(d.str() + "/noise.bin") + " " +
+                       Q(d.str() + "/small.txt"))
+                  .code,
+              UNLHA_OK);
+    writeFile(d.path() / "later.bin", noise);  // new, so u must add it
+    const struct {
+        const char* what;
+        std::string line;
+    } rows[] = {
+        {"d keeps the noise, which outgrows the limit", "d " + Q(archive) + " small.txt"},
+        {"u adds the new file", "u " + Q(archive) + " " + Q(d.str() + "/later.bin")},
+    };
+    const std::string before = readFile(archive);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(runWithFileSizeLimit(row.line, 256 * 1024), UNLHA_ERR_IO);
+        EXPECT_EQ(readFile(archive), before);
+        EXPECT_TRUE(tempLeftovers(d.path()).empty());
+    }
+}
+
 }  // namespace
 }  // namespace archiver_test

@@ -48,7 +48,7 @@ TEST(CommandLine, RefusalsAreCommandErrors) {
                             "ab x.lzh",
                             "\"a\" x.lzh f",
                             "a x.lzh",
-                            "a -q x.lzh f",
+                            "a -z x.lzh f",
                             "a -o4 x.lzh f",
                             "a -h3 x.lzh f",
                             "a --level=0 x.lzh f",
@@ -58,7 +58,7 @@ TEST(CommandLine, RefusalsAreCommandErrors) {
                             "a -gw4 x.lzh f",
                             "a -jx x.lzh f",
                             "a \"x.lzh f",
-                            "l x.lzh y",
+                            "t x.lzh y",
                             "s a.lzh b/ c/",
                             "a x.lzh \"\"",
                             "a dir/ f"}) {

@@ -106,12 +106,13 @@ TEST(Tool, DrawsOneProgressLineOnATerminalAndClearsIt) {
 
 TEST(Tool, RefusalsGoToStderrWithTheResultAsStatus) {
     TempDir d;
-    ProcessResult bad = tool({"a", "-q", "x.lzh", "f"}, d.path());
+    ProcessResult bad = tool({"a", "-z", "x.lzh", "f"}, d.path());
     EXPECT_EQ(bad.status, UNLHA_ERR_COMMAND);
     EXPECT_EQ(bad.out, "");
-    EXPECT_NE(bad.err.find("-q"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("-z"), std::string::npos) << bad.err;
     EXPECT_EQ(tool({"l", "missing.lzh"}, d.path()).status, UNLHA_ERR_NOT_FOUND);
-    ProcessResult help = tool({"--help"});
+    ProcessResult help =
+        runProcess({"/usr/bin/env", "LC_ALL=ja_JP.UTF-8", TOLVEK_UNLHA_TOOL_PATH, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("使い方"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(d.path()));
