@@ -39,7 +39,7 @@ for size in 16 24 32 48 64 128 256; do
   seen[$sum]=${size}x${size}
 done
 
-for page in tolvek-lzh; do
+for page in tolvek-lzh unlha; do
   [ -s "$prefix/share/man/man1/$page.1" ] || fail "no man page $page.1"
 done
 for doc in README.md command-language.md; do
