@@ -88,7 +88,8 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     if (r.fatal) {
         report.line("エラー: " + text::describeError(*r.fatal) +
                     (r.fatal->member.empty() ? "" : ": " + text::maskName(r.fatal->member)));
-        if (!r.fatal->detail.empty()) report.line("詳細: " + text::maskName(r.fatal->detail));
+        if (std::string detail = detailOf(*r.fatal); !detail.empty())
+            report.line("詳細: " + text::maskName(detail));
     }
     // Said once, as GNU tar does: which names they were shows in the lines below.
     if (!testing && std::any_of(r.entries.begin(), r.entries.end(),

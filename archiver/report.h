@@ -31,8 +31,11 @@ std::string groupDigits(uint64_t n);
 // packed / original as a percentage with one decimal ("45.3%"); "0.0%" for empty input.
 std::string ratioText(uint64_t original, uint64_t packed);
 
-// Copies `report` into output[0..size): at most size-1 bytes, cut at a UTF-8
-// character boundary, then a NUL. Does nothing when output is null or size is 0.
+// Copies `report` into output[0..size): at most size-1 bytes, then a NUL. A
+// report that does not fit keeps its first whole lines and ends with
+// "…ほか N 件" for the N lines left out; where not even the first line and that
+// one fit, it is cut at a UTF-8 character boundary. Does nothing when output
+// is null or size is 0.
 void copyReport(std::string_view report, char* output, unsigned long size) noexcept;
 
 }  // namespace archiver

@@ -1,8 +1,11 @@
 // run_command.cpp - dispatch, and the one place failures become reports.
 #include "archiver/run_command.h"
 
+#include <sys/stat.h>
+
 #include <new>
 
+#include "archiver/archive_open.h"
 #include "archiver/command_failure.h"
 #include "archiver/command_line.h"
 #include "archiver/commands.h"
@@ -10,13 +13,15 @@
 namespace archiver {
 namespace {
 
-// What a failed command leaves behind, in the user's terms.
-const char* consequence(Command c) {
+// What a failed command leaves behind, in the user's terms; `a` tells an
+// earlier archive kept from none made.
+const char* consequence(Command c, bool earlierArchive) {
     switch (c) {
         case Command::Add:
         case Command::Update:
         case Command::Delete:
-            return "書庫には何も書き込んでいません (元の書庫はそのままです)。";
+            return earlierArchive ? "書庫には何も書き込んでいません (元の書庫はそのままです)。"
+                                  : "書庫は作成していません。";
         case Command::SelfExtract:
             return "自己解凍ファイルは作成していません。";
         case Command::Extract:
@@ -47,7 +52,13 @@ std::string failureReport(const CommandFailure& f, const char* after) {
 
 CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user) noexcept {
     CommandResult result;
+    bool earlierArchive = false;
     try {
+        struct stat st {};
+        earlierArchive = (options.command == Command::Add || options.command == Command::Update ||
+                          options.command == Command::Delete) &&
+                         !options.paths.empty() &&
+                         ::lstat(withArchiveExtension(options.paths[0]).c_str(), &st) == 0;
         ProgressTracker progress(cb, user);
         // Before the archive is opened: whatever that costs, the caller hears at once.
         const std::string archive = options.paths.empty() ? std::string() : options.paths[0];
@@ -86,7 +97,7 @@ CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user)
     } catch (const CommandFailure& f) {
         result.code = f.code();
         try {
-            result.report = failureReport(f, consequence(options.command));
+            result.report = failureReport(f, consequence(options.command, earlierArchive));
         } catch (...) {
             result.report.clear();
         }

@@ -5,6 +5,57 @@
 
 namespace text {
 
+std::string errnoWords(int err) {
+    switch (err) {
+        case ENOENT:
+            return "見つかりません";
+        case ENOSPC:
+            return "ディスクの空きが足りません";
+        case EDQUOT:
+            return "使える容量の上限 (クォータ) を超えました";
+        case EFBIG:
+            return "ファイルが大きすぎて書き込めません";
+        case EACCES:
+        case EPERM:
+            return "アクセスが許可されていません";
+        case EROFS:
+            return "読み取り専用の場所です";
+        case EISDIR:
+            return "フォルダーです";
+        case ENOTDIR:
+            return "途中にフォルダーでないものがあります";
+        case ENAMETOOLONG:
+            return "名前が長すぎてファイルシステムに置けません";
+        case ELOOP:
+            return "シンボリックリンクをたどりきれません";
+        case EEXIST:
+            return "同じ名前のものが既にあります";
+        case ENOTEMPTY:
+            return "フォルダーが空ではありません";
+        case EXDEV:
+            return "別のファイルシステムへは移せません";
+        case EBUSY:
+        case ETXTBSY:
+            return "使用中です";
+        case EMFILE:
+        case ENFILE:
+            return "開いているファイルが多すぎます";
+        case ENOMEM:
+            return "メモリーが足りません";
+        case EIO:
+            return "装置の読み書きでエラーが起きました";
+        case ENXIO:
+        case ENODEV:
+            return "装置がありません";
+        case ESTALE:
+            return "ネットワーク上のファイルが使えなくなりました";
+        case EINVAL:
+            return "この場所では扱えない操作です";
+        default:
+            return "読み書きに失敗しました (エラー番号 " + std::to_string(err) + ")";
+    }
+}
+
 std::string describeError(const lzh::Error& e) {
     switch (e.kind) {
         case lzh::ErrorKind::BadHeader:
@@ -26,25 +77,7 @@ std::string describeError(const lzh::Error& e) {
         case lzh::ErrorKind::NotAnArchive:
             return "LZH 書庫ではありません";
         case lzh::ErrorKind::Io:
-            switch (e.sysErrno) {
-                case ENOENT:
-                    return "見つかりません";
-                case ENOSPC:
-                    return "ディスクの空きが足りません";
-                case EFBIG:
-                    return "ファイルが大きすぎて書き込めません";
-                case EACCES:
-                case EPERM:
-                    return "アクセスが許可されていません";
-                case EROFS:
-                    return "読み取り専用の場所です";
-                case EISDIR:
-                    return "フォルダーです";
-                case ENOTDIR:
-                    return "途中にフォルダーでないものがあります";
-                default:
-                    return "読み書きに失敗しました";
-            }
+            return errnoWords(e.sysErrno);
         case lzh::ErrorKind::Cancelled:
             return "中止しました";
         case lzh::ErrorKind::InvalidArgument:

@@ -1,7 +1,7 @@
 // test_interruption.cpp - the tool and the stub as real processes, stopped by a
-// signal at a random moment: the earlier archive stays byte-identical and no
-// temporary file remains; after SIGKILL the next run removes what was left,
-// but never a temporary file that a live run holds.
+// signal at a random moment: the earlier archive stays byte-identical (unless
+// the new one was already in place) and no temporary file remains; after SIGKILL the next run
+// removes what was left, but never a temporary file that a live run holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -106,13 +106,12 @@ TEST(Interruption, SignalDuringUpdateKeepsTheEarlierArchiveAndNoTempFile) {
             " ms, seed " + std::to_string(seed));
         int status = runAndSignal(f.update(), f.d.path(), sig, delay);
         EXPECT_EQ(leftoversBelow(f.d.path()), std::vector<std::string>{});
-        if (status == 0) {  // finished first: then the update is whole
-            EXPECT_EQ(engineNames(f.archive), (std::vector<std::string>{"old.txt", "new.txt"}));
-            writeFile(f.archive, before);
-            continue;
-        }
-        EXPECT_EQ(status, 128 + sig);
-        EXPECT_TRUE(readFile(f.archive) == before) << "the earlier archive changed";
+        EXPECT_TRUE(status == 0 || status == 128 + sig) << status;
+        if (status == 128 + sig && readFile(f.archive) == before) continue;
+        // Finished first, or the signal came after the new archive was in
+        // place (while the report was written): then the update is whole.
+        EXPECT_EQ(engineNames(f.archive), (std::vector<std::string>{"old.txt", "new.txt"}));
+        writeFile(f.archive, before);
     }
 }
 

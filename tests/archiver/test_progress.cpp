@@ -87,6 +87,7 @@ TEST(Progress, CancelRemovesWhatWasBeingWrittenAndKeepsTheEarlierArchive) {
     auto c = runEx("a " + Q(archive) + " " + Q(d.str() + "/src/big.txt"), rec);
     EXPECT_EQ(c.code, UNLHA_ERR_CANCELLED) << c.report;
     EXPECT_NE(c.report.find("中止"), std::string::npos) << c.report;
+    EXPECT_EQ(c.report.find("cancelled"), std::string::npos) << c.report;
     EXPECT_EQ(readFile(archive), before);
     EXPECT_TRUE(tempLeftovers(d.path()).empty());
 
