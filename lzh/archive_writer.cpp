@@ -14,6 +14,7 @@
 
 #include "lzh/crc16.h"
 #include "lzh/header_write_common.h"
+#include "lzh/incompressible_probe.h"
 #include "lzh/spill_buffer.h"
 
 namespace lzh {
@@ -42,47 +43,6 @@ class CappedSink final : public ByteSink {
     uint64_t limit_;
     uint64_t count_ = 0;
 };
-
-// The probe: a sample every kProbeStride bytes, the last one ending at the end
-// of the file, each compressed on its own. Samples are two of the largest
-// windows long, so the second half of each sees every repeat the encoder could
-// use. Where a sample shrinks by at least 1/kProbeMargin the file is compressed
-// in full (the size cap still stores it if that turns out larger); where none
-// does, it is stored at once. A compressible stretch that falls between two
-// samples (under 0.9 MiB) can be missed: storing then costs what it would have
-// saved. The decision depends only on the file's bytes, never on threads.
-constexpr uint64_t kProbeSize = uint64_t{128} << 10;
-constexpr uint64_t kProbeStride = uint64_t{1} << 20;
-constexpr uint64_t kProbeMargin = 64;
-
-// Asks `progress` (with no new bytes) before each sample so that a long probe
-// of a huge file can still be stopped.
-Expected<bool> looksIncompressible(FileSource& src, const EncodeOptions& encode,
-                                   const ProgressFn& progress) {
-    const uint64_t size = src.size();
-    if (size < kProbeStride) return false;
-    std::vector<uint8_t> sample(kProbeSize);
-    for (uint64_t at = 0;; at += kProbeStride) {
-        if (!reportProgress(progress, 0))
-            return Error{ErrorKind::Cancelled, "archiving cancelled", 0, {}};
-        const bool last = at + kProbeSize >= size;
-        if (last) at = size - kProbeSize;
-        if (auto s = src.seek(at); !s) return std::move(s).error();
-        size_t got = 0;
-        while (got < sample.size()) {
-            auto n = src.read(sample.data() + got, sample.size() - got);
-            if (!n) return std::move(n).error();
-            if (*n == 0) return false;  // shorter than its size said: let the full pass decide
-            got += *n;
-        }
-        MemorySource in(sample);
-        NullSink out;
-        auto r = encodeStream(in, out, encode, {});
-        if (!r) return std::move(r).error();
-        if (r->outputBytes + kProbeSize / kProbeMargin <= kProbeSize) return false;
-        if (last) return true;
-    }
-}
 
 Member baseMember(const SourceEntry& e, const WriterOptions& o) {
     Member m;
