@@ -3,11 +3,11 @@
 //
 // Members not named again are copied byte for byte (copyMember), so updating a
 // large archive recompresses only what changed; a replaced member keeps its
-// place, new ones follow. The result goes through AtomicFile.
+// place, new ones follow (update_plan.h). Checks and collection, then the plan,
+// the writing (through AtomicFile) and the report, each in its own step.
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <map>
 
 #include "archiver/archive_open.h"
 #include "archiver/atomic_file.h"
@@ -17,6 +17,7 @@
 #include "archiver/file_mode.h"
 #include "archiver/member_text.h"
 #include "archiver/parallel_compress.h"
+#include "archiver/update_plan.h"
 #include "archiver/writer_lock.h"
 
 namespace archiver {
@@ -32,10 +33,98 @@ bool changedSince(const fs::path& source, uint64_t size, const timespec& mtime) 
            st.st_mtim.tv_nsec != mtime.tv_nsec;
 }
 
-struct Step {
-    bool copy;  // copy old member `index`, or write the next compressed entry
-    size_t index;
+// The entries to compress, in plan order, with what collecting saw of each.
+struct ToCompress {
+    std::vector<lzh::SourceEntry> entries;
+    std::vector<uint64_t> sizes;
+    std::vector<timespec> mtimes;
 };
+
+ToCompress inPlanOrder(const Collection& c, const UpdatePlan& plan) {
+    ToCompress t;
+    t.entries.reserve(plan.order.size());
+    for (size_t i : plan.order) {
+        t.entries.push_back(c.entries[i]);
+        t.sizes.push_back(c.sizes[i]);
+        t.mtimes.push_back(c.mtimes[i]);
+    }
+    return t;
+}
+
+struct Written {
+    std::vector<lzh::Member> members;  // compressed ones, in archive order
+    std::vector<std::string> changed;  // sources that changed while read
+    uint64_t originalTotal = 0, packedTotal = 0, archiveBytes = 0;
+    size_t copied = 0;
+};
+
+// Carries out the plan into `out`: old members copied from `old`, the others
+// compressed (on several threads) and written in order.
+Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& oldMembers,
+                     OpenedArchive* old, const ToCompress& todo, const Options& o,
+                     const std::string& archiveName, AtomicFile& out, ProgressTracker& progress) {
+    lzh::WriterOptions wopts;
+    wopts.encode.method = o.method;
+    wopts.encode.level = o.level;
+    wopts.header.level = o.headerLevel;
+    wopts.header.utf16Always = o.utf16Always;
+
+    lzh::FdSink sink(out.fd());
+    lzh::ArchiveWriter writer(sink, wopts.header);
+    ParallelCompressor compressor(todo.entries, todo.sizes, wopts, o.threads, progress);
+    Written w;
+    for (const UpdatePlan::Step& step : plan.steps) {
+        // At every member: a folder of many small files never makes next() wait.
+        if (!progress.atMember(step.copy ? oldMembers[step.index].path
+                                         : todo.entries[step.index].path))
+            throw cancelledFailure(archiveName);
+        if (step.copy) {
+            const lzh::Member& m = oldMembers[step.index];
+            if (auto s = writer.copyMember(old->reader.source(), m); !s)
+                throw failureFromError(s.error(), m.path);
+            ++w.copied;
+            continue;
+        }
+        const lzh::SourceEntry& e = todo.entries[step.index];
+        auto prepared = compressor.next();
+        if (!prepared)
+            throw failureFromError(prepared.error(),
+                                   e.type == lzh::EntryType::File ? e.source.string() : e.path);
+        if (auto s = writer.write(*prepared); !s) throw failureFromError(s.error(), archiveName);
+        // Written, so read for the last time.
+        if (e.type == lzh::EntryType::File &&
+            changedSince(e.source, todo.sizes[step.index], todo.mtimes[step.index]))
+            w.changed.push_back(e.source.string());
+        w.originalTotal += prepared->member.originalSize;
+        w.packedTotal += prepared->member.packedSize;
+        w.members.push_back(prepared->member);
+    }
+    if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
+    if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
+    w.archiveBytes = writer.bytesWritten();
+    return w;
+}
+
+// The headline first, then what needs the reader's eye, then the counts and members.
+void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& plan,
+               const Written& w, const Collection& c, Report& report) {
+    report.line("書庫 " + text::maskName(archiveName) +
+                (updated ? " を更新しました。" : " を作成しました。"));
+    for (const auto& name : w.changed)
+        report.line("  読み込み中に変更されました (読んだとおりに格納しました): " +
+                    text::maskName(name));
+    std::string counts = "格納 " + std::to_string(w.members.size()) + " 件";
+    if (updated)
+        counts += " (新規 " + std::to_string(w.members.size() - plan.replaced) + "・置き換え " +
+                  std::to_string(plan.replaced) + "・そのまま " + std::to_string(w.copied) + ")";
+    report.line(counts + "  " + groupDigits(w.originalTotal) + " バイト → " +
+                groupDigits(w.packedTotal) + " バイト (" +
+                ratioText(w.originalTotal, w.packedTotal) + ")");
+    report.line("書庫のサイズ " + groupDigits(w.archiveBytes) + " バイト");
+    for (const auto& s : c.skipped)
+        report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
+    for (const auto& m : w.members) report.line(memberLine(m));
+}
 
 }  // namespace
 
@@ -90,107 +179,24 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     if (c.entries.empty())
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "格納するファイルがありません", archiveName);
 
-    // The write plan: old members in their order, each replaced in place when
-    // named again; then the new names. Entries are compressed in plan order.
-    std::map<std::string, size_t> newByName;
-    for (size_t i = 0; i < c.entries.size(); ++i) newByName.emplace(c.entries[i].path, i);
-    std::vector<Step> plan;
-    std::vector<bool> placed(c.entries.size(), false);
-    std::vector<size_t> order;  // collection index of each compressed entry
-    size_t replaced = 0;
-    for (size_t i = 0; i < oldMembers.size(); ++i) {
-        auto it = newByName.find(oldMembers[i].path);
-        if (it != newByName.end() && !placed[it->second]) {
-            placed[it->second] = true;
-            plan.push_back({false, order.size()});
-            order.push_back(it->second);
-            ++replaced;
-        } else if (it == newByName.end()) {
-            plan.push_back({true, i});
-        }
-    }
-    for (size_t i = 0; i < c.entries.size(); ++i)
-        if (!placed[i]) {
-            plan.push_back({false, order.size()});
-            order.push_back(i);
-        }
-    std::vector<lzh::SourceEntry> toCompress;
-    std::vector<uint64_t> sizes;
-    std::vector<timespec> mtimes;
-    toCompress.reserve(order.size());
-    for (size_t i : order) {
-        toCompress.push_back(c.entries[i]);
-        sizes.push_back(c.sizes[i]);
-        mtimes.push_back(c.mtimes[i]);
-    }
-
-    lzh::WriterOptions wopts;
-    wopts.encode.method = o.method;
-    wopts.encode.level = o.level;
-    wopts.header.level = o.headerLevel;
-    wopts.header.utf16Always = o.utf16Always;
+    std::vector<std::string> oldNames, newNames;
+    for (const auto& m : oldMembers) oldNames.push_back(m.path);
+    for (const auto& e : c.entries) newNames.push_back(e.path);
+    const UpdatePlan plan = planUpdate(oldNames, newNames);
+    const ToCompress todo = inPlanOrder(c, plan);
 
     progress.setTotal(c.totalBytes);
-    progress.setCurrent(toCompress.front().path);
+    progress.setCurrent(todo.entries.front().path);
     progress.pump(true);
 
     AtomicFile out(archive, mode);
-    lzh::FdSink sink(out.fd());
-    lzh::ArchiveWriter writer(sink, wopts.header);
-    ParallelCompressor compressor(toCompress, sizes, wopts, o.threads, progress);
-
-    std::vector<lzh::Member> written;
-    std::vector<std::string> changed;
-    uint64_t originalTotal = 0, packedTotal = 0;
-    size_t copied = 0;
-    for (const Step& step : plan) {
-        // At every member: a folder of many small files never makes next() wait.
-        if (!progress.atMember(step.copy ? oldMembers[step.index].path
-                                         : toCompress[step.index].path))
-            throw cancelledFailure(archiveName);
-        if (step.copy) {
-            const lzh::Member& m = oldMembers[step.index];
-            if (auto s = writer.copyMember(old->reader.source(), m); !s)
-                throw failureFromError(s.error(), m.path);
-            ++copied;
-            continue;
-        }
-        const lzh::SourceEntry& e = toCompress[step.index];
-        auto prepared = compressor.next();
-        if (!prepared)
-            throw failureFromError(prepared.error(),
-                                   e.type == lzh::EntryType::File ? e.source.string() : e.path);
-        if (auto s = writer.write(*prepared); !s) throw failureFromError(s.error(), archiveName);
-        // Written, so read for the last time.
-        if (e.type == lzh::EntryType::File &&
-            changedSince(e.source, sizes[step.index], mtimes[step.index]))
-            changed.push_back(e.source.string());
-        originalTotal += prepared->member.originalSize;
-        packedTotal += prepared->member.packedSize;
-        written.push_back(prepared->member);
-    }
-    if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
-    if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
+    const Written w =
+        writeArchive(plan, oldMembers, old ? &*old : nullptr, todo, o, archiveName, out, progress);
     if (!progress.pump(true)) throw cancelledFailure(archiveName);
     out.commit();
 
-    report.line("書庫 " + text::maskName(archiveName) +
-                (old ? " を更新しました。" : " を作成しました。"));
-    for (const auto& name : changed)
-        report.line("  読み込み中に変更されました (読んだとおりに格納しました): " +
-                    text::maskName(name));
-    std::string counts = "格納 " + std::to_string(written.size()) + " 件";
-    if (old)
-        counts += " (新規 " + std::to_string(written.size() - replaced) + "・置き換え " +
-                  std::to_string(replaced) + "・そのまま " + std::to_string(copied) + ")";
-    report.line(counts + "  " + groupDigits(originalTotal) + " バイト → " +
-                groupDigits(packedTotal) + " バイト (" + ratioText(originalTotal, packedTotal) +
-                ")");
-    report.line("書庫のサイズ " + groupDigits(writer.bytesWritten()) + " バイト");
-    for (const auto& s : c.skipped)
-        report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
-    for (const auto& m : written) report.line(memberLine(m));
-    return changed.empty() ? UNLHA_OK : UNLHA_ERR_IO;
+    reportAdd(archiveName, old.has_value(), plan, w, c, report);
+    return w.changed.empty() ? UNLHA_OK : UNLHA_ERR_IO;
 }
 
 }  // namespace archiver
