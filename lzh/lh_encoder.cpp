@@ -21,6 +21,10 @@ using detail::endStream;
 using detail::InputWindow;
 using detail::kLookahead;
 
+// A lazy parse that already holds a good match searches a quarter as deep for a
+// better one at the next position (as zlib does): it seldom finds one.
+constexpr uint32_t kGoodMatchDepthDivisor = 4;
+
 template <class Finder>
 Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, Finder& finder,
                              ByteSource& in, ByteSink& out, const ProgressFn& progress) {
@@ -37,7 +41,8 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
 
     auto emitMatchRest = [&](uint32_t start, uint32_t length, const uint8_t* buf) {
         // Positions inside a match are searchable later; pos itself is already in.
-        const uint32_t end = std::min(start + length, input.filled() - 2);
+        // insert() hashes kMinMatch bytes, so the last two positions have none.
+        const uint32_t end = std::min(start + length, input.filled() - (kMinMatch - 1));
         for (uint32_t p = pos + 1; p < end; ++p) finder.insert(buf, p);
     };
 
@@ -55,7 +60,8 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
         if (maxLen >= kMinMatch) {
             if (!pending || prev.length < level.maxLazy) {
                 uint32_t depth = level.chainDepth;
-                if (pending && prev.length >= level.goodLength) depth = std::max(depth / 4, 1u);
+                if (pending && prev.length >= level.goodLength)
+                    depth = std::max(depth / kGoodMatchDepthDivisor, 1u);
                 cur = finder.find(buf, pos, maxLen, pending ? prev.length : 0, depth);
                 if (cur.length == kMinMatch && cur.distance > level.len3MaxDistance) cur = {};
             } else {

@@ -27,30 +27,62 @@
 
 namespace lzh::detail {
 
+// Literal symbols are the bytes 0..255; the match lengths follow from here.
+inline constexpr int kFirstLengthSymbol = 256;
+// Room for the position codes of every method (-lh7- has 17).
+inline constexpr int kPositionCodeSlots = 18;
+// Position code i stands for a distance of i significant bits: i - 1 extra bits
+// follow it, none for codes 0 and 1.
+constexpr uint32_t positionExtraBits(int code) { return code > 1 ? code - 1 : 0; }
+
+// Prices before any block has been seen, near what typical text costs: a byte
+// as if stored, short lengths (the common ones) as cheap, longer ones dearer,
+// and a position code about 4 bits before its extra bits.
+inline constexpr uint32_t kGuessLiteralBits = 8;
+inline constexpr int kGuessShortLengths = 16;
+inline constexpr uint32_t kGuessShortLengthBits = 8;
+inline constexpr uint32_t kGuessLongLengthBits = 11;
+inline constexpr uint32_t kGuessPositionCodeBits = 4;
+// An unused symbol would get a code longer than every used one: a bit more
+// for a position code, two for the larger literal/length table, whose tree
+// deepens sooner.
+inline constexpr uint32_t kUnusedLengthSymbolExtra = 2;
+inline constexpr uint32_t kUnusedPositionCodeExtra = 1;
+
+// Below this a block's tables cost more than a better parse of it saves.
+inline constexpr uint32_t kMinChunk = 1024;
+// The block header counts its symbols in 16 bits.
+inline constexpr uint32_t kMaxBlockSymbols = 65535;
+// Candidates the finder typically lists per position: a reserve, not a limit.
+inline constexpr size_t kMatchesPerPosition = 4;
+
 // Bit prices of every symbol, from code lengths.
 struct SymbolPrices {
-    std::array<uint32_t, kNC> c{};  // literal / length symbols
-    std::array<uint32_t, 18> p{};   // position code + its extra bits
+    std::array<uint32_t, kNC> c{};                 // literal / length symbols
+    std::array<uint32_t, kPositionCodeSlots> p{};  // position code + its extra bits
 
     // A first guess before any block has been seen.
     void initial(int np) {
-        for (int i = 0; i < 256; ++i) c[i] = 8;
-        for (int i = 256; i < kNC; ++i) c[i] = i < 256 + 16 ? 8 : 11;
-        for (int i = 0; i < np; ++i) p[i] = 4 + (i > 1 ? i - 1 : 0);
+        for (int i = 0; i < kFirstLengthSymbol; ++i) c[i] = kGuessLiteralBits;
+        for (int i = kFirstLengthSymbol; i < kNC; ++i)
+            c[i] = i < kFirstLengthSymbol + kGuessShortLengths ? kGuessShortLengthBits
+                                                               : kGuessLongLengthBits;
+        for (int i = 0; i < np; ++i) p[i] = kGuessPositionCodeBits + positionExtraBits(i);
     }
 
     // Unused symbols get a price a little above the longest code, so that a
     // parse can still choose them when they save enough.
     void fromFrequencies(const uint32_t* cFreq, const uint32_t* pFreq, int np) {
         std::array<uint8_t, kNC> cLen{};
-        std::array<uint8_t, 18> pLen{};
+        std::array<uint8_t, kPositionCodeSlots> pLen{};
         buildHuffmanLengths(std::span(cFreq, kNC), kMaxCodeLength, cLen);
         buildHuffmanLengths(std::span(pFreq, np), kMaxCodeLength, std::span(pLen.data(), np));
         uint32_t cMax = 1, pMax = 1;
         for (auto l : cLen) cMax = std::max<uint32_t>(cMax, l);
         for (int i = 0; i < np; ++i) pMax = std::max<uint32_t>(pMax, pLen[i]);
-        for (int i = 0; i < kNC; ++i) c[i] = cLen[i] ? cLen[i] : cMax + 2;
-        for (int i = 0; i < np; ++i) p[i] = (pLen[i] ? pLen[i] : pMax + 1) + (i > 1 ? i - 1 : 0);
+        for (int i = 0; i < kNC; ++i) c[i] = cLen[i] ? cLen[i] : cMax + kUnusedLengthSymbolExtra;
+        for (int i = 0; i < np; ++i)
+            p[i] = (pLen[i] ? pLen[i] : pMax + kUnusedPositionCodeExtra) + positionExtraBits(i);
     }
 };
 
@@ -71,19 +103,20 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
                                     Finder& finder, ByteSource& in, ByteSink& out,
                                     const ProgressFn& progress) {
     const uint32_t window = 1u << params.dictBits;
-    const uint32_t chunk = std::clamp<uint32_t>(level.blockSize, 1024, kReadAhead / 2);
+    // At most half the read-ahead, so that a chunk and its lookahead are in memory.
+    const uint32_t chunk = std::clamp<uint32_t>(level.blockSize, kMinChunk, kReadAhead / 2);
     const int np = params.np;
     InputWindow input(window, progress);
     BitWriter bits(out);
-    LhBlockEncoder block(params, 65535);
+    LhBlockEncoder block(params, kMaxBlockSymbols);
 
     std::vector<Match> matches;
-    matches.reserve(size_t{chunk} * 4);
+    matches.reserve(size_t{chunk} * kMatchesPerPosition);
     std::vector<uint32_t> first(chunk + 1);  // matches of position i: [first[i], first[i+1])
     std::vector<uint32_t> cost(chunk + 1);
     std::vector<uint16_t> choiceLen(chunk);  // 0: literal
     std::vector<uint32_t> choiceDist(chunk);
-    std::vector<Match> found(level.chainDepth + 2);
+    std::vector<Match> found(level.chainDepth + 2);  // collect() stores up to depth + 1
     SymbolPrices prices;
     prices.initial(np);
 
@@ -97,7 +130,8 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
                 const Match m = matches[k];
                 const uint32_t dc = prices.p[LhBlockEncoder::positionCode(m.distance - 1)];
                 for (; len <= m.length; ++len) {
-                    const uint32_t c = prices.c[len - kMinMatch + 256] + dc + cost[i + len];
+                    const uint32_t c =
+                        prices.c[len - kMinMatch + kFirstLengthSymbol] + dc + cost[i + len];
                     if (c < best) {
                         best = c;
                         bestLen = len;
@@ -141,7 +175,7 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
                 for (uint32_t left = longest.length - 1; i < end; ++i, --left) {
                     first[i] = static_cast<uint32_t>(matches.size());
                     if (left >= kMinMatch) matches.push_back({left, longest.distance});
-                    if (pos + i + 2 < filled) finder.insert(buf, pos + i);
+                    if (pos + i + kMinMatch - 1 < filled) finder.insert(buf, pos + i);
                 }
             }
         }
@@ -152,13 +186,13 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
         for (uint32_t pass = 0; pass < std::max<uint32_t>(level.passes, 1); ++pass) {
             solve(base, n);
             std::array<uint32_t, kNC> cFreq{};
-            std::array<uint32_t, 18> pFreq{};
+            std::array<uint32_t, kPositionCodeSlots> pFreq{};
             for (uint32_t i = 0; i < n;) {
                 if (choiceLen[i] == 0) {
                     ++cFreq[base[i]];
                     ++i;
                 } else {
-                    ++cFreq[choiceLen[i] - kMinMatch + 256];
+                    ++cFreq[choiceLen[i] - kMinMatch + kFirstLengthSymbol];
                     ++pFreq[LhBlockEncoder::positionCode(choiceDist[i] - 1)];
                     i += choiceLen[i];
                 }
