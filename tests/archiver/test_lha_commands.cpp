@@ -242,6 +242,15 @@ TEST_F(Fixture, VerboseListShowsPermissionsCrcLevelSystemAndExactTime) {
     EXPECT_EQ(all[2], std::string("  -rw-r-----  ") + crc +
                           "  1  UNIX  2001-02-03 04:05:06  8  8  100.0%  -lh0-  perm.txt");
 
+    // Written by the DOS tool: no Unix permissions, its attributes instead.
+    const fs::path dos = fs::path(TOLVEK_INTEROP_DIR) / "lha255e/lh0.lzh";
+    if (fs::exists(dos)) {
+        auto fromDos = lib().run("v " + Q(dos.string()));
+        ASSERT_EQ(fromDos.code, UNLHA_OK) << fromDos.report;
+        EXPECT_NE(fromDos.report.find("  [DOS 0x20]  B6D5  1  MS-DOS  "), std::string::npos)
+            << fromDos.report;
+    }
+
     auto tree = lib().run("v " + Q(archive) + " docs");
     ASSERT_EQ(tree.code, UNLHA_OK);
     EXPECT_NE(tree.report.find("  drwx"), std::string::npos) << tree.report;
