@@ -20,8 +20,10 @@ std::string permissions(const lzh::Member& m) {
     }
     std::string s(10, '-');
     const uint32_t mode = *m.unixMode;
-    const uint32_t type = mode & 0170000;
-    s[0] = type == 0040000 ? 'd' : type == 0120000 ? 'l' : '-';
+    // The kind from the member itself: some writers store the permission bits alone.
+    s[0] = m.type == lzh::EntryType::Directory ? 'd'
+           : m.type == lzh::EntryType::Symlink ? 'l'
+                                               : '-';
     const char* letters = "rwxrwxrwx";
     for (int i = 0; i < 9; ++i)
         if (mode & (0400u >> i)) s[1 + i] = letters[i];
