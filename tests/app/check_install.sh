@@ -39,8 +39,8 @@ for size in 16 24 32 48 64 128 256; do
   seen[$sum]=${size}x${size}
 done
 
-for page in tolvek-lzh unlha; do
-  [ -s "$prefix/share/man/man1/$page.1" ] || fail "no man page $page.1"
+for page in man1/tolvek-lzh man1/unlha ja/man1/tolvek-lzh ja/man1/unlha; do
+  [ -s "$prefix/share/man/$page.1" ] || fail "no man page $page.1"
 done
 for doc in README.md command-language.md; do
   [ -s "$prefix/share/doc/tolvek-lzh/$doc" ] || fail "no document $doc"
