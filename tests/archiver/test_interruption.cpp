@@ -156,9 +156,12 @@ TEST(Interruption, TheNextRunRemovesWhatAKilledRunLeft) {
 
     const std::vector<std::string> extract = {tool(), "e", "big.LZH", "out/"};
     ASSERT_TRUE(killWhileWriting(extract, f.d.path(), f.d.path() / "out"));
-    ASSERT_EQ(waitForExit(startProcess(extract, f.d.path())), 0);
+    // A member the killed run finished is kept, not written again.
+    const int again = waitForExit(startProcess(extract, f.d.path()));
+    EXPECT_TRUE(again == 0 || again == UNLHA_ERR_KEPT) << again;
     EXPECT_EQ(leftoversBelow(f.d.path() / "out"), std::vector<std::string>{});
-    EXPECT_EQ(readFile(f.d.path() / "out/new.txt"), readFile(f.d.path() / "new.txt"));
+    EXPECT_TRUE(readFile(f.d.path() / "out/old.txt") == readFile(f.d.path() / "old.txt"));
+    EXPECT_TRUE(readFile(f.d.path() / "out/new.txt") == readFile(f.d.path() / "new.txt"));
 }
 
 TEST(Interruption, ATempFileThatALiveRunHoldsIsLeftAlone) {
