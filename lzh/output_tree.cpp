@@ -71,7 +71,10 @@ Expected<OutputTree::TempFile> OutputTree::createTemp(int dir, uint32_t mode) co
                       static_cast<unsigned>(rd()), kTempSuffix.data());
         TempRegistration registration(dir, name);
         auto fd = createLockedTemp(dir, name, static_cast<mode_t>(mode));
-        if (fd) return TempFile{std::move(*fd), name, std::move(registration)};
+        if (fd) {
+            UniqueFd lock(::fcntl(fd->get(), F_DUPFD_CLOEXEC, 0));
+            return TempFile{std::move(*fd), name, std::move(registration), std::move(lock)};
+        }
         if (fd.error().sysErrno != EEXIST)
             return ioError(fd.error().sysErrno, "create temporary file");
     }

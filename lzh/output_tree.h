@@ -37,6 +37,9 @@ class OutputTree {
         UniqueFd fd;
         std::string name;
         TempRegistration registration;  // released after the rename or the unlink
+        // The same open file again: its lock outlives the close of `fd` (which
+        // reports late write errors) until the file is renamed into place.
+        UniqueFd lock;
     };
     Expected<TempFile> createTemp(int dir, uint32_t mode) const;
 
