@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,58 @@ TEST(FindArchiveStart, SkipsStubsThatHoldHeaderLikeBytes) {
     std::vector<uint8_t> none = bytesOf("just an executable, -lh5- mentioned");
     lzh::MemorySource nsrc(none);
     EXPECT_FALSE(lzh::findArchiveStart(nsrc));
+}
+
+// Counts the seeks a search makes: each is the start of one header read (or
+// of the prefix read), so they bound the work whatever the machine's speed.
+class CountingSource final : public lzh::SeekableSource {
+  public:
+    explicit CountingSource(std::span<const uint8_t> bytes) : inner_(bytes) {}
+    lzh::Expected<size_t> read(uint8_t* buf, size_t n) override { return inner_.read(buf, n); }
+    lzh::Status seek(uint64_t offset) override {
+        ++seeks;
+        return inner_.seek(offset);
+    }
+    uint64_t tell() const override { return inner_.tell(); }
+    uint64_t size() const override { return inner_.size(); }
+    size_t seeks = 0;
+
+  private:
+    lzh::MemorySource inner_;
+};
+
+TEST(FindArchiveStart, ReadsEachHeaderOnceWhereEveryMemberIsACandidate) {
+    constexpr size_t kMembers = 300;
+    std::vector<MemberPlan> plans;
+    for (size_t i = 0; i < kMembers; ++i) {
+        MemberPlan m;
+        m.level = 0;
+        // Built piecewise: GCC 12 warns falsely (-Wrestrict) on "m" + std::string.
+        m.name = std::string(1, 'm');
+        m.name += std::to_string(i);
+        m.name += ".txt";
+        m.data = bytesOf(m.name);
+        plans.push_back(m);
+    }
+    const std::vector<uint8_t> archive = lzh_test::buildArchive(plans);
+    const std::vector<uint8_t> junk = bytesOf(std::string(3000, 'j'));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    std::vector<uint8_t> whole = junk, damaged = junk;
+    whole.insert(whole.end(), archive.begin(), archive.end());
+    // No end mark, and junk after the last member: no chain reaches the end.
+    damaged.insert(damaged.end(), archive.begin(), archive.end() - 1);
+    damaged.insert(damaged.end(), 2000, 'j');
+    for (const Case& c : {Case{"whole", whole}, Case{"damaged", damaged}}) {
+        SCOPED_TRACE(c.what);
+        CountingSource src(c.file);
+        auto at = lzh::findArchiveStart(src);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(*at, junk.size()) << "the first member starts the archive";
+        EXPECT_LE(src.seeks, kMembers + 2) << "a header was read more than once";
+    }
 }
 
 }  // namespace
