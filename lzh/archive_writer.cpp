@@ -70,7 +70,8 @@ Expected<PreparedMember> storeFile(FileSource& src, Member m, const WriterOption
     if (auto s = src.seek(0); !s) return withMember(std::move(s).error(), m.path);
     const bool small = src.size() <= kDefaultSpillMemory;
     auto data = std::make_unique<SpillBuffer>(o.spillDir);
-    std::vector<uint8_t> chunk(kCopyChunk);
+    // One byte more than the file: its end is then seen in one read.
+    std::vector<uint8_t> chunk(std::min<uint64_t>(kCopyChunk, src.size() + 1));
     Crc16 crc;
     uint64_t total = 0;
     for (;;) {
@@ -158,7 +159,9 @@ Expected<PreparedMember> prepareMember(const SourceEntry& entry, const WriterOpt
         passDone += delta;
         return report(passDone);
     };
-    auto r = encodeStream(*src, capped, options.encode, passProgress);
+    InputShape shape;
+    shape.expectedSize = src->size();
+    auto r = encodeStream(*src, capped, options.encode, passProgress, shape);
     if (!r) {
         if (capped.hit) return storeFile(*src, std::move(m), options, report);
         return withMember(std::move(r).error(), entry.path);

@@ -7,8 +7,9 @@
 // a stream that carries a spare byte after the last block.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "lzh/byte_io.h"
 #include "lzh/error.h"
@@ -17,10 +18,11 @@ namespace lzh {
 
 class BitWriter {
   public:
-    explicit BitWriter(ByteSink& out, size_t bufferSize = 1 << 16) : out_(out) {
-        buf_.resize(bufferSize + 8);
-        limit_ = bufferSize;
-    }
+    // bufferSize: bytes gathered per write to the sink (at least 4).
+    explicit BitWriter(ByteSink& out, size_t bufferSize = 1 << 16)
+        : out_(out),
+          buf_(new uint8_t[std::max<size_t>(bufferSize, 4) + 8]),
+          limit_(std::max<size_t>(bufferSize, 4)) {}
 
     // Appends the low `n` bits of `value` (n <= 32), most significant first.
     void put(uint32_t value, int n) {
@@ -29,7 +31,7 @@ class BitWriter {
         if (bits_ >= 32) {
             bits_ -= 32;
             uint32_t w = static_cast<uint32_t>(acc_ >> bits_);
-            uint8_t* p = buf_.data() + pos_;
+            uint8_t* p = buf_.get() + pos_;
             p[0] = static_cast<uint8_t>(w >> 24);
             p[1] = static_cast<uint8_t>(w >> 16);
             p[2] = static_cast<uint8_t>(w >> 8);
@@ -68,13 +70,13 @@ class BitWriter {
   private:
     void spill() {
         if (pos_ == 0) return;
-        if (status_.isOk()) status_ = out_.write(buf_.data(), pos_);
+        if (status_.isOk()) status_ = out_.write(buf_.get(), pos_);
         sent_ += pos_;
         pos_ = 0;
     }
 
     ByteSink& out_;
-    std::vector<uint8_t> buf_;
+    std::unique_ptr<uint8_t[]> buf_;  // limit_ + 8 bytes: put() may pass the limit by 4
     size_t limit_ = 0;
     size_t pos_ = 0;
     uint64_t acc_ = 0;

@@ -9,7 +9,7 @@
 namespace lzh {
 
 Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeOptions& options,
-                                    const ProgressFn& progress) {
+                                    const ProgressFn& progress, const InputShape& shape) {
     if (options.method != Method::Lh5 && options.method != Method::Lh6 &&
         options.method != Method::Lh7)
         return Error{ErrorKind::InvalidArgument,
@@ -21,7 +21,8 @@ Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeO
                      "compression level " + std::to_string(options.level) + " is not 1..9",
                      0,
                      {}};
-    return encodeLh(*lhParams(options.method), encoderLevel(options.level), in, out, progress);
+    return encodeLh(*lhParams(options.method), encoderLevel(options.level), in, out, progress,
+                    shape);
 }
 
 }  // namespace lzh

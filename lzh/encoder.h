@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "lzh/byte_io.h"
 #include "lzh/error.h"
@@ -22,15 +23,28 @@ struct EncodeOptions {
     int level = kDefaultLevel;
 };
 
+// What is known of the input before it is read.
+struct InputShape {
+    // The input's length when known (0: unknown): buffers are sized to it, so
+    // a small input costs little. An input longer than this still encodes,
+    // though the stream may then differ from one of an unknown size.
+    uint64_t expectedSize = 0;
+    // Input that came before this one and was encoded already, in a stream
+    // that ended on a block boundary: matches may reach back into its last
+    // window, and this stream continues that one (see EncodeResult::outputBits).
+    std::span<const uint8_t> history;
+};
+
 struct EncodeResult {
     uint64_t inputBytes = 0;
     uint64_t outputBytes = 0;
-    uint16_t crc = 0;  // CRC-16 of the input
+    uint64_t outputBits = 0;  // the stream's length before its last byte was padded
+    uint16_t crc = 0;         // CRC-16 of the input
 };
 
 // Compresses everything `in` yields into `out`. The stream is complete (exact
 // block counts, final byte zero-padded) and decodes with every LHA reader.
 Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeOptions& options,
-                                    const ProgressFn& progress = {});
+                                    const ProgressFn& progress = {}, const InputShape& shape = {});
 
 }  // namespace lzh

@@ -69,9 +69,11 @@ void cLengthsToTSymbols(const uint8_t* len, int n, std::vector<TSymbol>& out) {
 
 }  // namespace
 
-LhBlockEncoder::LhBlockEncoder(const LhParams& params, uint32_t blockSymbols)
+LhBlockEncoder::LhBlockEncoder(const LhParams& params, uint32_t blockSymbols,
+                               uint64_t expectedBytes)
     : params_(params), blockSymbols_(std::clamp<uint32_t>(blockSymbols, 1, 65535)) {
-    syms_.reserve(blockSymbols_);
+    syms_.reserve(expectedBytes == 0 ? blockSymbols_
+                                     : std::min<uint64_t>(blockSymbols_, expectedBytes + 1));
 }
 
 void LhBlockEncoder::writeCodeLengths(BitWriter& out, const uint8_t* len, int n, int lengthBits,

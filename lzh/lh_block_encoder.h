@@ -19,8 +19,9 @@ namespace lzh {
 
 class LhBlockEncoder {
   public:
-    // blockSymbols: the most symbols one block holds (1..65535).
-    LhBlockEncoder(const LhParams& params, uint32_t blockSymbols);
+    // blockSymbols: the most symbols one block holds (1..65535); expectedBytes:
+    // the input's size when known (0: not), which bounds the symbols held.
+    LhBlockEncoder(const LhParams& params, uint32_t blockSymbols, uint64_t expectedBytes = 0);
 
     void literal(uint8_t byte) {
         ++cFreq_[byte];

@@ -17,6 +17,8 @@
 namespace lzh {
 namespace {
 
+using detail::bitBufferSize;
+using detail::bufferedBytes;
 using detail::endStream;
 using detail::InputWindow;
 using detail::kLookahead;
@@ -27,14 +29,17 @@ constexpr uint32_t kGoodMatchDepthDivisor = 4;
 
 template <class Finder>
 Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, Finder& finder,
-                             ByteSource& in, ByteSink& out, const ProgressFn& progress) {
+                             ByteSource& in, ByteSink& out, const ProgressFn& progress,
+                             const InputShape& shape) {
     const uint32_t window = 1u << params.dictBits;
-    InputWindow input(window, progress);
-    BitWriter bits(out);
-    LhBlockEncoder block(params, level.blockSize);
+    InputWindow input(window, progress, bufferedBytes(shape));
+    input.prime(shape.history);
+    BitWriter bits(out, bitBufferSize(shape));
+    LhBlockEncoder block(params, level.blockSize, shape.expectedSize);
     const bool lazy = level.parse == ParseKind::Lazy;
 
-    uint32_t pos = 0;
+    uint32_t pos = input.filled();
+    if (auto s = input.indexHistory(in, pos, finder); !s) return std::move(s).error();
     // A match found at pos - 1 and not yet emitted (lazy parsing only).
     bool pending = false;
     Match prev;
@@ -102,13 +107,14 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
 }  // namespace
 
 Expected<EncodeResult> encodeLh(const LhParams& params, const EncoderLevel& level, ByteSource& in,
-                                ByteSink& out, const ProgressFn& progress) {
+                                ByteSink& out, const ProgressFn& progress,
+                                const InputShape& shape) {
     switch (level.finder) {
         case MatchFinderKind::HashChain: {
-            HashChainMatchFinder finder(params.dictBits, level.niceLength);
+            HashChainMatchFinder finder(params.dictBits, level.niceLength, bufferedBytes(shape));
             if (level.parse == ParseKind::Optimal)
-                return detail::parseOptimal(params, level, finder, in, out, progress);
-            return parse(params, level, finder, in, out, progress);
+                return detail::parseOptimal(params, level, finder, in, out, progress, shape);
+            return parse(params, level, finder, in, out, progress, shape);
         }
     }
     return Error{ErrorKind::InvalidArgument, "unknown match finder", 0, {}};

@@ -2,8 +2,8 @@
 //
 // Input streams through one flat buffer: the window behind the current position
 // plus a large read-ahead, slid down when the read-ahead runs short. Memory is
-// therefore fixed (under 2 MiB for -lh7-, buffer and finder tables together)
-// whatever the input size.
+// therefore bounded (under 2 MiB for -lh7-, buffer and finder tables together)
+// whatever the input size, and smaller for an input of known small size.
 #pragma once
 
 #include "lzh/byte_io.h"
@@ -18,6 +18,6 @@ namespace lzh {
 // Compresses all of `in` into `out` with the method row `params` and the level
 // row `level`. Fails with the source's or the sink's error, or Cancelled.
 Expected<EncodeResult> encodeLh(const LhParams& params, const EncoderLevel& level, ByteSource& in,
-                                ByteSink& out, const ProgressFn& progress);
+                                ByteSink& out, const ProgressFn& progress, const InputShape& shape);
 
 }  // namespace lzh

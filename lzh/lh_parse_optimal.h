@@ -86,14 +86,29 @@ struct SymbolPrices {
     }
 };
 
+// The bytes the input buffer will hold: history and input (0: unknown).
+inline uint64_t bufferedBytes(const InputShape& shape) {
+    return shape.expectedSize == 0 ? 0 : shape.expectedSize + shape.history.size();
+}
+
+// Bytes the bit writer gathers per write: less for a small input, whose
+// output is smaller still.
+inline size_t bitBufferSize(const InputShape& shape) {
+    constexpr size_t kMost = size_t{1} << 16;
+    if (shape.expectedSize == 0 || shape.expectedSize >= kMost) return kMost;
+    return std::max<size_t>(static_cast<size_t>(shape.expectedSize), 256);
+}
+
 // The end of every parse: the last byte padded out, the last progress report,
 // and what the stream came to.
 inline Expected<EncodeResult> endStream(BitWriter& bits, InputWindow& input) {
+    const uint64_t outputBits = bits.bitsOut();
     if (auto s = bits.flushFinal(); !s) return std::move(s).error();
     if (auto s = input.reportRest(); !s) return std::move(s).error();
     EncodeResult r;
     r.inputBytes = input.total();
     r.outputBytes = bits.bytesOut();
+    r.outputBits = outputBits;
     r.crc = input.crc();
     return r;
 }
@@ -101,21 +116,27 @@ inline Expected<EncodeResult> endStream(BitWriter& bits, InputWindow& input) {
 template <class Finder>
 Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& level,
                                     Finder& finder, ByteSource& in, ByteSink& out,
-                                    const ProgressFn& progress) {
+                                    const ProgressFn& progress, const InputShape& shape) {
     const uint32_t window = 1u << params.dictBits;
     // At most half the read-ahead, so that a chunk and its lookahead are in memory.
     const uint32_t chunk = std::clamp<uint32_t>(level.blockSize, kMinChunk, kReadAhead / 2);
     const int np = params.np;
-    InputWindow input(window, progress);
-    BitWriter bits(out);
-    LhBlockEncoder block(params, kMaxBlockSymbols);
+    InputWindow input(window, progress, bufferedBytes(shape));
+    input.prime(shape.history);
+    BitWriter bits(out, bitBufferSize(shape));
+    LhBlockEncoder block(params, kMaxBlockSymbols, shape.expectedSize);
 
+    // Sized for the first chunk, grown when a chunk is larger (the input is
+    // longer than expected): a small input needs only as much as it holds.
+    uint32_t room = shape.expectedSize == 0
+                        ? chunk
+                        : static_cast<uint32_t>(std::min<uint64_t>(chunk, shape.expectedSize));
     std::vector<Match> matches;
-    matches.reserve(size_t{chunk} * kMatchesPerPosition);
-    std::vector<uint32_t> first(chunk + 1);  // matches of position i: [first[i], first[i+1])
-    std::vector<uint32_t> cost(chunk + 1);
-    std::vector<uint16_t> choiceLen(chunk);  // 0: literal
-    std::vector<uint32_t> choiceDist(chunk);
+    matches.reserve(size_t{room} * kMatchesPerPosition);
+    std::vector<uint32_t> first(room + 1);  // matches of position i: [first[i], first[i+1])
+    std::vector<uint32_t> cost(room + 1);
+    std::vector<uint16_t> choiceLen(room);  // 0: literal
+    std::vector<uint32_t> choiceDist(room);
     std::vector<Match> found(level.chainDepth + 2);  // collect() stores up to depth + 1
     SymbolPrices prices;
     prices.initial(np);
@@ -145,7 +166,8 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
         }
     };
 
-    uint32_t pos = 0;
+    uint32_t pos = input.filled();
+    if (auto s = input.indexHistory(in, pos, finder); !s) return std::move(s).error();
     for (;;) {
         if (auto s = input.refill(in, pos, chunk + kLookahead, finder); !s)
             return std::move(s).error();
@@ -153,6 +175,13 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
         if (pos >= filled) break;
         const uint8_t* buf = input.data();
         const uint32_t n = std::min(filled - pos, chunk);
+        if (n > room) {
+            room = chunk;
+            first.resize(room + 1);
+            cost.resize(room + 1);
+            choiceLen.resize(room);
+            choiceDist.resize(room);
+        }
         const uint8_t* base = buf + pos;
 
         // Candidates of every position; a match of nice length is taken as it

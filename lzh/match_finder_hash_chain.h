@@ -50,21 +50,24 @@ inline uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t maxLen
 
 class HashChainMatchFinder {
   public:
-    // windowBits: the method's dictionary; niceLength: a match this long ends the search.
-    HashChainMatchFinder(int windowBits, uint32_t niceLength)
+    // windowBits: the method's dictionary; niceLength: a match this long ends
+    // the search; positions: how many the buffer will hold when known (0: not).
+    // The chains need no more slots than there are positions: a small input
+    // gets a small table and the same matches.
+    HashChainMatchFinder(int windowBits, uint32_t niceLength, uint64_t positions = 0)
         : windowSize_(1u << windowBits),
-          windowMask_((1u << windowBits) - 1),
+          prevMask_(chainSlots(windowBits, positions) - 1),
           nice_(niceLength),
           head3_(size_t{1} << kHash3Bits, 0),
           head4_(size_t{1} << kHash4Bits, 0),
-          prev_(size_t{1} << windowBits, 0) {}
+          prev_(size_t{prevMask_} + 1, 0) {}
 
     // Records pos (needs 3 bytes of data at pos) without searching.
     void insert(const uint8_t* buf, uint32_t pos) {
         const uint8_t* p = buf + pos;
         head3_[hash3(p)] = pos;
         uint32_t h = hash4(p);
-        prev_[pos & windowMask_] = head4_[h];
+        prev_[pos & prevMask_] = head4_[h];
         head4_[h] = pos;
     }
 
@@ -101,6 +104,12 @@ class HashChainMatchFinder {
     static constexpr int kHash3Bits = 15;
     static constexpr int kHash4Bits = 16;
 
+    static uint32_t chainSlots(int windowBits, uint64_t positions) {
+        const uint32_t window = 1u << windowBits;
+        if (positions == 0 || positions >= window) return window;
+        return std::bit_ceil(static_cast<uint32_t>(positions));
+    }
+
     static uint32_t hash3(const uint8_t* p) {
         uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
         return (v * 0x9E3779B1u) >> (32 - kHash3Bits);
@@ -121,7 +130,7 @@ class HashChainMatchFinder {
         head3_[h3] = pos;
         const uint32_t h4 = hash4(cur);
         uint32_t cand = head4_[h4];
-        prev_[pos & windowMask_] = cand;
+        prev_[pos & prevMask_] = cand;
         head4_[h4] = pos;
 
         if (bestLen >= maxLen) return;
@@ -150,14 +159,14 @@ class HashChainMatchFinder {
                     if (len >= nice) break;
                 }
             }
-            uint32_t next = prev_[cand & windowMask_];
+            uint32_t next = prev_[cand & prevMask_];
             if (next >= cand) break;  // the slot was reused by a newer position
             cand = next;
         }
     }
 
     uint32_t windowSize_;
-    uint32_t windowMask_;
+    uint32_t prevMask_;
     uint32_t nice_;
     std::vector<uint32_t> head3_;
     std::vector<uint32_t> head4_;

@@ -122,6 +122,43 @@ INSTANTIATE_TEST_SUITE_P(MethodsAndLevels, EncodeRoundTrip,
                                     "_level" + std::to_string(p.param.level);
                          });
 
+// The expected size only sizes buffers: too small (the input grows past it),
+// too large or exact, the stream decodes; not too small, and with the whole
+// input in one buffer, it is the very stream an unknown size gives.
+TEST(EncodeStream, ExpectedSizeChangesNoByteOfTheStream) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool fitsOneBuffer;  // within the window plus the read-ahead
+    };
+    const Case cases[] = {{"text_300KiB", pseudoText(300 << 10, 5), true},
+                          {"text_1300KiB", pseudoText(1300 << 10, 6), false}};
+    for (const Combo c : {Combo{Method::Lh5, 6}, Combo{Method::Lh7, 7}})
+        for (const auto& in : cases) {
+            auto encode = [&](uint64_t expected) {
+                lzh::MemorySource src(in.bytes);
+                lzh::MemorySink sink;
+                lzh::InputShape shape;
+                shape.expectedSize = expected;
+                auto r = lzh::encodeStream(src, sink, {c.method, c.level}, {}, shape);
+                EXPECT_TRUE(r.hasValue());
+                return sink.bytes;
+            };
+            const auto unknown = encode(0);
+            const uint64_t n = in.bytes.size();
+            for (uint64_t expected : {n, uint64_t{1}, n / 3, n * 4}) {
+                SCOPED_TRACE(std::string(in.name) + " level " + std::to_string(c.level) +
+                             " expected " + std::to_string(expected));
+                const auto packed = encode(expected);
+                lzh::MemorySource ps(packed);
+                lzh::MemorySink out;
+                ASSERT_TRUE(lzh::decodeMember(c.method, ps, packed.size(), n, out).isOk());
+                EXPECT_TRUE(out.bytes == in.bytes);
+                if (in.fitsOneBuffer && expected >= n) EXPECT_TRUE(packed == unknown);
+            }
+        }
+}
+
 TEST(EncodeStream, CompressesWhatRepeatsAndUsesTheLargerWindow) {
     // A repeat 20 KiB back is out of -lh5-'s 8 KiB window but inside -lh6-'s.
     auto data = repeatAt(20000, 4);
