@@ -1,4 +1,5 @@
-// parallel_compress.cpp - worker threads over an ordered window of entries.
+// parallel_compress.cpp - worker threads over an ordered window of entries
+// and the parts of large files.
 #include "archiver/parallel_compress.h"
 
 #include <sched.h>
@@ -19,6 +20,10 @@ unsigned usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+lzh::Error outOfMemory(const std::string& path) {
+    return lzh::Error{lzh::ErrorKind::Io, "out of memory", ENOMEM, path};
+}
+
 }  // namespace
 
 unsigned effectiveThreads(unsigned requested, size_t jobs) {
@@ -30,16 +35,15 @@ ParallelCompressor::ParallelCompressor(const std::vector<lzh::SourceEntry>& entr
                                        const std::vector<uint64_t>& sizes,
                                        const lzh::WriterOptions& options, unsigned threads,
                                        ProgressTracker& progress)
-    : entries_(entries),
-      sizes_(sizes),
-      options_(options),
-      progress_(progress),
-      results_(entries.size()) {
+    : entries_(entries), sizes_(sizes), options_(options), progress_(progress) {
     engineProgress_ = [this, report = progress.engineFn()](uint64_t delta) {
         if (abandon_.load(std::memory_order_relaxed)) return false;
         return !report || report(delta);
     };
-    unsigned n = effectiveThreads(threads, entries.size());
+    // A large file is as many jobs as it has parts.
+    size_t jobs = 0;
+    for (uint64_t size : sizes) jobs += std::max<uint64_t>(1, size / lzh::kPartBytes);
+    unsigned n = effectiveThreads(threads, jobs);
     workers_.reserve(n);
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -61,55 +65,179 @@ bool ParallelCompressor::mayTakeNext() const {
            bytesAhead_ + sizes_[nextToTake_] <= kMaxBytesAhead;
 }
 
+bool ParallelCompressor::allTaken() const {
+    if (nextToTake_ < entries_.size() || beginning_ > 0) return false;
+    for (const auto& sp : splits_)
+        if (!sp->stopped && sp->nextToTake < sp->job.parts()) return false;
+    return true;
+}
+
+ParallelCompressor::Split* ParallelCompressor::splitWithPart() const {
+    // Parts first, of the oldest file first: the writer waits for it soonest.
+    // The oldest file may always take a part when all of its own are joined,
+    // so that it goes on whatever the younger ones hold.
+    bool oldest = true;
+    for (const auto& sp : splits_) {
+        if (!sp->stopped && sp->nextToTake < sp->job.parts() &&
+            (partsAhead_ < kMaxPartsAhead || (oldest && sp->nextToTake == sp->nextToJoin)))
+            return sp.get();
+        oldest = false;
+    }
+    return nullptr;
+}
+
+bool ParallelCompressor::taskAvailable() const { return splitWithPart() || mayTakeNext(); }
+
+bool ParallelCompressor::takeTask(Task& t) {
+    if (Split* sp = splitWithPart()) {
+        t = {sp, sp->nextToTake++};
+        sp->done.emplace_back();
+        ++partsAhead_;
+        return true;
+    }
+    if (!mayTakeNext()) return false;
+    t = {nullptr, nextToTake_++};
+    bytesAhead_ += sizes_[t.index];
+    results_.emplace_back();
+    ++beginning_;
+    return true;
+}
+
 void ParallelCompressor::work() {
     for (;;) {
-        size_t index;
+        Task t;
         bool more;
         {
             std::unique_lock lock(mutex_);
-            advance_.wait(
-                lock, [this] { return stop_ || nextToTake_ >= entries_.size() || mayTakeNext(); });
-            if (stop_ || nextToTake_ >= entries_.size()) return;
-            index = nextToTake_++;
-            bytesAhead_ += sizes_[index];
-            more = mayTakeNext();
+            bool got = false;
+            advance_.wait(lock, [&] { return stop_ || (got = takeTask(t)) || allTaken(); });
+            if (!got) return;
+            more = taskAvailable();
         }
-        // Pass the wake-up on while there is room, one worker at a time.
+        // Pass the wake-up on while there is work, one worker at a time.
         if (more) advance_.notify_one();
-        auto result = [&]() -> lzh::Expected<lzh::PreparedMember> {
-            try {
-                return lzh::prepareMember(entries_[index], options_, engineProgress_);
-            } catch (const std::bad_alloc&) {
-                return lzh::Error{lzh::ErrorKind::Io, "out of memory", ENOMEM,
-                                  entries_[index].path};
-            }
-        }();
-        bool awaited;
-        {
-            std::lock_guard lock(mutex_);
-            results_[index].emplace(std::move(result));
-            awaited = index == nextToReturn_;
-        }
-        // Only the caller waits on ready_, and only for its next index: waking it
-        // for any other result costs a context switch per small file.
-        if (awaited) ready_.notify_one();
+        if (t.split)
+            runPart(*t.split, t.index);
+        else
+            runEntry(t.index);
     }
+}
+
+void ParallelCompressor::post(size_t index, Result r) {
+    bool awaited;
+    {
+        std::lock_guard lock(mutex_);
+        results_[index - nextToReturn_].emplace(std::move(r));
+        awaited = index == nextToReturn_;
+    }
+    // Only the caller waits on ready_, and only for its next index: waking it
+    // for any other result costs a context switch per small file.
+    if (awaited) ready_.notify_one();
+}
+
+void ParallelCompressor::runEntry(size_t index) {
+    const lzh::SourceEntry& e = entries_[index];
+    std::optional<lzh::MemberJob> job;
+    std::optional<Result> result;
+    try {
+        auto begun = lzh::MemberJob::begin(e, options_, engineProgress_);
+        if (!begun)
+            result.emplace(std::move(begun).error());
+        else if (begun->parts() == 0)
+            result.emplace(begun->finish());
+        else
+            job.emplace(std::move(*begun));
+    } catch (const std::bad_alloc&) {
+        result.emplace(outOfMemory(e.path));
+    }
+    bool wake;
+    {
+        std::lock_guard lock(mutex_);
+        --beginning_;
+        if (job) splits_.push_back(std::make_unique<Split>(index, std::move(*job)));
+        // New parts for every idle worker, or perhaps the last of the work.
+        wake = job || allTaken();
+    }
+    if (wake) advance_.notify_all();
+    if (result) post(index, std::move(*result));
+}
+
+void ParallelCompressor::runPart(Split& sp, size_t k) {
+    auto part = [&]() -> lzh::Expected<lzh::EncodedPart> {
+        try {
+            return sp.job.compressPart(k, engineProgress_);
+        } catch (const std::bad_alloc&) {
+            return outOfMemory(entries_[sp.index].path);
+        }
+    }();
+    std::unique_lock lock(mutex_);
+    sp.done[k - sp.nextToJoin].emplace(std::move(part));
+    if (sp.joining) return;  // whoever joins now takes this one too
+    sp.joining = true;
+    while (!sp.done.empty() && sp.done.front().has_value()) {
+        auto next = std::move(*sp.done.front());
+        sp.done.pop_front();
+        ++sp.nextToJoin;
+        --partsAhead_;
+        if (!sp.stopped) {
+            if (!next) {
+                sp.error = std::move(next).error();
+                sp.stopped = true;
+            } else {
+                lock.unlock();
+                auto more = [&]() -> lzh::Expected<bool> {
+                    try {
+                        return sp.job.addPart(std::move(*next));
+                    } catch (const std::bad_alloc&) {
+                        return outOfMemory(entries_[sp.index].path);
+                    }
+                }();
+                lock.lock();
+                if (!more) sp.error = std::move(more).error();
+                if (!more || !*more) sp.stopped = true;
+            }
+        }
+        advance_.notify_one();  // a part's room freed
+    }
+    sp.joining = false;
+    const bool complete =
+        sp.nextToJoin == sp.job.parts() || (sp.stopped && sp.nextToJoin == sp.nextToTake);
+    if (!complete) return;
+    std::unique_ptr<Split> owned;
+    for (auto it = splits_.begin(); it != splits_.end(); ++it)
+        if (it->get() == &sp) {
+            owned = std::move(*it);
+            splits_.erase(it);
+            break;
+        }
+    const bool last = allTaken();
+    lock.unlock();
+    if (last) advance_.notify_all();
+    Result r = [&]() -> Result {
+        if (owned->error) return std::move(*owned->error);
+        try {
+            return owned->job.finish(engineProgress_);
+        } catch (const std::bad_alloc&) {
+            return outOfMemory(entries_[owned->index].path);
+        }
+    }();
+    post(owned->index, std::move(r));
 }
 
 lzh::Expected<lzh::PreparedMember> ParallelCompressor::next() {
     std::unique_lock lock(mutex_);
-    const size_t index = nextToReturn_;
-    while (!results_[index].has_value()) {
+    auto arrived = [this] { return !results_.empty() && results_.front().has_value(); };
+    while (!arrived()) {
         ready_.wait_for(lock, ProgressTracker::kInterval);
-        if (!results_[index].has_value() && progress_.active()) {
+        if (!arrived() && progress_.active()) {
             lock.unlock();
             progress_.pump();
             lock.lock();
         }
     }
-    lzh::Expected<lzh::PreparedMember> out = std::move(*results_[index]);
-    results_[index].reset();
-    bytesAhead_ -= sizes_[index];
+    Result out = std::move(*results_.front());
+    results_.pop_front();
+    bytesAhead_ -= sizes_[nextToReturn_];
     ++nextToReturn_;
     lock.unlock();
     advance_.notify_one();  // one slot freed: one worker may go on

@@ -22,4 +22,8 @@ class Crc16 {
 
 uint16_t crc16(const uint8_t* data, size_t n) noexcept;
 
+// The CRC of A followed by B, from the CRCs of A and B and the length of B:
+// parts of a file checked on several threads make the CRC of the whole.
+uint16_t crc16Combine(uint16_t crcA, uint16_t crcB, uint64_t lengthB) noexcept;
+
 }  // namespace lzh

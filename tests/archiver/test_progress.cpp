@@ -51,15 +51,16 @@ TEST(Progress, ReportsOnTheCallingThreadUpToTheTotal) {
     TempDir d;
     writeFile(d.path() / "src/a.txt", sampleText(300000, 31));
     writeFile(d.path() / "src/b.txt", sampleText(500000, 32));
+    writeFile(d.path() / "src/c.txt", sampleText(2200000, 35));  // compressed in parts
     Recorder rec;
     auto c = runEx("a " + Q(d.str() + "/p.LZH") + " " + Q(d.str() + "/src") + " " + Q("a.txt") +
-                       " " + Q("b.txt"),
+                       " " + Q("b.txt") + " " + Q("c.txt"),
                    rec);
     ASSERT_EQ(c.code, UNLHA_OK) << c.report;
     EXPECT_GE(rec.calls, 2);
     EXPECT_FALSE(rec.fromOtherThread);
     EXPECT_FALSE(rec.wentBack);
-    EXPECT_EQ(rec.total, 800000u);
+    EXPECT_EQ(rec.total, 3000000u);
     EXPECT_EQ(rec.lastDone, rec.total);
 
     Recorder ex;
@@ -67,10 +68,10 @@ TEST(Progress, ReportsOnTheCallingThreadUpToTheTotal) {
     ASSERT_EQ(e.code, UNLHA_OK) << e.report;
     // Extraction counts the compressed bytes it has read.
     EXPECT_GT(ex.total, 0u);
-    EXPECT_LT(ex.total, 800000u);
+    EXPECT_LT(ex.total, 3000000u);
     EXPECT_EQ(ex.lastDone, ex.total);
     EXPECT_FALSE(ex.wentBack);
-    EXPECT_NE(std::find(ex.files.begin(), ex.files.end(), "b.txt"), ex.files.end());
+    EXPECT_NE(std::find(ex.files.begin(), ex.files.end(), "c.txt"), ex.files.end());
 }
 
 TEST(Progress, CancelRemovesWhatWasBeingWrittenAndKeepsTheEarlierArchive) {

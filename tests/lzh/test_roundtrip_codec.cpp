@@ -154,7 +154,9 @@ TEST(EncodeStream, ExpectedSizeChangesNoByteOfTheStream) {
                 lzh::MemorySink out;
                 ASSERT_TRUE(lzh::decodeMember(c.method, ps, packed.size(), n, out).isOk());
                 EXPECT_TRUE(out.bytes == in.bytes);
-                if (in.fitsOneBuffer && expected >= n) EXPECT_TRUE(packed == unknown);
+                if (in.fitsOneBuffer && expected >= n) {
+                    EXPECT_TRUE(packed == unknown);
+                }
             }
         }
 }
