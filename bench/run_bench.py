@@ -9,7 +9,13 @@ Compression rows have B = gzip -6 of the same file; decompression rows have
 B = gzip -dc. All figures come from one run of this script, so they are
 comparable with each other even on a busy machine.
 
-usage: run_bench.py --bin BUILD/bin [--corpus DIR] [--runs N] [--tree]
+Sections (--only picks some): codec (big.bin through lzh_pack, each method,
+then decoded by every reader), cores (big.bin through `unlha a` on every
+usable core, on one, and pigz -6; whether every thread count gives the same
+archive), tiny (peak memory of `unlha a` on 1,000 and on 50,000 tiny files:
+what one more entry costs), tree (with --tree: the whole full/ folder).
+
+usage: run_bench.py --bin BUILD/bin [--corpus DIR] [--runs N] [--tree] [--only a,b]
 """
 import argparse
 import os
@@ -59,6 +65,89 @@ def q(s):
     return "'" + s.replace("'", "'\\''") + "'"
 
 
+def cores_section(args, have, unlha, big, size, work):
+    """big.bin on every usable core against one core and pigz -6."""
+    cores = len(os.sched_getaffinity(0))
+    mb = size / 1e6
+    out = lambda name: os.path.join(work, name)
+    ours = lambda j, name: f"rm -f {q(out(name))}; exec {q(unlha)} a -j{j} {q(out(name))} {q(big)}"
+    if have["pigz"]:
+        ref_name, ref = "pigz -6", f"pigz -6 -c {q(big)} > {q(out('big.pigz.gz'))}"
+    else:
+        ref_name, ref = "gzip -6 (pigz is not installed)", f"gzip -6 -c {q(big)} > {q(out('big.pigz.gz'))}"
+    print(f"\n## One big file on every core: big.bin by unlha a (-lh5-, level 6), "
+          f"{cores} usable cores, B = {ref_name}\n")
+    print("| command (A) | median wall s (min-max) | A/B median (min-max) | peak MiB | output bytes | % of input | MB/s |")
+    print("|---|---|---|---|---|---|---|")
+    rows = [(f"ours -j0 (all {cores} cores)", ours(0, "c0.lzh"), out("c0.lzh")),
+            ("ours -j1 (one core)", ours(1, "c1.lzh"), out("c1.lzh")),
+            (ref_name, ref, out("big.pigz.gz"))]
+    walls = {}
+    for name, cmd, result in rows:
+        r = pair(cmd, ref, args.runs)
+        walls[name] = r["wall"]
+        n = os.path.getsize(result)
+        print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {r['ratio']:.2f} "
+              f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {n:,} | {100 * n / size:.2f}% "
+              f"| {mb / r['wall']:.1f} |", flush=True)
+    speedup = walls[rows[1][0]] / walls[rows[0][0]]
+    print(f"\nspeed-up of every core over one: {speedup:.2f}x "
+          f"(goal {0.4 * cores:.1f}x = 0.4 x {cores} cores); every core against {ref_name}: "
+          f"{walls[rows[0][0]] / walls[rows[2][0]]:.2f} of its time (goal at most 1.00)")
+    same = []
+    for j in sorted({2, 8, cores}):
+        timed(ours(j, f"c{j}.lzh"))
+        with open(out(f"c{j}.lzh"), "rb") as a, open(out("c0.lzh"), "rb") as b:
+            same.append((j, a.read() == b.read()))
+    with open(out("c1.lzh"), "rb") as a, open(out("c0.lzh"), "rb") as b:
+        same.append((1, a.read() == b.read()))
+    print("same archive as -j0: " + ", ".join(f"-j{j} {'yes' if ok else 'NO'}" for j, ok in same))
+    if have["jlha"]:
+        j5 = out("j5.lzh")
+        if not os.path.exists(j5):
+            timed(f"cd {q(os.path.dirname(big))} && rm -f {q(j5)}; exec jlha c2o5q {q(j5)} big.bin")
+        ours_n, theirs = os.path.getsize(out("c0.lzh")), os.path.getsize(j5)
+        print(f"archive size: ours {ours_n:,} bytes, jlha -lh5- {theirs:,} "
+              f"({100.0 * (ours_n - theirs) / theirs:+.2f} %; goal no larger)")
+
+
+def tiny_tree(root, files):
+    """`files` tiny text files in folders of 1,000, made once."""
+    if os.path.isdir(root):
+        return
+    for i in range(files):
+        folder = os.path.join(root, f"d{i // 1000:03d}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"file{i:06d}.txt"), "w") as f:
+            f.write(f"tiny file number {i}\n" * (1 + i % 7))
+
+
+def tiny_section(args, unlha, work):
+    """Peak memory of unlha a on 1,000 and on 50,000 tiny files: one entry's cost."""
+    counts = (1000, 50000)
+    print("\n## Memory per entry: unlha a -r2 -x1 on tiny files (median of the runs)\n")
+    print("| files | threads | median wall s | peak MiB | µs per file |")
+    print("|---|---|---|---|---|")
+    peaks = {}
+    for n in counts:
+        parent = os.path.join(work, f"tiny{n}")
+        tiny_tree(os.path.join(parent, "tree"), n)
+        for j in (1, 0):
+            arc = os.path.join(work, f"tiny{n}.lzh")
+            cmd = f"rm -f {q(arc)}; exec {q(unlha)} a -j{j} -r2 -x1 {q(arc)} {q(parent + '/')} tree"
+            runs = [timed(cmd) for _ in range(args.runs)]
+            wall = statistics.median(r[0] for r in runs)
+            peak = statistics.median(r[1] for r in runs)
+            peaks[(n, j)] = peak
+            print(f"| {n:,} | {'1' if j else 'all'} | {wall:.2f} | {peak / 1024:.1f} | "
+                  f"{1e6 * wall / n:.0f} |", flush=True)
+    for j in (1, 0):
+        per = (peaks[(counts[1], j)] - peaks[(counts[0], j)]) * 1024 / (counts[1] - counts[0])
+        print(f"\n{'one thread' if j else 'every core'}: {per:.0f} bytes per entry "
+              f"(goal at most 512)", end="")
+    print()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True, help="folder holding lzh_pack and lzh_unpack")
@@ -66,7 +155,10 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--level", type=int, default=6, help="our compression level")
     ap.add_argument("--tree", action="store_true", help="also compress the whole full/ tree")
+    ap.add_argument("--only", default="codec,cores,tiny,tree",
+                    help="sections to run, comma-separated (tree also needs --tree)")
     args = ap.parse_args()
+    only = set(args.only.split(","))
     args.runs = max(args.runs, 1)
 
     big = os.path.join(args.corpus, "big.bin")
@@ -76,10 +168,12 @@ def main():
     bindir = os.path.abspath(args.bin)
     pack = os.path.join(bindir, "lzh_pack")
     unpack = os.path.join(bindir, "lzh_unpack")
-    for p in (pack, unpack):
+    unlha = os.path.join(bindir, "unlha")
+    for p in (pack, unpack, unlha):
         if not os.access(p, os.X_OK):
             sys.exit(f"bench: {p} is not built (configure with -DTOLVEK_BUILD_BENCH=ON)")
-    have = {t: shutil.which(t) is not None for t in ("jlha", "lhasa", "7z", "bsdtar", "gzip")}
+    have = {t: shutil.which(t) is not None
+            for t in ("jlha", "lhasa", "7z", "bsdtar", "gzip", "pigz")}
     if not have["gzip"]:
         sys.exit("bench: gzip is needed as the reference")
 
@@ -94,58 +188,64 @@ def main():
     print(f"# tools: " + ", ".join(t for t, ok in have.items() if ok) + "\n")
 
     gz6 = f"gzip -6 -c {q(big)} > {q(out('big.gz'))}"
-    comp = [
-        (f"ours -lh5- (level {L})", f"exec {q(pack)} c -m5 -l{L} {q(out('o5.lzh'))} big.bin", out("o5.lzh")),
-        (f"ours -lh6- (level {L})", f"exec {q(pack)} c -m6 -l{L} {q(out('o6.lzh'))} big.bin", out("o6.lzh")),
-        (f"ours -lh7- (level {L})", f"exec {q(pack)} c -m7 -l{L} {q(out('o7.lzh'))} big.bin", out("o7.lzh")),
-    ]
-    if have["jlha"]:
-        comp += [
-            ("jlha c2o5q (-lh5-)", f"rm -f {q(out('j5.lzh'))}; exec jlha c2o5q {q(out('j5.lzh'))} big.bin", out("j5.lzh")),
-            ("jlha c2o7q (-lh7-)", f"rm -f {q(out('j7.lzh'))}; exec jlha c2o7q {q(out('j7.lzh'))} big.bin", out("j7.lzh")),
+    if "codec" in only:
+        comp = [
+            (f"ours -lh5- (level {L})", f"exec {q(pack)} c -m5 -l{L} {q(out('o5.lzh'))} big.bin", out("o5.lzh")),
+            (f"ours -lh6- (level {L})", f"exec {q(pack)} c -m6 -l{L} {q(out('o6.lzh'))} big.bin", out("o6.lzh")),
+            (f"ours -lh7- (level {L})", f"exec {q(pack)} c -m7 -l{L} {q(out('o7.lzh'))} big.bin", out("o7.lzh")),
         ]
-    comp += [("gzip -6", gz6, out("big.gz")),
-             ("gzip -9", f"gzip -9 -c {q(big)} > {q(out('big9.gz'))}", out("big9.gz"))]
+        if have["jlha"]:
+            comp += [
+                ("jlha c2o5q (-lh5-)", f"rm -f {q(out('j5.lzh'))}; exec jlha c2o5q {q(out('j5.lzh'))} big.bin", out("j5.lzh")),
+                ("jlha c2o7q (-lh7-)", f"rm -f {q(out('j7.lzh'))}; exec jlha c2o7q {q(out('j7.lzh'))} big.bin", out("j7.lzh")),
+            ]
+        comp += [("gzip -6", gz6, out("big.gz")),
+                 ("gzip -9", f"gzip -9 -c {q(big)} > {q(out('big9.gz'))}", out("big9.gz"))]
 
-    print("## Compression of big.bin, B = gzip -6\n")
-    print("| command (A) | median wall s (min-max) | A/B median (min-max) | peak MiB | output bytes | % of input | MB/s |")
-    print("|---|---|---|---|---|---|---|")
-    for name, cmd, result in comp:
-        r = pair(f"cd {corpus} && {cmd}", gz6, args.runs)
-        n = os.path.getsize(result)
-        print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {r['ratio']:.2f} "
-              f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {n:,} | {100 * n / size:.2f}% "
-              f"| {mb / r['wall']:.1f} |", flush=True)
+        print("## Compression of big.bin, B = gzip -6\n")
+        print("| command (A) | median wall s (min-max) | A/B median (min-max) | peak MiB | output bytes | % of input | MB/s |")
+        print("|---|---|---|---|---|---|---|")
+        for name, cmd, result in comp:
+            r = pair(f"cd {corpus} && {cmd}", gz6, args.runs)
+            n = os.path.getsize(result)
+            print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {r['ratio']:.2f} "
+                  f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {n:,} | {100 * n / size:.2f}% "
+                  f"| {mb / r['wall']:.1f} |", flush=True)
 
-    print("\n## Decompression (to a file) of big.bin, B = gzip -dc big.gz > file\n")
-    x = out("x")
-    gzd = f"gzip -dc {q(out('big.gz'))} > {q(out('gz.out'))}"
+        print("\n## Decompression (to a file) of big.bin, B = gzip -dc big.gz > file\n")
+        x = out("x")
+        gzd = f"gzip -dc {q(out('big.gz'))} > {q(out('gz.out'))}"
 
-    def fresh():
-        shutil.rmtree(x, ignore_errors=True)
-        os.makedirs(x)
+        def fresh():
+            shutil.rmtree(x, ignore_errors=True)
+            os.makedirs(x)
 
-    dec = []
-    for tag, arc in (("ours -lh5-", "o5.lzh"), ("ours -lh7-", "o7.lzh"), ("jlha -lh5-", "j5.lzh"),
-                     ("jlha -lh7-", "j7.lzh")):
-        a = out(arc)
-        if not os.path.exists(a):
-            continue
-        dec.append((f"{tag} by lzh_unpack (ours)", f"exec {q(unpack)} x {q(a)} {q(x)}"))
-        if have["bsdtar"]:
-            dec.append((f"{tag} by bsdtar", f"exec bsdtar -xf {q(a)} -C {q(x)}"))
-        if have["7z"]:
-            dec.append((f"{tag} by 7z", f"exec 7z x -y -bd -o{q(x)} {q(a)}"))
-        if have["lhasa"]:
-            dec.append((f"{tag} by lhasa", f"cd {q(x)} && exec lhasa xqf {q(a)}"))
-    print("| command (A) | median wall s (min-max) | A/B median (min-max) | peak MiB | MB/s |")
-    print("|---|---|---|---|---|")
-    for name, cmd in dec:
-        r = pair(cmd, gzd, args.runs, prepare=fresh)
-        print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {r['ratio']:.2f} "
-              f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {mb / r['wall']:.1f} |", flush=True)
+        dec = []
+        for tag, arc in (("ours -lh5-", "o5.lzh"), ("ours -lh7-", "o7.lzh"), ("jlha -lh5-", "j5.lzh"),
+                         ("jlha -lh7-", "j7.lzh")):
+            a = out(arc)
+            if not os.path.exists(a):
+                continue
+            dec.append((f"{tag} by lzh_unpack (ours)", f"exec {q(unpack)} x {q(a)} {q(x)}"))
+            if have["bsdtar"]:
+                dec.append((f"{tag} by bsdtar", f"exec bsdtar -xf {q(a)} -C {q(x)}"))
+            if have["7z"]:
+                dec.append((f"{tag} by 7z", f"exec 7z x -y -bd -o{q(x)} {q(a)}"))
+            if have["lhasa"]:
+                dec.append((f"{tag} by lhasa", f"cd {q(x)} && exec lhasa xqf {q(a)}"))
+        print("| command (A) | median wall s (min-max) | A/B median (min-max) | peak MiB | MB/s |")
+        print("|---|---|---|---|---|")
+        for name, cmd in dec:
+            r = pair(cmd, gzd, args.runs, prepare=fresh)
+            print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {r['ratio']:.2f} "
+                  f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {mb / r['wall']:.1f} |", flush=True)
 
-    if args.tree:
+    if "cores" in only:
+        cores_section(args, have, unlha, big, size, work)
+    if "tiny" in only:
+        tiny_section(args, unlha, work)
+
+    if args.tree and "tree" in only:
         full = os.path.join(args.corpus, "full")
         dirs = "bin compressed html src text-en text-ja"
         tgz = f"cd {q(full)} && tar -cf - {dirs} | gzip -6 > {q(out('full.tar.gz'))}"
