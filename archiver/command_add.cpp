@@ -40,19 +40,37 @@ struct ToCompress {
     std::vector<timespec> mtimes;
 };
 
-ToCompress inPlanOrder(const Collection& c, const UpdatePlan& plan) {
+// Moved out of the collection rather than copied: for a large folder the
+// entries are most of the memory a command holds.
+ToCompress inPlanOrder(Collection& c, const UpdatePlan& plan) {
     ToCompress t;
-    t.entries.reserve(plan.order.size());
-    for (size_t i : plan.order) {
-        t.entries.push_back(c.entries[i]);
-        t.sizes.push_back(c.sizes[i]);
-        t.mtimes.push_back(c.mtimes[i]);
+    bool inOrder = true;
+    for (size_t k = 0; k < plan.order.size() && inOrder; ++k) inOrder = plan.order[k] == k;
+    if (inOrder && plan.order.size() == c.entries.size()) {
+        t.entries = std::move(c.entries);
+        t.sizes = std::move(c.sizes);
+        t.mtimes = std::move(c.mtimes);
+    } else {
+        t.entries.reserve(plan.order.size());
+        t.sizes.reserve(plan.order.size());
+        t.mtimes.reserve(plan.order.size());
+        for (size_t i : plan.order) {
+            t.entries.push_back(std::move(c.entries[i]));
+            t.sizes.push_back(c.sizes[i]);
+            t.mtimes.push_back(c.mtimes[i]);
+        }
     }
+    c.entries = {};
+    c.sizes = {};
+    c.mtimes = {};
     return t;
 }
 
 struct Written {
-    std::vector<lzh::Member> members;  // compressed ones, in archive order
+    // The report's line of each compressed member, in archive order: a
+    // written member keeps nothing else.
+    Report lines;
+    size_t stored = 0;
     std::vector<std::string> changed;  // sources that changed while read
     uint64_t originalTotal = 0, packedTotal = 0, archiveBytes = 0;
     size_t copied = 0;
@@ -73,6 +91,11 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     lzh::ArchiveWriter writer(sink, wopts.header);
     ParallelCompressor compressor(todo.entries, todo.sizes, wopts, o.threads, progress);
     Written w;
+    {
+        size_t bytes = 0;  // a name and some 40 bytes of sizes, ratio and method each
+        for (const auto& e : todo.entries) bytes += e.path.size() + 48;
+        w.lines.reserve(bytes);
+    }
     for (const UpdatePlan::Step& step : plan.steps) {
         // At every member: a folder of many small files never makes next() wait.
         if (!progress.atMember(step.copy ? oldMembers[step.index].path
@@ -89,15 +112,16 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
         auto prepared = compressor.next();
         if (!prepared)
             throw failureFromError(prepared.error(),
-                                   e.type == lzh::EntryType::File ? e.source.string() : e.path);
+                                   e.type == lzh::EntryType::File ? e.source : e.path);
         if (auto s = writer.write(*prepared); !s) throw failureFromError(s.error(), archiveName);
         // Written, so read for the last time.
         if (e.type == lzh::EntryType::File &&
             changedSince(e.source, todo.sizes[step.index], todo.mtimes[step.index]))
-            w.changed.push_back(e.source.string());
+            w.changed.push_back(e.source);
         w.originalTotal += prepared->member.originalSize;
         w.packedTotal += prepared->member.packedSize;
-        w.members.push_back(prepared->member);
+        w.lines.line(memberLine(prepared->member));
+        ++w.stored;
     }
     if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
@@ -113,9 +137,9 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
     for (const auto& name : w.changed)
         report.line("  読み込み中に変更されました (読んだとおりに格納しました): " +
                     text::maskName(name));
-    std::string counts = "格納 " + std::to_string(w.members.size()) + " 件";
+    std::string counts = "格納 " + std::to_string(w.stored) + " 件";
     if (updated)
-        counts += " (新規 " + std::to_string(w.members.size() - plan.replaced) + "・置き換え " +
+        counts += " (新規 " + std::to_string(w.stored - plan.replaced) + "・置き換え " +
                   std::to_string(plan.replaced) + "・そのまま " + std::to_string(w.copied) + ")";
     report.line(counts + "  " + groupDigits(w.originalTotal) + " バイト → " +
                 groupDigits(w.packedTotal) + " バイト (" +
@@ -123,7 +147,7 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
     report.line("書庫のサイズ " + groupDigits(w.archiveBytes) + " バイト");
     for (const auto& s : c.skipped)
         report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
-    for (const auto& m : w.members) report.line(memberLine(m));
+    report.append(w.lines);
 }
 
 }  // namespace
@@ -179,11 +203,16 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     if (c.entries.empty())
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "格納するファイルがありません", archiveName);
 
-    std::vector<std::string> oldNames, newNames;
-    for (const auto& m : oldMembers) oldNames.push_back(m.path);
-    for (const auto& e : c.entries) newNames.push_back(e.path);
-    const UpdatePlan plan = planUpdate(oldNames, newNames);
-    const ToCompress todo = inPlanOrder(c, plan);
+    UpdatePlan plan;
+    {
+        std::vector<std::string> oldNames;
+        std::vector<std::string_view> newNames;
+        for (const auto& m : oldMembers) oldNames.push_back(m.path);
+        newNames.reserve(c.entries.size());
+        for (const auto& e : c.entries) newNames.push_back(e.path);
+        plan = planUpdate(oldNames, newNames);
+    }
+    ToCompress todo = inPlanOrder(c, plan);
 
     progress.setTotal(c.totalBytes);
     progress.setCurrent(todo.entries.front().path);
@@ -194,6 +223,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         writeArchive(plan, oldMembers, old ? &*old : nullptr, todo, o, archiveName, out, progress);
     if (!progress.pump(true)) throw cancelledFailure(archiveName);
     out.commit();
+    todo = {};  // only the report is left to make: let the entries go first
 
     reportAdd(archiveName, old.has_value(), plan, w, c, report);
     return w.changed.empty() ? UNLHA_OK : UNLHA_ERR_IO;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory_resource>
 #include <set>
 
 #include "archiver/atomic_file.h"
@@ -123,7 +124,7 @@ class Collector {
     }
 
     void push(lzh::SourceEntry e, uint64_t size, timespec mtime, const fs::path& diskPath) {
-        if (!names_.insert(e.path).second)
+        if (!names_.emplace(e.path).second)
             throw CommandFailure(UNLHA_ERR_COMMAND, "同じ名前を二度格納しようとしています",
                                  diskPath.string(), "stored name " + e.path);
         c_.totalBytes += size;
@@ -165,7 +166,11 @@ class Collector {
     const Options& opt_;
     const Exclusions& excl_;
     Collection c_;
-    std::set<std::string> names_;
+    // The stored names so far, to refuse a second one. Kept in one arena: the
+    // names go when the walk ends, and small nodes spread among the entries'
+    // own strings would leave a hole per entry behind them.
+    std::pmr::monotonic_buffer_resource arena_;
+    std::pmr::set<std::pmr::string> names_{&arena_};
 };
 
 bool isFolder(const std::string& p) {

@@ -19,6 +19,9 @@ class Report {
         text_.append(text);
         text_.push_back('\n');
     }
+    void reserve(size_t bytes) { text_.reserve(bytes); }
+    // The lines of another report after these.
+    void append(const Report& more) { text_.append(more.text_); }
     const std::string& text() const { return text_; }
 
   private:

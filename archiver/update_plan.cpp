@@ -6,10 +6,14 @@
 namespace archiver {
 
 UpdatePlan planUpdate(const std::vector<std::string>& oldNames,
-                      const std::vector<std::string>& newNames) {
-    std::map<std::string, size_t> newByName;
-    for (size_t i = 0; i < newNames.size(); ++i) newByName.emplace(newNames[i], i);
+                      const std::vector<std::string_view>& newNames) {
+    // Only needed against old members; a new archive takes the names as they come.
+    std::map<std::string_view, size_t> newByName;
+    if (!oldNames.empty())
+        for (size_t i = 0; i < newNames.size(); ++i) newByName.emplace(newNames[i], i);
     UpdatePlan plan;
+    plan.steps.reserve(oldNames.size() + newNames.size());
+    plan.order.reserve(newNames.size());
     std::vector<bool> placed(newNames.size(), false);
     for (size_t i = 0; i < oldNames.size(); ++i) {
         auto it = newByName.find(oldNames[i]);

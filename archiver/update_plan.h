@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace archiver {
@@ -23,7 +24,9 @@ struct UpdatePlan {
     size_t replaced = 0;        // old members replaced in place
 };
 
+// The new names are views (of the entries' own names): a folder of many files
+// is planned without a copy of each name.
 UpdatePlan planUpdate(const std::vector<std::string>& oldNames,
-                      const std::vector<std::string>& newNames);
+                      const std::vector<std::string_view>& newNames);
 
 }  // namespace archiver

@@ -25,10 +25,11 @@ namespace lzh {
 struct SourceEntry {
     std::string path;  // stored name: UTF-8, "/"-separated, relative
     EntryType type = EntryType::File;
-    std::filesystem::path source;  // the file to read (File only)
-    std::string linkTarget;        // Symlink only
-    int64_t mtime = 0;             // Unix seconds
-    uint32_t unixMode = 0100644;   // st_mode with type bits
+    std::string source;           // the file to read (File only); a plain string, as
+                                  // a path's parsed parts cost hundreds of bytes each
+    std::string linkTarget;       // Symlink only
+    int64_t mtime = 0;            // Unix seconds
+    uint32_t unixMode = 0100644;  // st_mode with type bits
     uint32_t uid = 0;
     uint32_t gid = 0;
 };

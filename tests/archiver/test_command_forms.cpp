@@ -249,5 +249,30 @@ TEST(CommandForms, AddToExistingArchiveReplacesNamedAndCopiesOthersByteForByte) 
     EXPECT_TRUE(tempLeftovers(d.path()).empty());
 }
 
+// Named again in another order than the archive holds them (and before a new
+// name), replaced members still keep their places and their new contents.
+TEST(CommandForms, ReplacedMembersKeepTheirPlacesWhateverOrderTheyAreNamedIn) {
+    TempDir d;
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) writeFile(d.path() / "src" / n, "old\n");
+    const std::string archive = d.str() + "/o.LZH";
+    ASSERT_EQ(Library::instance()
+                  .run("a " + Q(archive) + " " + Q(d.str() + "/src") + " " + Q("a.txt") + " " +
+                       Q("b.txt") + " " + Q("c.txt"))
+                  .code,
+              UNLHA_OK);
+    writeFile(d.path() / "src/a.txt", "new a\n");
+    writeFile(d.path() / "src/c.txt", sampleText(20000, 9));
+    writeFile(d.path() / "src/new.txt", "new\n");
+    auto c = Library::instance().run("a " + Q(archive) + " " + Q(d.str() + "/src") + " " +
+                                     Q("new.txt") + " " + Q("c.txt") + " " + Q("a.txt"));
+    ASSERT_EQ(c.code, UNLHA_OK) << c.report;
+    EXPECT_EQ(engineNames(archive),
+              (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "new.txt"}));
+    expectLhasaTree(archive, {{"a.txt", fileEntry("new a\n")},
+                              {"b.txt", fileEntry("old\n")},
+                              {"c.txt", fileEntry(sampleText(20000, 9))},
+                              {"new.txt", fileEntry("new\n")}});
+}
+
 }  // namespace
 }  // namespace archiver_test

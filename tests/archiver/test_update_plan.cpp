@@ -12,7 +12,8 @@ constexpr bool kCopy = true, kNew = false;
 TEST(UpdatePlan, OldMembersKeepTheirPlaceAndNewNamesFollow) {
     struct Case {
         const char* what;
-        std::vector<std::string> oldNames, newNames;
+        std::vector<std::string> oldNames;
+        std::vector<std::string_view> newNames;
         std::vector<Step> steps;
         std::vector<size_t> order;
         size_t replaced;
