@@ -42,7 +42,8 @@ ParallelCompressor::ParallelCompressor(const std::vector<lzh::SourceEntry>& entr
     };
     // A large file is as many jobs as it has parts.
     size_t jobs = 0;
-    for (uint64_t size : sizes) jobs += std::max<uint64_t>(1, size / lzh::kPartBytes);
+    for (uint64_t size : sizes)
+        jobs += std::max<uint64_t>(1, (size + lzh::kPartBytes - 1) / lzh::kPartBytes);
     unsigned n = effectiveThreads(threads, jobs);
     workers_.reserve(n);
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
