@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -162,6 +163,27 @@ TEST(Interruption, TheNextRunRemovesWhatAKilledRunLeft) {
     EXPECT_EQ(leftoversBelow(f.d.path() / "out"), std::vector<std::string>{});
     EXPECT_TRUE(readFile(f.d.path() / "out/old.txt") == readFile(f.d.path() / "old.txt"));
     EXPECT_TRUE(readFile(f.d.path() / "out/new.txt") == readFile(f.d.path() / "new.txt"));
+}
+
+TEST(Interruption, ACallersOrderlyExitMidCallLeavesNoTempFile) {
+    Fixture f;
+    const std::string before = readFile(f.archive);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The library's caller: a call on a worker thread, exit() on the main one.
+        const std::string cmd =
+            "a -j1 " + Q(f.archive.string()) + " " + Q((f.d.path() / "new.txt").string());
+        std::thread([cmd] { Library::instance().run(cmd); }).detach();
+        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+            if (!leftoversBelow(f.d.path()).empty()) std::exit(0);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::_exit(3);
+    }
+    ASSERT_NE(waitForExit(pid), 3) << "the call ended before its temporary file was seen";
+    EXPECT_EQ(leftoversBelow(f.d.path()), std::vector<std::string>{});
+    EXPECT_TRUE(readFile(f.archive) == before);
 }
 
 TEST(Interruption, ATempFileThatALiveRunHoldsIsLeftAlone) {
