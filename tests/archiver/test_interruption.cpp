@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -165,6 +166,20 @@ TEST(Interruption, TheNextRunRemovesWhatAKilledRunLeft) {
     EXPECT_TRUE(readFile(f.d.path() / "out/new.txt") == readFile(f.d.path() / "new.txt"));
 }
 
+// The caller's progress callback, on the worker thread: once the temporary
+// file is there, it says so and holds the call there (inside the caller's own
+// code, so that nothing the exit tears down is in use).
+struct HoldWhileWriting {
+    fs::path folder;
+    std::atomic<bool> writing{false};
+    static int cb(void* self, const char*, unsigned long long, unsigned long long) {
+        auto* h = static_cast<HoldWhileWriting*>(self);
+        if (leftoversBelow(h->folder).empty()) return 0;
+        h->writing = true;
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+};
+
 TEST(Interruption, ACallersOrderlyExitMidCallLeavesNoTempFile) {
     Fixture f;
     const std::string before = readFile(f.archive);
@@ -172,16 +187,20 @@ TEST(Interruption, ACallersOrderlyExitMidCallLeavesNoTempFile) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         // The library's caller: a call on a worker thread, exit() on the main one.
+        static HoldWhileWriting hold;
+        hold.folder = f.d.path();
         const std::string cmd =
             "a -j1 " + Q(f.archive.string()) + " " + Q((f.d.path() / "new.txt").string());
-        std::thread([cmd] { Library::instance().run(cmd); }).detach();
-        for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
-            if (!leftoversBelow(f.d.path()).empty()) std::exit(0);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ::_exit(3);
+        std::thread([cmd] {
+            char out[256];
+            Library::instance().unlhaEx(nullptr, cmd.c_str(), out, sizeof out,
+                                        &HoldWhileWriting::cb, &hold);
+            ::_exit(3);  // ended without ever holding
+        }).detach();
+        while (!hold.writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::exit(0);
     }
-    ASSERT_NE(waitForExit(pid), 3) << "the call ended before its temporary file was seen";
+    ASSERT_EQ(waitForExit(pid), 0);
     EXPECT_EQ(leftoversBelow(f.d.path()), std::vector<std::string>{});
     EXPECT_TRUE(readFile(f.archive) == before);
 }
