@@ -34,15 +34,19 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
                              "書庫ではありません (普通のファイルではありません)", path.string());
     auto file = lzh::FileSource::open(path);
     if (!file) throw failureFromError(file.error(), path.string());
+    const uint64_t fileSize = file->size();
     auto trailer = sfx::readTrailer(*file);
     if (!trailer) throw failureFromError(trailer.error(), path.string());
     auto source =
         sfx::archiveWithin(std::make_unique<lzh::FileSource>(std::move(file.value())), *trailer);
     auto reader = lzh::ArchiveReader::fromSource(std::move(source));
     if (!reader) {
+        // The message says it all; only an empty file is worth a word more.
         if (reader.error().kind == lzh::ErrorKind::NotAnArchive)
-            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "LZH 書庫ではありません", path.string(),
-                                 reader.error().detail);
+            throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE,
+                                 fileSize == 0 ? "LZH 書庫ではありません (空のファイルです)"
+                                               : "LZH 書庫ではありません",
+                                 path.string());
         throw failureFromError(reader.error(), path.string());
     }
     return OpenedArchive{std::move(reader.value()), *trailer};
@@ -58,7 +62,7 @@ std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::s
             CommandFailure f = failureFromError(e, archiveName);
             throw CommandFailure(
                 f.code(), f.message(), archiveName,
-                e.member.empty() ? f.detail() : "at " + e.member + ": " + f.detail());
+                e.member.empty() ? f.detail() : "項目 " + e.member + " で: " + f.detail());
         }
         if (!m->has_value()) break;
         if (!progress.atMember((**m).path)) throw cancelledFailure(archiveName);

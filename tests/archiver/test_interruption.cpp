@@ -1,7 +1,8 @@
 // test_interruption.cpp - the tool and the stub as real processes, stopped by a
 // signal at a random moment: the earlier archive stays byte-identical (unless
-// the new one was already in place) and no temporary file remains; after SIGKILL the next run
-// removes what was left, but never a temporary file that a live run holds.
+// the new one was already in place) and no temporary file remains; after
+// SIGKILL the next run removes what was left, but never a temporary file that a
+// live run holds; a library caller that exits mid-call leaves none either.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
