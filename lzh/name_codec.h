@@ -18,10 +18,12 @@ namespace lzh {
 // An 8-bit name (one component or a "/"-joined path) to UTF-8.
 std::string decodeLegacyName(std::string_view raw);
 
-// An 8-bit path to UTF-8 with "/" between components. 0xFF always separates;
-// "\" does when `backslashSeparates`, except where it is the second byte of a
-// CP932 character, which is judged before decoding so that a name CP932 cannot
-// decode whole is still split where its writer split it.
+// An 8-bit path to UTF-8 with "/" between components. "\" separates when
+// `backslashSeparates`, except where it is the second byte of a CP932
+// character, which is judged before decoding so that a name CP932 cannot
+// decode whole is still split where its writer split it. 0xFF separates only
+// in the directory header 0x02, whose reader turns it into "/" first; in a
+// name it is a byte of the name (Latin-1 "ÿ"), as other readers keep it.
 std::string decodeLegacyPath(std::string_view raw, bool backslashSeparates);
 
 // UTF-16LE code units to UTF-8; the unit 0xFFFF becomes "/". An unpaired

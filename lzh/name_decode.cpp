@@ -83,10 +83,8 @@ std::string decodeLegacyPath(std::string_view raw, bool backslashSeparates) {
     const bool utf8 = isValidUtf8(s);  // no UTF-8 sequence holds 0x5C
     for (size_t i = 0; i < s.size(); ++i) {
         const auto b = static_cast<unsigned char>(s[i]);
-        if (b == 0xFF) {
-            s[i] = '/';
-        } else if (!utf8 && isCp932Lead(b) && i + 1 < s.size() &&
-                   isCp932Trail(static_cast<unsigned char>(s[i + 1]))) {
+        if (!utf8 && isCp932Lead(b) && i + 1 < s.size() &&
+            isCp932Trail(static_cast<unsigned char>(s[i + 1]))) {
             ++i;
         } else if (b == '\\' && backslashSeparates) {
             s[i] = '/';

@@ -89,15 +89,17 @@ TEST(DecodeLegacyPath, SplitsOnlyAtRealSeparators) {
         std::string path;
     };
     const Case cases[] = {
-        {"0xFF always",
+        {"0xFF is a byte of a name (Latin-1 y-diaeresis), not a separator",
          "a\xFF"
          "b",
-         false, "a/b"},
+         true,
+         "a\xFF"
+         "b"},
         {"backslash where asked", "a\\b", true, "a/b"},
         {"backslash as a character", "a\\b", false, "a\\b"},
         {"CP932 trail byte", "\x95\x5C\\x", true, "\xE8\xA1\xA8/x"},
         {"CP932 trail byte beside an invalid byte", "\x95\x5C\xA0\\x", true, "\x95\x5C\xA0/x"},
-        {"a lead byte before 0xFF is no character", "\x95\xFFx", true, "\x95/x"},
+        {"a lead byte before 0xFF is no character", "\x95\xFF\\x", true, "\x95\xFF/x"},
         {"UTF-8 has no trail bytes", "\xE3\x81\x82\\x", true, "\xE3\x81\x82/x"},
     };
     for (const auto& c : cases)
