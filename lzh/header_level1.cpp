@@ -42,11 +42,18 @@ Expected<ParsedHeader> readHeaderLevel1(SeekableSource& in, std::span<const uint
     if (auto s = verifyHeaderCrc(h, p.ext); !s) return std::move(s).error();
     p.member.packedSize = skip - extBytes;
     applyExtSizes(p);
-    // A 0x42 packed size at level 1 counts the extended headers too, like the skip size.
+    // At level 1 the 0x42 packed size counts the extended headers too, like the
+    // skip size (LHa for UNIX, libarchive); lhasa takes it as the data size
+    // alone. The base skip size holds the low 32 bits of one of the two.
     if (p.ext.packedSize64) {
-        if (*p.ext.packedSize64 < extBytes)
-            return badHeader("64-bit skip size smaller than the headers");
-        p.member.packedSize = *p.ext.packedSize64 - extBytes;
+        const uint64_t v = *p.ext.packedSize64;
+        if (v >= extBytes && (v & 0xFFFFFFFFu) == skip) {
+            p.member.packedSize = v - extBytes;
+        } else if (((v + extBytes) & 0xFFFFFFFFu) == skip) {
+            p.member.packedSize = v;
+        } else {
+            return badHeader("64-bit packed size agrees with no reading of the skip size");
+        }
     }
     if (p.ext.name) p.name = *p.ext.name;
     if (p.ext.dir) p.dir = *p.ext.dir;

@@ -149,10 +149,11 @@ void finishMember(ParsedHeader& p) {
     lowerAllCapitalName(m);
 
     // Times: a Unix stamp wherever one is stored, else the DOS one (local time).
-    if (m.level >= 2) {
-        if (p.unixTime) m.mtime = static_cast<int64_t>(*p.unixTime);
-    } else if (p.ext.unixMtime) {
+    // 0x54 wins over the base field at every level, as lhasa, bsdtar and 7z take it.
+    if (p.ext.unixMtime) {
         m.mtime = static_cast<int64_t>(*p.ext.unixMtime);
+    } else if (m.level >= 2) {
+        if (p.unixTime) m.mtime = static_cast<int64_t>(*p.unixTime);
     } else if (m.level == 1 && p.ext.windowsMtime) {
         m.mtime = filetimeToUnix(*p.ext.windowsMtime);
     } else if (p.unixTime) {

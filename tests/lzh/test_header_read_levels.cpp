@@ -98,6 +98,39 @@ TEST(HeaderRead, ExtendedFieldsOverrideTheBaseOnes) {
     lzh::Member m1 = readGood(l1);
     ASSERT_TRUE(m1.mtime);
     EXPECT_EQ(*m1.mtime, 1700000000);
+
+    // Levels 2 and 3: 0x54 wins over the base time too, as lhasa, bsdtar and 7z take it.
+    for (int level : {2, 3}) {
+        MemberPlan l2;
+        l2.level = level;
+        l2.name = "a";
+        l2.stamp = 1262304000;
+        l2.ext = {{0x54, t}};
+        lzh::Member m2 = readGood(l2);
+        ASSERT_TRUE(m2.mtime) << level;
+        EXPECT_EQ(*m2.mtime, 1700000000) << level;
+    }
+}
+
+// Level 1 with 0x42: LHa for UNIX counts the extended headers in its packed
+// size, like the skip size; lhasa takes it as the data size alone. The base
+// skip size tells which one an archive holds.
+TEST(HeaderRead, Level1Sizes64AreReadEitherWay) {
+    const std::vector<uint8_t> data = bytesOf("hello\n");
+    for (bool countsHeaders : {true, false}) {
+        MemberPlan s;
+        s.level = 1;
+        s.name = "f.txt";
+        s.data = data;
+        std::vector<uint8_t> sizes(16);
+        // 19 + 5: this 0x42 header and the 0x00 CRC header the builder adds.
+        lzh_test::putLe(sizes, 0, data.size() + (countsHeaders ? 19 + 5 : 0), 8);
+        lzh_test::putLe(sizes, 8, data.size(), 8);
+        s.ext = {{0x42, sizes}};
+        lzh::Member m = readGood(s);
+        EXPECT_EQ(m.packedSize, data.size()) << countsHeaders;
+        EXPECT_EQ(m.originalSize, data.size()) << countsHeaders;
+    }
 }
 
 TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
@@ -172,6 +205,12 @@ TEST(HeaderRead, NamesDecodeAndSplitAsEachLevelStoresThem) {
          EntryType::File, ""},
         {"the root folder becomes the empty name", plan(2, "", "/", "-lhd-"), "",
          EntryType::Directory, ""},
+        {"0xFF in a level-0 path is a byte", plan(0, "\xFF\xFE.txt", "", "-lh0-", 'M'),
+         "\xFF\xFE.txt", EntryType::File, ""},
+        {"and in a level-1 base name", plan(1, "caf\xFF.txt", "d", "-lh0-", 'A'), "d/caf\xFF.txt",
+         EntryType::File, ""},
+        {"and in a level-2 name header", plan(2, "\xFF.txt", "", "-lh0-", 'w'), "\xFF.txt",
+         EntryType::File, ""},
     };
     for (const auto& c : cases) {
         lzh::Member m = readGood(c.plan);
