@@ -374,7 +374,6 @@ struct LhasaFault {
     bool (*applies)(const Case&);
 };
 
-bool backslashSplitsForLhasa(const Case& c) { return c.level <= 1; }
 bool hasBackslashTrail(const Case& c) {
     auto has = [](const char* s) { return Bytes(s).find('\\') != Bytes::npos; };
     for (auto* d : c.dirs)
@@ -398,6 +397,9 @@ const LhasaFault kLhasaFaults[] = {
     {"lhasa takes every level-2 header from OS-9/68K ('K') as two bytes short, as that "
      "tool writes them, and misreads a right one; we read either",
      [](const Case& c) { return c.level == 2 && c.os == 'K'; }},
+    {"lhasa stops without a word at a folder entry whose path is in the name field (no 0x02); "
+     "bsdtar, 7z and jlha make the folder and go on",
+     [](const Case& c) { return c.level >= 1 && c.folderEntry && c.pathInName; }},
     {"lhasa reads no 0x41 time at level 1; LHa for UNIX and bsdtar do",
      [](const Case& c) { return c.level == 1 && c.timeExt == 2; }},
 };
