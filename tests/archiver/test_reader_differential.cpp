@@ -400,6 +400,9 @@ const LhasaFault kLhasaFaults[] = {
     {"lhasa stops without a word at a folder entry whose path is in the name field (no 0x02); "
      "bsdtar, 7z and jlha make the folder and go on",
      [](const Case& c) { return c.level >= 1 && c.folderEntry && c.pathInName; }},
+    {"lhasa (0.3.1) lowers no all-capital name under LHark's id ' ', which knew no lower "
+     "case either; LHa for UNIX lowers it as we do",
+     [](const Case& c) { return c.os == ' ' && !c.utf16 && !hasLower(expectedPath(c)); }},
     {"lhasa reads no 0x41 time at level 1; LHa for UNIX and bsdtar do",
      [](const Case& c) { return c.level == 1 && c.timeExt == 2; }},
 };
