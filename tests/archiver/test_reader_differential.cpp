@@ -368,6 +368,12 @@ Bytes expectedPath(const Case& c) {
     return path;
 }
 
+Bytes storedPath(const Case& c) {
+    Bytes path;
+    for (auto* d : c.dirs) path += Bytes(d->stored) + "/";
+    return path + c.file->stored;
+}
+
 // lhasa's faults and conventions we do not share; each says why ours is right.
 struct LhasaFault {
     const char* why;
@@ -400,20 +406,17 @@ const LhasaFault kLhasaFaults[] = {
     {"lhasa stops without a word at a folder entry whose path is in the name field (no 0x02); "
      "bsdtar, 7z and jlha make the folder and go on",
      [](const Case& c) { return c.level >= 1 && c.folderEntry && c.pathInName; }},
-    {"lhasa (0.3.1) lowers no all-capital name under LHark's id ' ', which knew no lower "
-     "case either; LHa for UNIX lowers it as we do",
-     [](const Case& c) { return c.os == ' ' && !c.utf16 && !hasLower(expectedPath(c)); }},
+    {"lhasa (0.3.1) lowers no all-capital name under LHark's id ' '; LHark came from MS-DOS "
+     "and knew no lower case, so we lower it with the other DOS-like ids",
+     [](const Case& c) { return c.os == ' ' && !hasLower(storedPath(c)); }},
     {"lhasa reads no 0x41 time at level 1; LHa for UNIX and bsdtar do",
      [](const Case& c) { return c.level == 1 && c.timeExt == 2; }},
 };
 
 // lhasa's view before the faults: the 8-bit names as bytes, lowered by its own rule.
 Bytes lhasaPath(const Case& c) {
-    Bytes path;
-    for (auto* d : c.dirs) path += Bytes(d->stored) + "/";
-    path += c.file->stored;
-    if (dosLike(c.os) && !hasLower(path)) path = lowered(path);
-    return path;
+    const Bytes path = storedPath(c);
+    return dosLike(c.os) && !hasLower(path) ? lowered(path) : path;
 }
 
 struct Seen {
