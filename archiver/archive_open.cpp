@@ -69,6 +69,7 @@ std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::s
         members.push_back(std::move(**m));
     }
     reader.rewind();
+    progress.setCurrent(archiveName);  // not the last header read
     return members;
 }
 

@@ -22,7 +22,8 @@ struct OpenedArchive {
 OpenedArchive openArchive(const std::filesystem::path& path);
 
 // Every member header, checked; throws BAD_ARCHIVE naming the archive, and
-// cancelled when the callback asks to stop at a member. Leaves the reader rewound.
+// cancelled when the callback asks to stop at a member. Leaves the reader
+// rewound and the archive as the current file.
 std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName,
                                         ProgressTracker& progress);
 

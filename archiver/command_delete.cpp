@@ -56,18 +56,15 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
     size_t kept = 0;
     for (const lzh::Member& m : members) {
         progress.add(m.headerSize + m.packedSize);
-        if (!progress.pump())
-            throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, archiveName);
+        if (!progress.atMember(m.path)) throw cancelledFailure(archiveName);
         if (again.choose(m.path)) continue;
-        progress.setCurrent(m.path);
         if (auto s = writer.copyMember(opened.reader.source(), m); !s)
             throw failureFromError(s.error(), m.path);
         ++kept;
     }
     if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
-    if (!progress.pump(true))
-        throw failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, archiveName);
+    if (!progress.pump(true)) throw cancelledFailure(archiveName);
     out.commit();
 
     report.line("書庫 " + text::maskName(archiveName) + " から " + std::to_string(removed.size()) +

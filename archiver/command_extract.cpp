@@ -52,7 +52,6 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
 
     prepareDestination(destName);
     progress.setTotal(total);
-    progress.setCurrent(archiveName);  // not the last header read
     progress.pump(true);
 
     lzh::ExtractOptions options;

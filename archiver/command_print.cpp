@@ -47,7 +47,7 @@ int runPrint(const Options& o, ProgressTracker& progress, Report& report) {
     lzh::FdSink out(STDOUT_FILENO);
     uint64_t bytes = 0;
     for (const lzh::Member& m : files) {
-        progress.setCurrent(m.path);
+        if (!progress.atMember(m.path)) throw cancelledFailure(archiveName);
         lzh::Status s = opened.reader.decode(m, out, [&progress](uint64_t delta) {
             progress.add(delta);
             return progress.pump();

@@ -14,7 +14,6 @@ int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     for (const auto& m : readAllMembers(opened.reader, archiveName, progress))
         total += m.packedSize;
     progress.setTotal(total);
-    progress.setCurrent(archiveName);  // not the last header read
     progress.pump(true);
     lzh::ExtractOptions options;
     followProgress(options, progress);

@@ -100,7 +100,7 @@ TEST(Progress, CancelRemovesWhatWasBeingWrittenAndKeepsTheEarlierArchive) {
     EXPECT_TRUE(tempLeftovers(d.path()).empty());
 }
 
-TEST(Progress, EAndTStopAtAMemberThatHoldsNoData) {
+TEST(Progress, EveryCommandStopsAtAMemberThatHoldsNoData) {
     TempDir d;
     for (const char* name : {"a", "b", "c"}) writeFile(d.path() / "src" / name, "");
     const std::string archive = d.str() + "/empty.LZH";
@@ -112,8 +112,10 @@ TEST(Progress, EAndTStopAtAMemberThatHoldsNoData) {
         const char* command;
         std::string line;
     };
+    const std::string before = readFile(archive);
     const Case cases[] = {{"e", "e " + Q(archive) + " " + Q(d.str() + "/out/")},
-                          {"t", "t " + Q(archive)}};
+                          {"t", "t " + Q(archive)},
+                          {"d", "d " + Q(archive) + " c"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Recorder rec;
@@ -123,6 +125,7 @@ TEST(Progress, EAndTStopAtAMemberThatHoldsNoData) {
         EXPECT_EQ(r.code, UNLHA_ERR_CANCELLED) << r.report;
         EXPECT_EQ(std::count(rec.files.begin(), rec.files.end(), "c"), 1) << "went on after b";
     }
+    EXPECT_TRUE(readFile(archive) == before) << "d went on";
     EXPECT_TRUE(fs::exists(d.path() / "out/a"));
     EXPECT_FALSE(fs::exists(d.path() / "out/b"));
     EXPECT_FALSE(fs::exists(d.path() / "out/c"));
