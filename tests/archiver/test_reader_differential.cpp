@@ -68,6 +68,10 @@ struct Header {
     uint8_t attr = 0x20;
     uint32_t stamp = 0;     // DOS at levels 0/1, Unix at 2/3
     std::vector<Ext> exts;  // levels 1-3; 0x00 is added (first at 2/3, last at 1)
+    Bytes area;             // level 0: what follows the data CRC (the Unix area)
+    bool dataCrc = true;    // level 0: false for LHarc 1.x, whose header ends at the name
+    bool headerCrc = true;  // level 1: LHa for UNIX writes no 0x00
+    int shortBy = 0;        // level 2: the total written this much short (OS-9/68K LhA)
 };
 
 uint8_t sum8(const Bytes& b) {
@@ -92,13 +96,13 @@ Bytes writeMember(const Header& h) {
     const uint16_t crc = crc16(h.data);
     if (h.level == 0) {
         Bytes body = fixed(h, h.data.size(), h.stamp, h.attr) + static_cast<char>(h.name.size()) +
-                     h.name + le(crc, 2);
+                     h.name + (h.dataCrc ? le(crc, 2) + h.area : Bytes());
         return static_cast<char>(body.size()) + Bytes(1, static_cast<char>(sum8(body))) + body +
                h.data;
     }
     if (h.level == 1) {
         std::vector<Ext> exts = h.exts;
-        exts.push_back({0x00, Bytes(2, '\0')});
+        if (h.headerCrc) exts.push_back({0x00, Bytes(2, '\0')});
         const Bytes chain = extChain(exts, 2);
         const size_t extBytes = chain.size() - 2;
         Bytes body = fixed(h, h.data.size() + extBytes, h.stamp, 0x20) +
@@ -106,7 +110,7 @@ Bytes writeMember(const Header& h) {
                      static_cast<char>(h.os) + chain.substr(0, 2);
         Bytes hdr = static_cast<char>(body.size()) + Bytes(1, static_cast<char>(sum8(body))) +
                     body + chain.substr(2);
-        return withHeaderCrc(hdr, hdr.size() - 4) + h.data;
+        return (h.headerCrc ? withHeaderCrc(hdr, hdr.size() - 4) : hdr) + h.data;
     }
     std::vector<Ext> exts = {{0x00, Bytes(2, '\0')}};
     exts.insert(exts.end(), h.exts.begin(), h.exts.end());
@@ -118,7 +122,7 @@ Bytes writeMember(const Header& h) {
     hdr += extChain(exts, sizeBytes);
     if (h.level == 2) {
         if ((hdr.size() & 0xFF) == 0) hdr += '\0';
-        hdr.replace(0, 2, le(hdr.size(), 2));
+        hdr.replace(0, 2, le(hdr.size() - h.shortBy, 2));
     } else {
         hdr.replace(24, 4, le(hdr.size(), 4));
     }
@@ -208,6 +212,11 @@ struct Case {
     bool noClosingFF = false;  // 0x02 without its closing 0xFF (Amiga LhA)
     int timeExt = 0;           // 0 none, 1 0x54, 2 0x41
     bool extras = false;       // 0x40, 0x50, 0x51, 0x52, 0x53, unknown and comment headers
+    bool unixArea = false;     // level 0: LHa for UNIX's area after the CRC
+    bool noDataCrc = false;    // level 0: an LHarc 1.x header without the data CRC
+    bool noHeaderCrc = false;  // level 1: no 0x00, as LHa for UNIX writes it
+    bool shortTotal = false;   // level 2, OS-9/68K: the total two bytes short
+    bool sizes64 = false;      // level 2: 0x42 beside the 32-bit sizes
 
     uint32_t stamp = 0;
     int64_t mtime = 0;  // what the file's time should be
@@ -223,7 +232,10 @@ struct Case {
           << (slashes ? ", slashes" : "") << (pathInName ? ", path in name" : "")
           << (folderEntry ? ", folder entry" : "") << (utf16 ? ", utf16" : "")
           << (nameInExt ? ", name in 0x01" : "") << (noClosingFF ? ", no closing 0xFF" : "")
-          << ", time ext " << timeExt << (extras ? ", extras" : "");
+          << ", time ext " << timeExt << (extras ? ", extras" : "")
+          << (unixArea ? ", unix area" : "") << (noDataCrc ? ", no data CRC" : "")
+          << (noHeaderCrc ? ", no header CRC" : "") << (shortTotal ? ", short total" : "")
+          << (sizes64 ? ", 0x42" : "");
         return o.str();
     }
 };
@@ -240,6 +252,14 @@ Case generate(unsigned seed) {
     Case c;
     c.level = pick(4);
     c.os = kOsIds[pick(std::size(kOsIds))];
+    if (c.level == 0) {  // a level-0 header names a system only through its Unix area
+        c.unixArea = chance(25);
+        c.os = c.unixArea ? 'U' : 0;
+        c.noDataCrc = !c.unixArea && chance(10);
+    }
+    c.noHeaderCrc = c.level == 1 && chance(30);
+    c.shortTotal = c.level == 2 && c.os == 'K' && chance(50);
+    c.sizes64 = c.level == 2 && chance(10);
     const int depth = pick(3);
     // One encoding per name, as every tool writes: the file's, and folders of it or ASCII.
     c.file = &kFileParts[pick(std::size(kFileParts))];
@@ -261,13 +281,11 @@ Case generate(unsigned seed) {
     c.noClosingFF = c.level >= 1 && chance(15);
     c.timeExt = c.level >= 1 ? pick(3) : 0;
     c.extras = c.level >= 1 && chance(30);
-    // Latin-1 has no UTF-16 form here, and a level-0 Unix area is not generated.
-    if (c.utf16 && c.file->family == 'l') c.utf16 = false;
-    if (c.level == 0) c.os = 0;  // a level-0 header names no system
+    if (c.utf16 && c.file->family == 'l') c.utf16 = false;  // no UTF-16 form here
     c.data = "data of seed " + std::to_string(seed) + "\n";
     c.stamp = c.level <= 1 ? kDosStamp : static_cast<uint32_t>(kUnixTime);
     c.mtime = c.level <= 1 ? kDosTime : kUnixTime;
-    if (c.timeExt == 1 || (c.timeExt == 2 && c.level == 1)) c.mtime = kExtTime;
+    if (c.timeExt == 1 || (c.timeExt == 2 && c.level == 1) || c.unixArea) c.mtime = kExtTime;
     return c;
 }
 
@@ -299,6 +317,13 @@ Header headerFor(const Case& c, bool withFile) {
     h.stamp = c.stamp;
     h.method = withFile ? "-lh0-" : "-lhd-";
     if (withFile) h.data = c.data;
+    if (c.unixArea)
+        h.area = "U" + Bytes(1, '\0') + le(kExtTime, 4) + le(withFile ? 0100644 : 040755, 2) +
+                 le(1000, 2) + le(1000, 2);
+    h.dataCrc = !c.noDataCrc;
+    h.headerCrc = !c.noHeaderCrc;
+    h.shortBy = c.shortTotal ? 2 : 0;
+    if (c.sizes64) h.exts.push_back({0x42, le(h.data.size(), 8) + le(h.data.size(), 8)});
     const Bytes prefix = Bytes(c.drive ? "C:" : "") + (c.leadingSeparator || c.drive ? "\\" : "");
     std::vector<Bytes> parts = storedParts(c, withFile);
     if (c.level == 0) {
@@ -409,6 +434,9 @@ const LhasaFault kLhasaFaults[] = {
     {"lhasa (0.3.1) lowers no all-capital name under LHark's id ' '; LHark came from MS-DOS "
      "and knew no lower case, so we lower it with the other DOS-like ids",
      [](const Case& c) { return c.os == ' ' && !hasLower(storedPath(c)); }},
+    {"lhasa reads no level-0 header that ends at the name without a data CRC (LHarc 1.x) and "
+     "sees an empty archive; bsdtar and jlha read it",
+     [](const Case& c) { return c.noDataCrc; }},
     {"lhasa reads no 0x41 time at level 1; LHa for UNIX and bsdtar do",
      [](const Case& c) { return c.level == 1 && c.timeExt == 2; }},
 };
