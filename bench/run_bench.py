@@ -91,9 +91,11 @@ def cores_section(args, have, unlha, big, size, work):
               f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {n:,} | {100 * n / size:.2f}% "
               f"| {mb / r['wall']:.1f} |", flush=True)
     speedup = walls[rows[1][0]] / walls[rows[0][0]]
+    load = os.getloadavg()[0]
     print(f"\nspeed-up of every core over one: {speedup:.2f}x "
           f"(goal {0.4 * cores:.1f}x = 0.4 x {cores} cores); every core against {ref_name}: "
-          f"{walls[rows[0][0]] / walls[rows[2][0]]:.2f} of its time (goal at most 1.00)")
+          f"{walls[rows[0][0]] / walls[rows[2][0]]:.2f} of its time (goal at most 1.00); "
+          f"load average {load:.1f} on {os.cpu_count()} cores: other work takes cores from both")
     same = []
     for j in sorted({2, 8, cores}):
         timed(ours(j, f"c{j}.lzh"))
