@@ -3,9 +3,13 @@
 #include "lzh/archive_reader.h"
 
 #include "lzh/archive_start.h"
+#include "lzh/buffered_source.h"
 #include "lzh/decoder.h"
 #include "lzh/header_reader.h"
 #include "lzh/method_table.h"
+#ifndef LZH_ONE_THREAD
+#include "lzh/write_behind_sink.h"
+#endif
 
 namespace lzh {
 namespace {
@@ -26,7 +30,8 @@ Expected<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path) {
     return fromSource(std::make_unique<FileSource>(std::move(*f)));
 }
 
-Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> source) {
+Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> raw) {
+    std::unique_ptr<SeekableSource> source = std::make_unique<BufferedSource>(std::move(raw));
     if (source->size() == 0) return Error{ErrorKind::NotAnArchive, "empty file", 0, {}};
     uint8_t head[7] = {};
     if (auto s = source->seek(0); !s) return std::move(s).error();
@@ -66,8 +71,17 @@ Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& p
     if (m.type != EntryType::File) return {};
     if (auto s = source_->seek(m.dataOffset()); !s) return withMember(std::move(s).error(), m.path);
     CrcSink crc(out);
-    if (auto s = decodeMember(*method, *source_, m.packedSize, m.originalSize, crc, progress); !s)
-        return withMember(std::move(s).error(), m.path);
+    Status s;
+#ifndef LZH_ONE_THREAD
+    if (m.originalSize >= WriteBehindSink::kWorthFrom) {
+        // The CRC and the writes of a large member run beside its decoding.
+        WriteBehindSink behind(crc);
+        s = decodeMember(*method, *source_, m.packedSize, m.originalSize, behind, progress);
+        if (s) s = behind.finish();
+    } else
+#endif
+        s = decodeMember(*method, *source_, m.packedSize, m.originalSize, crc, progress);
+    if (!s) return withMember(std::move(s).error(), m.path);
     if (crc.count != m.originalSize)
         return Error{ErrorKind::SizeMismatch, "decoded size differs from the header", 0, m.path};
     if (m.hasCrc && crc.crc.value() != m.crc)

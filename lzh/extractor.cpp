@@ -189,18 +189,21 @@ class Extraction {
                  e, m);
             return true;
         }
-        const bool replacing = o_.overwrite && !OutputTree::isFolder(dir->get(), name);
-        if (!replacing && OutputTree::exists(dir->get(), name)) {
+        const bool replacing = o_.overwrite && !OutputTree::isFolder(dir->fd, name);
+        // A folder this extraction made holds only its own members: looking
+        // first would cost every file a lookup for the rare duplicate name,
+        // which the no-replace commit keeps out all the same.
+        if (!replacing && !dir->fresh && OutputTree::exists(dir->fd, name)) {
             fail(r, EntryOutcome::KeptExisting,
                  Error{ErrorKind::Exists, "a file of that name exists and is kept", 0, m.path}, m);
             return true;
         }
-        auto temp = tree_.createTemp(dir->get(), fileMode(m, o_));
-        if (!temp) {
-            fail(r, EntryOutcome::Failed, std::move(temp).error(), m);
+        auto file = tree_.createFile(dir->fd, fileMode(m, o_), replacing);
+        if (!file) {
+            fail(r, EntryOutcome::Failed, std::move(file).error(), m);
             return true;
         }
-        SparseFileSink sink(temp->fd.get());
+        SparseFileSink sink(file->fd.get());
         Status s;
         if (mayHoldMacBinary(m)) {
             MacBinarySink dataFork(sink, m);
@@ -211,17 +214,14 @@ class Extraction {
             s = reader_.decode(m, sink, o_.progress);
         }
         if (s) s = sink.finish();
-        if (s && o_.restoreTimes && m.mtime) setTimes(temp->fd.get(), nullptr, *m.mtime, 0);
-        if (s && ::close(temp->fd.release()) != 0) s = ioError(errno, "close " + name, m.path);
+        if (s && o_.restoreTimes && m.mtime) setTimes(file->fd.get(), nullptr, *m.mtime, 0);
         if (!s) {
-            ::unlinkat(dir->get(), temp->name.c_str(), 0);  // nothing half-written stays
+            OutputTree::discard(dir->fd, *file);  // nothing half-written stays
             bool cancelled = s.error().kind == ErrorKind::Cancelled;
             fail(r, EntryOutcome::Failed, std::move(s).error(), m);
             return !cancelled;
         }
-        if (Status c = replacing ? OutputTree::replace(dir->get(), temp->name, name)
-                                 : OutputTree::commit(dir->get(), temp->name, name);
-            !c) {
+        if (Status c = tree_.commit(dir->fd, *file, name, replacing); !c) {
             Error e = std::move(c).error();
             fail(r, e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed,
                  e, m);
@@ -252,7 +252,7 @@ class Extraction {
                 r.error = std::move(e);
                 continue;
             }
-            if (::symlinkat(l.target.c_str(), dir->get(), l.components.back().c_str()) != 0) {
+            if (::symlinkat(l.target.c_str(), dir->fd, l.components.back().c_str()) != 0) {
                 int err = errno;
                 r.outcome = err == EEXIST ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
                 r.error = err == EEXIST
@@ -262,7 +262,7 @@ class Extraction {
                 continue;
             }
             if (o_.restoreTimes && l.mtime)
-                setTimes(dir->get(), l.components.back().c_str(), *l.mtime, AT_SYMLINK_NOFOLLOW);
+                setTimes(dir->fd, l.components.back().c_str(), *l.mtime, AT_SYMLINK_NOFOLLOW);
         }
     }
 
@@ -273,8 +273,8 @@ class Extraction {
         for (const PendingDir& d : dirs_) {
             auto dir = tree_.openDir(d.components, false);
             if (!dir) continue;
-            if (d.mode) ::fchmod(dir->get(), static_cast<mode_t>(*d.mode & ~umask_));
-            if (d.mtime) setTimes(dir->get(), nullptr, *d.mtime, 0);
+            if (d.mode) ::fchmod(dir->fd, static_cast<mode_t>(*d.mode & ~umask_));
+            if (d.mtime) setTimes(dir->fd, nullptr, *d.mtime, 0);
         }
     }
 

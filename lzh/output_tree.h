@@ -3,14 +3,23 @@
 //
 // Every path is walked one component at a time with openat(O_NOFOLLOW |
 // O_DIRECTORY), so a symbolic link already present (or planted by an earlier
-// member) can never carry a write outside the destination. Files are written
-// under a temporary name and moved into place without replacing anything.
+// member) can never carry a write outside the destination. A file is written
+// without a name (O_TMPFILE) and linked into place only when complete, which
+// never replaces anything; where the file system has no unnamed files, a
+// temporary name and a no-replace rename do the same: such a file is locked
+// and listed for the signal handler, and the first one in a folder clears
+// what a killed run left there.
+//
+// The folders of the last path walked stay open, so the members of one folder
+// (and its subfolders) cost no walk at all. A kept handle names the folder it
+// was opened as, wherever that folder is later moved: a link planted in its
+// place afterwards is never followed.
 #pragma once
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -24,31 +33,34 @@ namespace lzh {
 
 class OutputTree {
   public:
-    explicit OutputTree(UniqueFd root) : root_(std::move(root)) {}
+    // `unnamedFiles` false: always use temporary names (as on file systems
+    // without O_TMPFILE).
+    explicit OutputTree(UniqueFd root, bool unnamedFiles = true);
 
-    // Opens the folder named by `components` below the root, creating missing
-    // ones when `create`. RefusedPath when a component is a symbolic link.
-    Expected<UniqueFd> openDir(std::span<const std::string> components, bool create) const;
-
-    // A new empty file with a unique temporary name in `dir`, locked and listed
-    // for the signal handler; the first one in a folder clears what a killed
-    // run left there.
-    struct TempFile {
-        UniqueFd fd;
-        std::string name;
-        TempRegistration registration;  // released after the rename or the unlink
-        // The same open file again: its lock outlives the close of `fd` (which
-        // reports late write errors) until the file is renamed into place.
-        UniqueFd lock;
+    struct Folder {
+        int fd;      // belongs to the tree; valid until the next openDir()
+        bool fresh;  // made by this tree, so it holds nothing but what the tree put there
     };
-    Expected<TempFile> createTemp(int dir, uint32_t mode) const;
+    // The folder named by `components` below the root, creating missing ones
+    // when `create`. RefusedPath when a component is a symbolic link.
+    Expected<Folder> openDir(std::span<const std::string> components, bool create);
 
-    // Moves `temp` to `name` in `dir` unless `name` exists. Exists when it does
-    // (the temporary file is then removed).
-    static Status commit(int dir, const std::string& temp, const std::string& name);
-    // Moves `temp` to `name` in `dir`, replacing a file or link of that name in
-    // one step (rename): the old file stays whole until the new one is complete.
-    static Status replace(int dir, const std::string& temp, const std::string& name);
+    // A new empty file in `dir`, not yet visible under its final name;
+    // `forReplace` when it is to replace a file (commit with `replace`).
+    struct NewFile {
+        UniqueFd fd;
+        std::string tempName;           // empty while the file has no name at all
+        TempRegistration registration;  // of tempName, released after the rename or the unlink
+    };
+    Expected<NewFile> createFile(int dir, uint32_t mode, bool forReplace = false);
+
+    // Gives `f` the name `name` in `dir` unless `name` exists, and closes it.
+    // Exists when it does; on any failure nothing of `f` remains. With
+    // `replace`, a file or link of that name is replaced in one step (rename):
+    // the old one stays whole until the new one is complete.
+    Status commit(int dir, NewFile& f, const std::string& name, bool replace = false);
+    // Drops a file that is not to be kept.
+    static void discard(int dir, NewFile& f);
 
     // True when `name` exists in `dir` (links are not followed).
     static bool exists(int dir, const std::string& name);
@@ -58,8 +70,29 @@ class OutputTree {
     int root() const { return root_.get(); }
 
   private:
+    // Folders kept open along the last path; deeper ones are walked each time,
+    // so a hostile depth cannot exhaust the process's descriptors.
+    static constexpr size_t kMaxKept = 32;
+
+    enum class Linking { EmptyPath, ProcFd, Named };
+
+    Expected<NewFile> createNamed(int dir, uint32_t mode);
+    // 0 when linked, else the errno of the last way tried.
+    int linkUnnamed(int fd, int dir, const std::string& name);
+
     UniqueFd root_;
-    mutable std::set<std::pair<dev_t, ino_t>> swept_;
+    struct Kept {
+        std::string name;  // the component
+        UniqueFd fd;       // the folder of this and every earlier component
+        bool fresh = false;
+    };
+    std::array<Kept, kMaxKept> kept_;
+    size_t keptCount_ = 0;
+    UniqueFd deep_;  // the last folder walked below kMaxKept
+    bool deepFresh_ = false;
+    Linking linking_;
+    std::set<std::pair<dev_t, ino_t>> swept_;  // folders cleared of stale temporary files
+    uint64_t tempState_;                       // temporary names: seeded once, then stepped
 };
 
 // The process's umask, read without changing it.

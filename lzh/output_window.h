@@ -21,12 +21,13 @@ namespace lzh {
 class OutputWindow {
   public:
     static constexpr size_t kChunk = 1 << 18;
-    // Room past the chunk for the longest match plus the 8-byte over-copy.
+    // Room past the chunk for the longest match plus the 16-byte over-copy.
     static constexpr size_t kSlack = 512;
 
     OutputWindow(size_t history, uint8_t fill, ByteSink& out)
         : history_(history), buf_(new uint8_t[history + kChunk + kSlack]), out_(out) {
-        std::memset(buf_.get(), fill, history + kChunk + kSlack);
+        // Only the history is ever read before it is written.
+        std::memset(buf_.get(), fill, history);
         pos = history_;
     }
     OutputWindow(const OutputWindow&) = delete;
@@ -53,7 +54,14 @@ class OutputWindow {
     static inline void copyMatch(uint8_t* dst, size_t dist, size_t len) {
         const uint8_t* src = dst - dist;
         uint8_t* end = dst + len;
-        if (dist >= 8) {
+        if (dist >= 16) {
+            // Most matches are short: one or two 16-byte steps.
+            do {
+                std::memcpy(dst, src, 16);
+                dst += 16;
+                src += 16;
+            } while (dst < end);
+        } else if (dist >= 8) {
             do {
                 std::memcpy(dst, src, 8);
                 dst += 8;

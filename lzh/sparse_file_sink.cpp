@@ -51,9 +51,14 @@ Status SparseFileSink::write(const uint8_t* data, size_t n) {
         used_ = 0;
     }
     while (n >= kBlock) {  // whole blocks straight from the caller's buffer
-        if (auto s = emit(data, kBlock); !s) return s;
-        data += kBlock;
-        n -= kBlock;
+        // Blocks that hold data go out together: one large write, not one per block.
+        size_t run = 0;
+        while (n - run >= kBlock && !allZero(data + run, kBlock)) run += kBlock;
+        size_t step = run ? run : kBlock;
+        if (auto s = run ? writeAll(fd_, data, run, "write") : emit(data, kBlock); !s) return s;
+        if (run) endsInHole_ = false;
+        data += step;
+        n -= step;
     }
     std::memcpy(buf_.get(), data, n);
     used_ = n;

@@ -51,14 +51,33 @@ int runAndSignal(const std::vector<std::string>& argv, const fs::path& cwd, int 
     return waitForExit(pid);
 }
 
-// Starts argv and kills it with SIGKILL once a temporary file shows below
-// `watch`; false when the run ended before one was seen.
+// True when process `pid` holds open a file below `watch` that has no name
+// yet (O_TMPFILE: the kernel shows it as "#<inode> (deleted)").
+bool writesUnnamedBelow(pid_t pid, const fs::path& watch) {
+    const std::string prefix = watch.string() + "/";
+    const std::string unnamed = " (deleted)";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::string target = fs::read_symlink(e.path(), ec).string();
+        if (!ec && target.rfind(prefix, 0) == 0 && target.size() > unnamed.size() &&
+            target.compare(target.size() - unnamed.size(), unnamed.size(), unnamed) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Starts argv and kills it with SIGKILL once it is writing a file below
+// `watch` (a temporary name shows, or it holds an unnamed file there); false
+// when the run ended before that was seen. `leavesTemp`: the kill must leave a
+// temporary file behind for the next run to remove (an unnamed one vanishes
+// with the process).
 bool killWhileWriting(const std::vector<std::string>& argv, const fs::path& cwd,
-                      const fs::path& watch) {
+                      const fs::path& watch, bool leavesTemp = true) {
     pid_t pid = startProcess(argv, cwd);
     bool seen = false;
     for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
-        if (fs::exists(watch) && !leftoversBelow(watch).empty()) {
+        if (fs::exists(watch) &&
+            (!leftoversBelow(watch).empty() || (!leavesTemp && writesUnnamedBelow(pid, watch)))) {
             seen = true;
             break;
         }
@@ -66,7 +85,7 @@ bool killWhileWriting(const std::vector<std::string>& argv, const fs::path& cwd,
     }
     ::kill(pid, SIGKILL);
     waitForExit(pid);
-    return seen && !leftoversBelow(watch).empty();
+    return seen && (!leavesTemp || !leftoversBelow(watch).empty());
 }
 
 struct Fixture {
@@ -157,8 +176,10 @@ TEST(Interruption, TheNextRunRemovesWhatAKilledRunLeft) {
     ASSERT_EQ(waitForExit(startProcess(f.update(), f.d.path())), 0);
     EXPECT_EQ(leftoversBelow(f.d.path()), std::vector<std::string>{});
 
+    // Extraction writes unnamed files where the file system has them: then a
+    // kill leaves nothing at all; elsewhere a temporary name the next run removes.
     const std::vector<std::string> extract = {tool(), "e", "big.LZH", "out/"};
-    ASSERT_TRUE(killWhileWriting(extract, f.d.path(), f.d.path() / "out"));
+    ASSERT_TRUE(killWhileWriting(extract, f.d.path(), f.d.path() / "out", false));
     // A member the killed run finished is kept, not written again.
     const int again = waitForExit(startProcess(extract, f.d.path()));
     EXPECT_TRUE(again == 0 || again == UNLHA_ERR_KEPT) << again;

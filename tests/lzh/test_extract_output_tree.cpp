@@ -1,0 +1,188 @@
+// test_extract_output_tree.cpp - the folder handles kept between members and
+// the way a finished file gets its name: deep and sibling paths land where
+// their names say, a folder swapped for a link between members carries
+// nothing through the link, and a file appears only complete and never in
+// place of another, whether it is written unnamed or under a temporary name.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "lzh/extractor.h"
+#include "lzh/output_tree.h"
+#include "test_read_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lzh::EntryOutcome;
+using lzh_test::bytesOf;
+using lzh_test::MemberPlan;
+
+MemberPlan stored(std::string name, std::string data, std::string dir = {}) {
+    MemberPlan s;
+    s.name = std::move(name);
+    s.dir = std::move(dir);
+    s.data = bytesOf(data);
+    return s;
+}
+
+MemberPlan folder(std::string dir) {
+    MemberPlan s = stored("", "", std::move(dir));
+    s.method = "-lhd-";
+    return s;
+}
+
+struct Scratch {
+    lzh_test::TempDir root;
+    fs::path dest = root.path() / "dest";
+    fs::path outside = root.path() / "outside";
+    Scratch() {
+        fs::create_directory(dest);
+        fs::create_directory(outside);
+    }
+    lzh::ExtractReport extract(const std::vector<MemberPlan>& members,
+                               const lzh::ExtractOptions& o = {}) {
+        fs::path archive = root.path() / "a.lzh";
+        lzh_test::writeFile(archive, lzh_test::buildArchive(members));
+        auto r = lzh::ArchiveReader::open(archive);
+        EXPECT_TRUE(r);
+        return lzh::extractArchive(*r, dest, o);
+    }
+};
+
+std::string nested(int depth, const std::string& prefix) {
+    std::string p;
+    for (int i = 0; i < depth; ++i) p += (i ? "/" : "") + prefix + std::to_string(i);
+    return p;
+}
+
+TEST(KeptFolders, DeepAndSiblingPathsLandWhereTheirNamesSay) {
+    // Leaving a folder and coming back, siblings that share a prefix of their
+    // name, and paths deeper than the handles kept open.
+    const std::string deep = nested(40, "d");
+    const std::string deepSibling = nested(39, "d") + "/other";
+    const std::string deepMid = nested(35, "d");
+    std::vector<MemberPlan> plan = {
+        stored("1.txt", "one", "a/b/c"),  stored("2.txt", "two", "a/b"),
+        stored("3.txt", "three", "a/bc"), stored("4.txt", "four", "a/b/c"),
+        stored("5.txt", "five", "x"),     stored("6.txt", "six", "a/b/c/d"),
+        stored("7.txt", "seven", deep),   stored("8.txt", "eight", deepSibling),
+        stored("9.txt", "nine", deepMid), stored("10.txt", "ten", deep),
+        stored("11.txt", "eleven"),       stored("12.txt", "twelve", "a"),
+    };
+    Scratch s;
+    auto report = s.extract(plan);
+    ASSERT_TRUE(report.ok());
+    for (const MemberPlan& m : plan) {
+        fs::path p = s.dest / m.dir / m.name;
+        EXPECT_EQ(lzh_test::readFileBytes(p), m.data) << p;
+    }
+    EXPECT_EQ(lzh_test::listTree(s.dest / "a"),
+              (std::vector<std::string>{"12.txt", "b", "b/2.txt", "b/c", "b/c/1.txt", "b/c/4.txt",
+                                        "b/c/d", "b/c/d/6.txt", "bc", "bc/3.txt"}));
+}
+
+TEST(KeptFolders, ANameAlreadyTakenInAFolderMadeHereIsKept) {
+    // A folder this extraction made is not searched before each file; the
+    // final link still refuses a name taken by an earlier member.
+    Scratch s;
+    auto report =
+        s.extract({stored("dup.txt", "first", "new"), stored("dup.txt", "second", "new"),
+                   folder("new/sub"), stored("sub", "a file named like a folder", "new")});
+    ASSERT_EQ(report.entries.size(), 4u);
+    EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Extracted);
+    EXPECT_EQ(report.entries[1].outcome, EntryOutcome::KeptExisting);
+    EXPECT_EQ(report.entries[2].outcome, EntryOutcome::Extracted);
+    EXPECT_EQ(report.entries[3].outcome, EntryOutcome::KeptExisting);
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "new/dup.txt"), bytesOf("first"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(s.dest / "new/sub")));
+    EXPECT_EQ(lzh_test::listTree(s.dest),
+              (std::vector<std::string>{"new", "new/dup.txt", "new/sub"}));
+}
+
+TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const Scratch&)> swap;
+        EntryOutcome second;
+        const char* landsIn;  // where the second file is, relative to the scratch root
+    };
+    const Case cases[] = {
+        {"removed, then a link in its place",
+         [](const Scratch& s) {
+             fs::remove_all(s.dest / "a");
+             fs::create_directory_symlink(s.outside, s.dest / "a");
+         },
+         EntryOutcome::Failed, nullptr},
+        // The handle names the folder itself, which someone allowed to move
+        // it has moved: the file follows it, never the link.
+        {"moved away, then a link in its place",
+         [](const Scratch& s) {
+             fs::rename(s.dest / "a", s.root.path() / "moved");
+             fs::create_directory_symlink(s.outside, s.dest / "a");
+         },
+         EntryOutcome::Extracted, "moved/2.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        lzh::ExtractOptions o;
+        o.onMember = [&](const lzh::Member& m) {
+            if (m.path == "a/2.txt") c.swap(s);
+            return true;
+        };
+        auto report = s.extract({stored("1.txt", "one", "a"), stored("2.txt", "two", "a")}, o);
+        ASSERT_EQ(report.entries.size(), 2u);
+        EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Extracted);
+        EXPECT_EQ(report.entries[1].outcome, c.second);
+        EXPECT_TRUE(fs::is_empty(s.outside));
+        if (c.landsIn) {
+            EXPECT_EQ(lzh_test::readFileBytes(s.root.path() / c.landsIn), bytesOf("two"));
+        }
+    }
+}
+
+TEST(OutputTree, AFileAppearsOnlyCompleteAndNeverReplacesAnother) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "temporary names");
+        lzh_test::TempDir root;
+        fs::create_directory(root.path() / "folder");
+        lzh::OutputTree tree(
+            lzh::UniqueFd(::open(root.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+            unnamed);
+        auto dir = tree.openDir({}, false);
+        ASSERT_TRUE(dir);
+        const int fd = dir->fd;
+        auto write = [&](const std::string& text) {
+            auto f = tree.createFile(fd, 0640);
+            EXPECT_TRUE(f);
+            EXPECT_EQ(::write(f->fd.get(), text.data(), text.size()),
+                      static_cast<ssize_t>(text.size()));
+            return std::move(*f);
+        };
+
+        auto first = write("first");
+        EXPECT_FALSE(fs::exists(root.path() / "a.txt"));
+        ASSERT_TRUE(tree.commit(fd, first, "a.txt"));
+
+        auto again = write("second");
+        auto kept = tree.commit(fd, again, "a.txt");
+        ASSERT_FALSE(kept);
+        EXPECT_EQ(kept.error().kind, lzh::ErrorKind::Exists);
+        auto onFolder = write("over a folder");
+        EXPECT_FALSE(tree.commit(fd, onFolder, "folder"));
+        auto dropped = write("dropped");
+        lzh::OutputTree::discard(fd, dropped);
+
+        EXPECT_EQ(lzh_test::readFileBytes(root.path() / "a.txt"), bytesOf("first"));
+        EXPECT_EQ(static_cast<unsigned>(fs::status(root.path() / "a.txt").permissions()),
+                  0640u & ~lzh::currentUmask());
+        EXPECT_EQ(lzh_test::listTree(root.path()), (std::vector<std::string>{"a.txt", "folder"}));
+    }
+}
+
+}  // namespace
