@@ -9,7 +9,8 @@
 namespace lzh {
 
 void HuffmanTable::setSingle(uint16_t symbol) {
-    table_.assign(size_t{1} << primaryBits_, symbol);  // length 0: nothing consumed
+    tableBits_ = primaryBits_;
+    table_.assign(size_t{1} << tableBits_, symbol);  // length 0: nothing consumed
     subMask_ = 0;
 }
 
@@ -41,7 +42,13 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
         next[len] = code;
     }
 
-    const unsigned pb = primaryBits_;
+    // A code whose longest length is shorter than the primary width gets a
+    // table only that wide: a small member's block fills a few hundred entries,
+    // not thousands.
+    unsigned longest = kMaxCodeLength;
+    while (count[longest] == 0) --longest;
+    const unsigned pb = std::min(primaryBits_, longest);
+    tableBits_ = pb;
     const unsigned subBits = kMaxCodeLength - pb;
     subMask_ = (1u << subBits) - 1;
     table_.assign(size_t{1} << pb, 0);

@@ -30,22 +30,38 @@ class HuffmanTable {
     // A code of length 0: every decode() yields `symbol` and reads no bits.
     void setSingle(uint16_t symbol);
 
-    // Needs at least 16 valid bits in `br` (call br.refill() first).
-    inline uint16_t decode(BitReader& br) const {
-        uint64_t w = br.window();
-        uint32_t e = table_[static_cast<size_t>(w >> (64 - primaryBits_))];
-        if (e & kSubFlag) [[unlikely]] {
-            uint32_t sub = static_cast<uint32_t>(w >> (64 - 16)) & subMask_;
-            e = table_[(e & 0xFFFF) + sub];
+    // What decode() reads, as a value a symbol loop keeps in registers.
+    struct Lookup {
+        const uint32_t* table;
+        unsigned shift;  // 64 - primary bits
+        uint32_t subMask;
+
+        // Needs at least 16 valid bits in `br` (a BitReader or BitCursor, refilled).
+        template <class Bits>
+        inline uint16_t decode(Bits& br) const {
+            uint64_t w = br.window();
+            uint32_t e = table[static_cast<size_t>(w >> shift)];
+            if (e & kSubFlag) [[unlikely]] {
+                uint32_t sub = static_cast<uint32_t>(w >> (64 - 16)) & subMask;
+                e = table[(e & 0xFFFF) + sub];
+            }
+            br.consume(e >> 16);
+            return static_cast<uint16_t>(e);
         }
-        br.consume(e >> 16);
-        return static_cast<uint16_t>(e);
+    };
+    // Valid until the next build() or setSingle().
+    Lookup lookup() const { return {table_.data(), 64 - tableBits_, subMask_}; }
+
+    template <class Bits>
+    inline uint16_t decode(Bits& br) const {
+        return lookup().decode(br);
     }
 
   private:
     static constexpr uint32_t kSubFlag = 1u << 31;
 
     unsigned primaryBits_;
+    unsigned tableBits_ = primaryBits_;  // the primary width of the current code (<= primaryBits_)
     uint32_t subMask_ = 0;
     // entry: bits 0-15 symbol (or sub-table start), 16-20 code length, 31 sub-table flag
     std::vector<uint32_t> table_;

@@ -22,6 +22,8 @@ constexpr unsigned kPTableBits = 8;
 constexpr unsigned kTTableBits = 8;
 constexpr int kMaxPositionCodes = 17;  // -lh7-
 constexpr int kTSpecialIndex = 3;      // after the third T length comes a 2-bit zero count
+// More than one chunk: a member end beyond it is as good as none.
+constexpr uint64_t kChunkRoom = 2 * OutputWindow::kChunk;
 
 Error corrupt(const char* what) { return Error{ErrorKind::CorruptData, what, 0, {}}; }
 
@@ -104,6 +106,10 @@ class LhBlockDecoder {
             if (run > n - i) return corrupt("zero run past the literal/length count");
             i += run;  // lengths are already zero
         }
+        // A block has symbols, so a code without any is corrupt here, once,
+        // rather than at every symbol.
+        if (std::all_of(lengths.begin(), lengths.end(), [](uint8_t l) { return l == 0; }))
+            return corrupt("empty literal/length code");
         return c_.build(lengths);
     }
 
@@ -132,29 +138,43 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
     while (left > 0) {
         auto count = block.readBlockHeader();
         if (!count) return std::move(count).error();
-        const HuffmanTable& ct = block.c();
-        const HuffmanTable& pt = block.p();
+        const HuffmanTable::Lookup ct = block.c().lookup();
+        const HuffmanTable::Lookup pt = block.p().lookup();
         uint32_t n = *count;
+        BitCursor bits(br);
         while (n > 0 && left > 0) {
-            --n;
-            br.refill();
-            uint32_t sym = ct.decode(br);
-            if (sym < 256) {
-                base[pos++] = static_cast<uint8_t>(sym);
-                --left;
-            } else {
-                if (sym >= static_cast<uint32_t>(kNC)) return corrupt("empty literal/length code");
+            // The member ends at `end` unless the chunk ends first; only
+            // matches need cutting to the member, literals never pass `limit`.
+            const size_t start = pos;
+            const size_t end = pos + static_cast<size_t>(std::min<uint64_t>(left, kChunkRoom));
+            const size_t limit = std::min(end, flushPoint);
+            while (n > 0 && pos < limit) {
+                --n;
+                bits.refill();
+                uint32_t sym = ct.decode(bits);
+                if (sym < 256) {
+                    base[pos++] = static_cast<uint8_t>(sym);
+                    // At least 40 bits remain: a second literal needs no refill.
+                    if (n == 0 || pos >= limit) break;
+                    sym = ct.decode(bits);
+                    --n;
+                    if (sym < 256) {
+                        base[pos++] = static_cast<uint8_t>(sym);
+                        continue;
+                    }
+                    bits.refill();
+                }
                 size_t len = sym - 256 + kMinMatch;
-                uint32_t pc = pt.decode(br);
+                uint32_t pc = pt.decode(bits);
                 if (pc >= np) return corrupt("position code beyond the window");
-                size_t dist = pc <= 1 ? pc : (size_t{1} << (pc - 1)) | br.take(pc - 1);
-                ++dist;
-                if (len > left) len = static_cast<size_t>(left);
-                OutputWindow::copyMatch(base + pos, dist, len);
+                size_t dist = pc <= 1 ? pc : (size_t{1} << (pc - 1)) | bits.take(pc - 1);
+                len = std::min(len, end - pos);
+                OutputWindow::copyMatch(base + pos, dist + 1, len);
                 pos += len;
-                left -= len;
             }
+            left -= pos - start;
             if (pos >= flushPoint) [[unlikely]] {
+                bits.sync();
                 win.pos = pos;
                 if (auto s = win.flush(); !s) return s;
                 pos = win.pos;
@@ -165,6 +185,7 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
                 reported = taken;
             }
         }
+        bits.sync();
         if (br.exhausted()) break;
     }
     win.pos = pos;
