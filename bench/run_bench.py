@@ -13,7 +13,10 @@ Sections (--only picks some): codec (big.bin through lzh_pack, each method,
 then decoded by every reader), cores (big.bin through `unlha a` on every
 usable core, on one, and pigz -6; whether every thread count gives the same
 archive), tiny (peak memory of `unlha a` on 1,000 and on 50,000 tiny files:
-what one more entry costs), tree (with --tree: the whole full/ folder).
+what one more entry costs), extract (20,000 tiny files cut from big.bin, in
+100 folders, extracted by lzh_unpack, `unlha e`, lhasa and bsdtar against
+B = tar xzf of the same tree), tree (with --tree: the whole full/ folder).
+The codec section ends with big.bin decoded by lzh_unpack against B = bsdtar.
 
 usage: run_bench.py --bin BUILD/bin [--corpus DIR] [--runs N] [--tree] [--only a,b]
 """
@@ -150,6 +153,61 @@ def tiny_section(args, unlha, work):
     print()
 
 
+EXTRACT_FOLDERS = 100
+EXTRACT_PER_FOLDER = 200
+
+
+def extract_tree(big, root):
+    """20,000 files of 40-1,500 bytes cut from big.bin in order (text, source,
+    some binary), 200 to a folder, as small as a source tree's headers."""
+    with open(big, "rb") as f:
+        data = f.read(EXTRACT_FOLDERS * EXTRACT_PER_FOLDER * 1600)
+    at = 0
+    for d in range(EXTRACT_FOLDERS):
+        folder = os.path.join(root, "tiny", f"d{d:03d}")
+        os.makedirs(folder)
+        for i in range(EXTRACT_PER_FOLDER):
+            n = 40 + ((d * EXTRACT_PER_FOLDER + i) * 7919) % 1461
+            with open(os.path.join(folder, f"f{i:03d}.txt"), "wb") as out:
+                out.write(data[at:at + n])
+            at += n
+
+
+def extract_section(args, big, pack, unpack, unlha, have, work):
+    """Tiny files extracted by every reader against tar xzf of the same tree."""
+    files = EXTRACT_FOLDERS * EXTRACT_PER_FOLDER
+    src = os.path.join(work, "extract-src")
+    extract_tree(big, src)
+    arc = os.path.join(work, "tiny.lzh")
+    tgz = os.path.join(work, "tiny.tar.gz")
+    subprocess.check_call([pack, "c", "-m5", arc, "tiny"], cwd=src)
+    subprocess.check_call(["sh", "-c", f"tar -cf - tiny | gzip -6 > {q(tgz)}"], cwd=src)
+    x = os.path.join(work, "tx")
+
+    def fresh():
+        shutil.rmtree(x, ignore_errors=True)
+        os.makedirs(x)
+
+    rows = [("ours by lzh_unpack", f"exec {q(unpack)} x {q(arc)} {q(x)}"),
+            ("ours by unlha e", f"exec {q(unlha)} e {q(arc)} {q(x)}/")]
+    if have["lhasa"]:
+        rows.append(("ours by lhasa", f"cd {q(x)} && exec lhasa xqf {q(arc)}"))
+    if have["bsdtar"]:
+        rows.append(("ours by bsdtar", f"exec bsdtar -xf {q(arc)} -C {q(x)}"))
+    tar = f"exec tar -xzf {q(tgz)} -C {q(x)}"
+    print(f"\n## Extraction of {files:,} tiny files ({os.path.getsize(arc):,}-byte -lh5- archive, "
+          f"tar.gz {os.path.getsize(tgz):,} bytes), B = tar xzf\n")
+    print("| command (A) | median wall s (min-max) | µs per file | A/B median (min-max) | B µs per file | peak MiB |")
+    print("|---|---|---|---|---|---|")
+    for name, cmd in rows:
+        r = pair(cmd, tar, args.runs, prepare=fresh)
+        print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {1e6 * r['wall'] / files:.0f} "
+              f"| {r['ratio']:.2f} ({r['rmin']:.2f}-{r['rmax']:.2f}) | {1e6 * r['bwall'] / files:.0f} "
+              f"| {r['rss']:.0f} |", flush=True)
+    print("\ngoal: A/B at most 1.00")
+    shutil.rmtree(x, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True, help="folder holding lzh_pack and lzh_unpack")
@@ -157,7 +215,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--level", type=int, default=6, help="our compression level")
     ap.add_argument("--tree", action="store_true", help="also compress the whole full/ tree")
-    ap.add_argument("--only", default="codec,cores,tiny,tree",
+    ap.add_argument("--only", default="codec,cores,tiny,extract,tree",
                     help="sections to run, comma-separated (tree also needs --tree)")
     args = ap.parse_args()
     only = set(args.only.split(","))
@@ -242,10 +300,24 @@ def main():
             print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {r['ratio']:.2f} "
                   f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {mb / r['wall']:.1f} |", flush=True)
 
+        if have["bsdtar"]:
+            print("\n## Decoding big.bin to a file: ours against B = bsdtar -xf of the same archive\n")
+            print("| archive | ours median wall s | bsdtar median wall s | A/B median (min-max) |")
+            print("|---|---|---|---|")
+            for tag, arc in (("ours -lh5-", "o5.lzh"), ("ours -lh7-", "o7.lzh")):
+                a = out(arc)
+                r = pair(f"exec {q(unpack)} x {q(a)} {q(x)}", f"exec bsdtar -xf {q(a)} -C {q(x)}",
+                         args.runs, prepare=fresh)
+                print(f"| {tag} | {r['wall']:.3f} | {r['bwall']:.3f} | {r['ratio']:.2f} "
+                      f"({r['rmin']:.2f}-{r['rmax']:.2f}) |", flush=True)
+            print("\ngoal: A/B at most 0.50")
+
     if "cores" in only:
         cores_section(args, have, unlha, big, size, work)
     if "tiny" in only:
         tiny_section(args, unlha, work)
+    if "extract" in only:
+        extract_section(args, big, pack, unpack, unlha, have, work)
 
     if args.tree and "tree" in only:
         full = os.path.join(args.corpus, "full")
