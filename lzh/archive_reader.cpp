@@ -32,7 +32,7 @@ Expected<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path) {
 
 Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> raw) {
     std::unique_ptr<SeekableSource> source = std::make_unique<BufferedSource>(std::move(raw));
-    if (source->size() == 0) return Error{ErrorKind::NotAnArchive, "empty file", 0, {}};
+    if (source->size() == 0) return Error{ErrorKind::NotAnArchive, "空のファイルです", 0, {}};
     uint8_t head[7] = {};
     if (auto s = source->seek(0); !s) return std::move(s).error();
     auto got = readFully(*source, head, sizeof head);
@@ -46,13 +46,13 @@ Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource
         return ArchiveReader(std::move(source), 0);
     }
     auto start = findArchiveStart(*source);
-    if (!start) return Error{ErrorKind::NotAnArchive, "no LZH header found", 0, {}};
+    if (!start) return Error{ErrorKind::NotAnArchive, "LZH のヘッダーが見つかりません", 0, {}};
     return ArchiveReader(std::move(source), *start);
 }
 
 Expected<std::optional<Member>> ArchiveReader::next() {
     if (nextHeader_ > source_->size())
-        return Error{ErrorKind::Truncated, "archive ends inside member data", 0, {}};
+        return Error{ErrorKind::Truncated, "項目のデータの途中で書庫が終わっています", 0, {}};
     if (auto s = source_->seek(nextHeader_); !s) return std::move(s).error();
     auto m = readMemberHeader(*source_);
     if (!m) return std::move(m).error();
@@ -67,7 +67,8 @@ Expected<std::optional<Member>> ArchiveReader::next() {
 Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& progress) {
     auto method = methodFromId(m.method);
     if (!method || !canDecode(*method))
-        return Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path};
+        return Error{ErrorKind::UnsupportedMethod, "圧縮方式 " + m.method + " には対応していません",
+                     0, m.path};
     if (m.type != EntryType::File) return {};
     if (auto s = source_->seek(m.dataOffset()); !s) return withMember(std::move(s).error(), m.path);
     CrcSink crc(out);
@@ -83,10 +84,11 @@ Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& p
         s = decodeMember(*method, *source_, m.packedSize, m.originalSize, crc, progress);
     if (!s) return withMember(std::move(s).error(), m.path);
     if (crc.count != m.originalSize)
-        return Error{ErrorKind::SizeMismatch, "decoded size differs from the header", 0, m.path};
-    if (m.hasCrc && crc.crc.value() != m.crc)
-        return Error{ErrorKind::CrcMismatch, "CRC-16 of the decoded data does not match", 0,
+        return Error{ErrorKind::SizeMismatch, "展開したサイズがヘッダーの記録と違います", 0,
                      m.path};
+    if (m.hasCrc && crc.crc.value() != m.crc)
+        return Error{ErrorKind::CrcMismatch, "展開したデータの CRC-16 がヘッダーの記録と合いません",
+                     0, m.path};
     return {};
 }
 

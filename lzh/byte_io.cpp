@@ -17,7 +17,8 @@ Expected<FileSource> FileSource::open(const std::filesystem::path& path) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return ioError(errno, "stat " + path.string());
     if (!S_ISREG(st.st_mode))
-        return Error{ErrorKind::InvalidArgument, "not a regular file: " + path.string(), 0, {}};
+        return Error{
+            ErrorKind::InvalidArgument, "普通のファイルではありません: " + path.string(), 0, {}};
     return FileSource(std::move(fd), static_cast<uint64_t>(st.st_size));
 }
 
@@ -60,7 +61,8 @@ Expected<size_t> LimitedSource::read(uint8_t* buf, size_t n) {
     auto got = readFully(inner_, buf, want);
     if (!got) return got;
     left_ -= *got;
-    if (*got < want) return Error{ErrorKind::Truncated, "member data ends early", 0, {}};
+    if (*got < want)
+        return Error{ErrorKind::Truncated, "項目のデータが途中で終わっています", 0, {}};
     return got;
 }
 

@@ -2,8 +2,11 @@
 //
 // Every fallible engine call returns a Status or an Expected<T>; the engine never
 // prints and never throws for bad input. `archiver/` turns these into the
-// Japanese report, so `detail` is a precise English note for the report's
-// technical line, and `member` names the archive entry concerned when there is one.
+// Japanese report: `detail` is a precise note in Japanese (what is wrong and
+// where: the header level, the field) that goes into the report's 詳細 line as
+// it is, and `member` names the archive entry concerned when there is one. For
+// ErrorKind::Io, `detail` names the failed step in a few fixed English words
+// that archiver/command_failure.cpp words for the report instead.
 #pragma once
 
 #include <string>
@@ -29,7 +32,7 @@ enum class ErrorKind {
 
 struct Error {
     ErrorKind kind;
-    std::string detail;  // precise, for logs and the report's technical line
+    std::string detail;  // precise, Japanese (Io: the step), for the report's 詳細 line
     int sysErrno = 0;    // set for ErrorKind::Io
     std::string member;  // the entry concerned, UTF-8, when known
 };

@@ -15,6 +15,12 @@ uint32_t u32at(const uint8_t* p) {
 }
 uint64_t u64at(const uint8_t* p) { return u32at(p) | static_cast<uint64_t>(u32at(p + 4)) << 32; }
 
+// Extended-header types are known by their hex numbers ("0x42").
+std::string hexByte(uint8_t v) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[v >> 4] + digits[v & 15];
+}
+
 struct ExtContext {
     std::span<const uint8_t> data;
     size_t offset;  // of data[0] within the header
@@ -94,22 +100,23 @@ Status walkExtHeaders(std::span<const uint8_t> header, size_t firstSizeAt, unsig
     size_t pos = firstSizeAt;
     for (;;) {
         if (pos + sizeBytes > header.size())
-            return bad("extended header size field past the header");
+            return bad("拡張ヘッダーの大きさの欄がヘッダーの外にあります");
         uint64_t size = sizeBytes == 2 ? u16at(header.data() + pos) : u32at(header.data() + pos);
         size_t start = pos + sizeBytes;
         if (size == 0) {
             *chainEnd = start;
             return {};
         }
-        if (size < 1 + sizeBytes) return bad("extended header shorter than its framing");
-        if (size > header.size() - start) return bad("extended header runs past the header");
+        if (size < 1 + sizeBytes) return bad("拡張ヘッダーが大きさと種類の欄より短くなっています");
+        if (size > header.size() - start)
+            return bad("拡張ヘッダーがヘッダーの終わりを越えています");
         uint8_t type = header[start];
         size_t dataLen = static_cast<size_t>(size) - 1 - sizeBytes;
         ExtContext ctx{header.subspan(start + 1, dataLen), start + 1};
         for (const auto& row : kExtTable) {
             if (row.type != type) continue;
             if (dataLen < row.minData)
-                return bad("extended header type " + std::to_string(type) + " too short");
+                return bad("種類 " + hexByte(type) + " の拡張ヘッダーが短すぎます");
             row.parse(ctx, out);
             break;
         }
@@ -125,7 +132,7 @@ Status verifyHeaderCrc(std::span<const uint8_t> header, const ExtFields& ext) {
     const uint8_t zero[2] = {0, 0};
     crc.update(zero, 2);
     crc.update(header.data() + at + 2, header.size() - at - 2);
-    if (crc.value() != ext.headerCrc) return bad("header CRC mismatch");
+    if (crc.value() != ext.headerCrc) return bad("ヘッダーの CRC (拡張ヘッダー 0x00) が合いません");
     return {};
 }
 

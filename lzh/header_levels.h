@@ -46,7 +46,7 @@ inline Error badHeader(std::string what) {
     return Error{ErrorKind::BadHeader, std::move(what), 0, {}};
 }
 inline Error truncatedHeader() {
-    return Error{ErrorKind::Truncated, "archive ends inside a header", 0, {}};
+    return Error{ErrorKind::Truncated, "ヘッダーの途中で書庫が終わっています", 0, {}};
 }
 
 // Reads exactly n bytes and appends them to buf; Truncated when the file ends first.

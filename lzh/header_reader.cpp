@@ -174,9 +174,11 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
     auto rest = readFully(in, head + 1, kHeadBytes - 1);
     if (!rest) return std::move(rest).error();
     if (*rest != kHeadBytes - 1) return truncatedHeader();
-    if (head[2] != '-' || head[6] != '-') return badHeader("no member header at this position");
+    if (head[2] != '-' || head[6] != '-')
+        return badHeader("書庫の " + std::to_string(start) +
+                         " バイト目に項目のヘッダーがありません");
 
-    Expected<ParsedHeader> parsed = badHeader("unknown header level");
+    Expected<ParsedHeader> parsed = badHeader("知らないヘッダーレベルです");
     std::span<const uint8_t> h(head, kHeadBytes);
     switch (head[20]) {
         case 0:
@@ -192,9 +194,15 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
             parsed = readHeaderLevel3(in, h);
             break;
         default:
-            return badHeader("unknown header level " + std::to_string(head[20]));
+            return badHeader("知らないヘッダーレベル " + std::to_string(head[20]) + " です");
     }
-    if (!parsed) return std::move(parsed).error();
+    if (!parsed) {
+        // The header's offset is what one needs to look at it in a hex viewer.
+        Error e = std::move(parsed).error();
+        if (e.kind != ErrorKind::Io)
+            e.detail += " (書庫の " + std::to_string(start) + " バイト目のヘッダー)";
+        return e;
+    }
     ParsedHeader& p = *parsed;
     finishMember(p);
     p.member.headerOffset = start;

@@ -49,7 +49,8 @@ class FdRangeSource final : public ByteSource {
                 return ioError(errno, "read temporary data");
             }
             if (r == 0)
-                return Error{ErrorKind::Truncated, "data file shorter than recorded", 0, {}};
+                return Error{
+                    ErrorKind::Truncated, "一時データが書いた分より短くなっています", 0, {}};
             got += static_cast<size_t>(r);
             pos_ += static_cast<uint64_t>(r);
         }
