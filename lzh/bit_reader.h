@@ -100,7 +100,7 @@ class BitReader {
         uint64_t consumedBits = (taken_ + static_cast<uint64_t>(s_.p - base())) * 8 - s_.count;
         if (consumedBits > real_ * 8)
             return Error{
-                ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+                ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
         return {};
     }
 

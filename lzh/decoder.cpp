@@ -25,7 +25,8 @@ Status copyStored(ByteSource& in, uint64_t originalSize, ByteSink& out,
         auto got = readFully(in, buf.get(), want);
         if (!got) return got.status();
         if (*got == 0)
-            return Error{ErrorKind::Truncated, "stored data ends before the member does", 0, {}};
+            return Error{
+                ErrorKind::Truncated, "格納されたデータが項目の終わりより前で尽きています", 0, {}};
         if (auto s = out.write(buf.get(), *got); !s) return s;
         left -= *got;
         if (!reportProgress(progress, *got)) return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
@@ -78,7 +79,7 @@ Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t orig
             return decodePm2(data, originalSize, out, progress);
         default:
             return Error{ErrorKind::UnsupportedMethod,
-                         std::string("no decoder for ") + std::string(methodId(m)),
+                         "圧縮方式 " + std::string(methodId(m)) + " を展開する手段がありません",
                          0,
                          {}};
     }

@@ -56,7 +56,7 @@ Status decodeFlatItems(BitReader& br, OutputWindow& win, uint64_t originalSize,
         } else {
             if (item->len > static_cast<size_t>(kMaxMatch) || item->dist == 0 ||
                 item->dist > history)
-                return Error{ErrorKind::CorruptData, "match outside the window", 0, {}};
+                return Error{ErrorKind::CorruptData, "一致の参照先が辞書の外を指しています", 0, {}};
             len = static_cast<size_t>(std::min<uint64_t>(item->len, originalSize - produced));
             OutputWindow::copyMatch(at, item->dist, len);
         }
@@ -76,7 +76,7 @@ Status decodeFlatItems(BitReader& br, OutputWindow& win, uint64_t originalSize,
     if (auto s = br.finish(); !s) return s;
     if (auto s = win.flush(); !s) return s;
     if (produced != originalSize)
-        return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
     if (!reportProgress(progress, br.bytesTaken() - reported))
         return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
     return {};

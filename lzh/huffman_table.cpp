@@ -18,7 +18,7 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
     std::array<uint32_t, kMaxCodeLength + 1> count{};
     for (uint8_t len : lengths) {
         if (len > kMaxCodeLength)
-            return Error{ErrorKind::CorruptData, "Huffman code length over 16", 0, {}};
+            return Error{ErrorKind::CorruptData, "ハフマン符号の長さが 16 を超えています", 0, {}};
         ++count[len];
     }
     count[0] = 0;
@@ -30,8 +30,9 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
     }
     if (used != (1u << kMaxCodeLength))
         return Error{ErrorKind::CorruptData,
-                     used > (1u << kMaxCodeLength) ? "over-subscribed Huffman code"
-                                                   : "incomplete Huffman code",
+                     used > (1u << kMaxCodeLength)
+                         ? "ハフマン符号の長さの組が多すぎて符号になりません"
+                         : "ハフマン符号の長さの組が足りず符号に欠けがあります",
                      0,
                      {}};
 
@@ -67,7 +68,7 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
         if (!(table_[prefix] & kSubFlag)) {
             size_t start = table_.size();
             if (start + (size_t{1} << subBits) > 0xFFFF)
-                return Error{ErrorKind::CorruptData, "Huffman table too large", 0, {}};
+                return Error{ErrorKind::CorruptData, "ハフマン表が大きすぎます", 0, {}};
             table_.resize(start + (size_t{1} << subBits), 0);
             table_[prefix] = kSubFlag | static_cast<uint32_t>(start);
         }

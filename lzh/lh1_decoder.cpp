@@ -167,7 +167,7 @@ Status decodeLh1(ByteSource& in, uint64_t originalSize, ByteSink& out, const Pro
     if (auto s = br.finish(); !s) return s;
     if (auto s = win.flush(); !s) return s;
     if (left != 0)
-        return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
     return {};
 }
 

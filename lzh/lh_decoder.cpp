@@ -34,7 +34,7 @@ class LhBlockDecoder {
     // Reads one block header; returns its symbol count.
     Expected<uint32_t> readBlockHeader() {
         uint32_t count = br_.read(16);
-        if (count == 0) return corrupt("block with no symbols");
+        if (count == 0) return corrupt("記号の数が 0 のブロックです");
         if (auto s = readPtLengths(kNT, kTBit, true, t_); !s) return std::move(s).error();
         if (auto s = readCLengths(); !s) return std::move(s).error();
         if (auto s = readPtLengths(p_.np, static_cast<unsigned>(p_.pbit), false, p_table_); !s)
@@ -52,12 +52,15 @@ class LhBlockDecoder {
         uint32_t n = br_.read(nbits);
         if (n == 0) {
             uint32_t v = br_.read(nbits);
-            if (v >= static_cast<uint32_t>(maxN)) return corrupt("single code beyond its alphabet");
+            if (v >= static_cast<uint32_t>(maxN))
+                return corrupt(special ? "符号長の表の単一の符号が範囲を超えています"
+                                       : "位置の表の単一の符号が範囲を超えています");
             table.setSingle(static_cast<uint16_t>(v));
             return {};
         }
         if (n > static_cast<uint32_t>(maxN))
-            return corrupt("code-length count beyond its alphabet");
+            return corrupt(special ? "符号長の表の個数が範囲を超えています"
+                                   : "位置の表の個数が範囲を超えています");
         std::array<uint8_t, kNT> lengths{};  // kNT >= every NP
         uint32_t i = 0;
         while (i < n) {
@@ -69,7 +72,9 @@ class LhBlockDecoder {
                 // Unary continuation: count the 1-bits after "111".
                 uint64_t rest = br_.window() << 3;
                 unsigned ones = static_cast<unsigned>(__builtin_clzll(~rest | 1));
-                if (7 + ones > kMaxCodeLength) return corrupt("code length over 16");
+                if (7 + ones > kMaxCodeLength)
+                    return corrupt(special ? "符号長の表で符号の長さが 16 を超えています"
+                                           : "位置の表で符号の長さが 16 を超えています");
                 br_.consume(3 + ones + 1);
                 len = 7 + ones;
             }
@@ -87,29 +92,32 @@ class LhBlockDecoder {
         uint32_t n = br_.read(kCBit);
         if (n == 0) {
             uint32_t v = br_.read(kCBit);
-            if (v >= static_cast<uint32_t>(kNC)) return corrupt("single code beyond its alphabet");
+            if (v >= static_cast<uint32_t>(kNC))
+                return corrupt("文字と長さの表の単一の符号が範囲を超えています");
             c_.setSingle(static_cast<uint16_t>(v));
             return {};
         }
-        if (n > static_cast<uint32_t>(kNC)) return corrupt("literal/length count over 510");
+        if (n > static_cast<uint32_t>(kNC))
+            return corrupt("文字と長さの表の個数が 510 を超えています");
         std::array<uint8_t, kNC> lengths{};
         uint32_t i = 0;
         while (i < n) {
             br_.refill();
             uint16_t t = t_.decode(br_);
-            if (t == HuffmanTable::kNoSymbol) return corrupt("empty code-length code");
+            if (t == HuffmanTable::kNoSymbol)
+                return corrupt("文字と長さの表の中に符号長の表に当たらない符号があります");
             if (t >= 3) {
                 lengths[i++] = static_cast<uint8_t>(t - 2);
                 continue;
             }
             uint32_t run = t == 0 ? 1 : t == 1 ? br_.take(4) + 3 : br_.take(kCBit) + 20;
-            if (run > n - i) return corrupt("zero run past the literal/length count");
+            if (run > n - i) return corrupt("文字と長さの表で長さ 0 の連続が個数を超えています");
             i += run;  // lengths are already zero
         }
         // A block has symbols, so a code without any is corrupt here, once,
         // rather than at every symbol.
         if (std::all_of(lengths.begin(), lengths.end(), [](uint8_t l) { return l == 0; }))
-            return corrupt("empty literal/length code");
+            return corrupt("文字と長さの表に当たらない符号があります");
         return c_.build(lengths);
     }
 
@@ -166,7 +174,7 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
                 }
                 size_t len = sym - 256 + kMinMatch;
                 uint32_t pc = pt.decode(bits);
-                if (pc >= np) return corrupt("position code beyond the window");
+                if (pc >= np) return corrupt("位置の符号が辞書の大きさを超えています");
                 size_t dist = pc <= 1 ? pc : (size_t{1} << (pc - 1)) | bits.take(pc - 1);
                 len = std::min(len, end - pos);
                 OutputWindow::copyMatch(base + pos, dist + 1, len);
@@ -192,7 +200,7 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
     if (auto s = br.finish(); !s) return s;
     if (auto s = win.flush(); !s) return s;
     if (left != 0)
-        return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
     if (!reportProgress(progress, br.bytesTaken() - reported))
         return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
     return {};

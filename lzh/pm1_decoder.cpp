@@ -193,7 +193,7 @@ class Pm1Codec {
             while (bits < k.maxBits && produced >= k.base + (uint64_t{1} << bits)) ++bits;
         }
         const uint64_t offset = k.base + br.read(bits);
-        if (offset >= produced) return corrupt("match before the start of the output");
+        if (offset >= produced) return corrupt("一致の参照先が出力の先頭より前を指しています");
         return matchItem(len, static_cast<size_t>(offset) + 1);
     }
 

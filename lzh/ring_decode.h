@@ -51,7 +51,7 @@ Status decodeRingItems(BitReader& br, RingWindow& win, uint64_t originalSize,
     }
     if (auto s = br.finish(); !s) return s;
     if (left != 0)
-        return Error{ErrorKind::Truncated, "compressed data ends before the member does", 0, {}};
+        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
     return win.flush();
 }
 

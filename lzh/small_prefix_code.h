@@ -32,11 +32,11 @@ class SmallPrefixCode {
     // Lengths of 0 leave a symbol out.
     Status set(std::span<const uint8_t> lengths) {
         if (lengths.size() > kMaxSymbols)
-            return Error{ErrorKind::CorruptData, "prefix code with too many symbols", 0, {}};
+            return Error{ErrorKind::CorruptData, "前置符号の記号が多すぎます", 0, {}};
         count_.fill(0);
         for (uint8_t len : lengths) {
             if (len > kMaxLength)
-                return Error{ErrorKind::CorruptData, "prefix code length over 32", 0, {}};
+                return Error{ErrorKind::CorruptData, "前置符号の長さが 32 を超えています", 0, {}};
             ++count_[len];
         }
         count_[0] = 0;
@@ -44,7 +44,8 @@ class SmallPrefixCode {
         for (unsigned len = 1; len <= kMaxLength; ++len) {
             open <<= 1;
             if (count_[len] > open)
-                return Error{ErrorKind::CorruptData, "over-subscribed prefix code", 0, {}};
+                return Error{
+                    ErrorKind::CorruptData, "前置符号の長さの組が多すぎて符号になりません", 0, {}};
             open -= count_[len];
         }
         unsigned n = 0;
@@ -67,7 +68,7 @@ class SmallPrefixCode {
             first = (first + count_[len]) << 1;
             code <<= 1;
         }
-        return Error{ErrorKind::CorruptData, "bits that name no symbol of the code", 0, {}};
+        return Error{ErrorKind::CorruptData, "どの記号にも当たらないビット列です", 0, {}};
     }
 
   private:
