@@ -133,7 +133,8 @@ class Extraction {
         }
         if (!canDecodeMember(m)) {
             fail(r, EntryOutcome::Unsupported,
-                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path},
+                 Error{ErrorKind::UnsupportedMethod,
+                       "圧縮方式 " + m.method + " には対応していません", 0, m.path},
                  m);
             return true;
         }
@@ -174,8 +175,8 @@ class Extraction {
         if (claimed_.insert(std::move(joined)).second) return true;
         r.sameNameAsAnother = true;
         r.outcome = EntryOutcome::KeptExisting;
-        r.error =
-            Error{ErrorKind::Exists, "another member came out under the same name", 0, r.path};
+        r.error = Error{ErrorKind::Exists, "書庫の中のほかの項目が同じ名前で先に展開されています",
+                        0, r.path};
         return false;
     }
 
@@ -195,7 +196,7 @@ class Extraction {
         // which the no-replace commit keeps out all the same.
         if (!replacing && !dir->fresh && OutputTree::exists(dir->fd, name)) {
             fail(r, EntryOutcome::KeptExisting,
-                 Error{ErrorKind::Exists, "a file of that name exists and is kept", 0, m.path}, m);
+                 Error{ErrorKind::Exists, "同じ名前のファイルがあるので残しました", 0, m.path}, m);
             return true;
         }
         auto file = tree_.createFile(dir->fd, fileMode(m, o_), replacing);
@@ -238,8 +239,9 @@ class Extraction {
                 name += (i ? "/" : "") + l.components[i];
             if (!linkTargetStaysInside(name, l.target)) {
                 r.outcome = EntryOutcome::Refused;
-                r.error = Error{ErrorKind::RefusedPath,
-                                "link target \"" + l.target + "\" leads outside", 0, r.path};
+                r.error =
+                    Error{ErrorKind::RefusedPath,
+                          "リンク先 \"" + l.target + "\" が展開先の外を指しています", 0, r.path};
                 continue;
             }
             std::span<const std::string> folder(l.components.data(), l.components.size() - 1);
@@ -255,10 +257,9 @@ class Extraction {
             if (::symlinkat(l.target.c_str(), dir->fd, l.components.back().c_str()) != 0) {
                 int err = errno;
                 r.outcome = err == EEXIST ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
-                r.error = err == EEXIST
-                              ? Error{ErrorKind::Exists, "an entry of that name exists and is kept",
-                                      0, r.path}
-                              : ioError(err, "symlink " + name, r.path);
+                r.error = err == EEXIST ? Error{ErrorKind::Exists,
+                                                "同じ名前のものがあるので残しました", 0, r.path}
+                                        : ioError(err, "symlink " + name, r.path);
                 continue;
             }
             if (o_.restoreTimes && l.mtime)
@@ -313,7 +314,8 @@ ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) 
     forEachChosenMember(reader, options, report, [&](const Member& m, EntryResult& r) {
         if (!canDecodeMember(m)) {
             fail(r, EntryOutcome::Unsupported,
-                 Error{ErrorKind::UnsupportedMethod, "unsupported method " + m.method, 0, m.path},
+                 Error{ErrorKind::UnsupportedMethod,
+                       "圧縮方式 " + m.method + " には対応していません", 0, m.path},
                  m);
             return true;
         }

@@ -30,7 +30,7 @@ bool isExtractionTemp(std::string_view name) {
 
 Error refusedLink(const std::string& component) {
     return Error{ErrorKind::RefusedPath,
-                 "path passes through the symbolic link \"" + component + "\"",
+                 "途中のシンボリックリンク \"" + component + "\" を通る名前です",
                  0,
                  {}};
 }
@@ -205,7 +205,7 @@ Status OutputTree::commit(int dir, NewFile& f, const std::string& name, bool rep
         ::unlinkat(dir, name.c_str(), 0);  // what close reports was not all written
     }
     if (err == EEXIST)
-        return Error{ErrorKind::Exists, "a file of that name exists and is kept", 0, {}};
+        return Error{ErrorKind::Exists, "同じ名前のファイルがあるので残しました", 0, {}};
     if (err != 0) return ioError(err, step + name);
     return {};
 }

@@ -26,17 +26,18 @@ std::vector<std::string_view> split(std::string_view s) {
 }  // namespace
 
 Expected<std::vector<std::string>> entryComponents(std::string_view name) {
-    if (name.empty()) return refused(name, "empty name");
-    if (name.find('\0') != std::string_view::npos) return refused(name, "name holds a NUL byte");
-    if (name.front() == '/') return refused(name, "absolute path");
+    if (name.empty()) return refused(name, "空の名前です");
+    if (name.find('\0') != std::string_view::npos)
+        return refused(name, "名前に NUL 文字があります");
+    if (name.front() == '/') return refused(name, "絶対パスです");
     std::vector<std::string> out;
     for (std::string_view part : split(name)) {
         if (part.empty()) continue;  // "a//b": nothing to climb with
-        if (part == "..") return refused(name, "\"..\" in the path");
-        if (part == ".") return refused(name, "\".\" in the path");
+        if (part == "..") return refused(name, "パスに \"..\" があります");
+        if (part == ".") return refused(name, "パスに \".\" があります");
         out.emplace_back(part);
     }
-    if (out.empty()) return refused(name, "empty name");
+    if (out.empty()) return refused(name, "空の名前です");
     return out;
 }
 
