@@ -45,9 +45,10 @@ ArchiveWriter::ArchiveWriter(ByteSink& out, HeaderOptions header) : out_(out), h
 
 Status ArchiveWriter::write(PreparedMember& pm) {
     const Member& m = pm.member;
-    if (finished_) return Error{ErrorKind::InvalidArgument, "archive already finished", 0, m.path};
+    if (finished_)
+        return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, m.path};
     if (!pm.data || pm.data->size() != m.packedSize)
-        return Error{ErrorKind::InvalidArgument, "member data missing or of the wrong size", 0,
+        return Error{ErrorKind::InvalidArgument, "項目のデータがないか、大きさが違います", 0,
                      m.path};
     auto header = writeMemberHeader(m, header_);
     if (!header) return std::move(header).error();
@@ -69,12 +70,13 @@ Status ArchiveWriter::write(PreparedMember& pm) {
     }
     written_ += copied;
     if (copied != m.packedSize || (m.method == "-lh0-" && crc.value() != m.crc))
-        return Error{ErrorKind::Io, "file changed while it was being archived", 0, m.path};
+        return Error{ErrorKind::Io, "読み込み中に変更されました", 0, m.path};
     return {};
 }
 
 Status ArchiveWriter::copyMember(SeekableSource& from, const Member& m) {
-    if (finished_) return Error{ErrorKind::InvalidArgument, "archive already finished", 0, m.path};
+    if (finished_)
+        return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, m.path};
     if (auto s = from.seek(m.headerOffset); !s) return s;
     LimitedSource limited(from, m.headerSize + m.packedSize);
     std::vector<uint8_t> chunk(kCopyChunk);

@@ -13,7 +13,7 @@ constexpr size_t kBlock = size_t{1} << 16;
 
 Status BitJoiner::append(std::span<const uint8_t> bytes, uint64_t bits) {
     if (bits > uint64_t{bytes.size()} * 8)
-        return Error{ErrorKind::InvalidArgument, "bit count beyond the bytes given", 0, {}};
+        return Error{ErrorKind::InvalidArgument, "ビット数が渡されたバイトを超えています", 0, {}};
     bits_ += bits;
     const size_t whole = static_cast<size_t>(bits / 8);
     const int rest = static_cast<int>(bits % 8);

@@ -13,14 +13,15 @@ Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeO
     if (options.method != Method::Lh5 && options.method != Method::Lh6 &&
         options.method != Method::Lh7)
         return Error{ErrorKind::InvalidArgument,
-                     "cannot compress with " + std::string(methodId(options.method)),
+                     "圧縮方式 " + std::string(methodId(options.method)) + " では圧縮できません",
                      0,
                      {}};
     if (options.level < kMinLevel || options.level > kMaxLevel)
-        return Error{ErrorKind::InvalidArgument,
-                     "compression level " + std::to_string(options.level) + " is not 1..9",
-                     0,
-                     {}};
+        return Error{
+            ErrorKind::InvalidArgument,
+            "圧縮レベル " + std::to_string(options.level) + " は 1 から 9 の範囲にありません",
+            0,
+            {}};
     return encodeLh(*lhParams(options.method), encoderLevel(options.level), in, out, progress,
                     shape);
 }

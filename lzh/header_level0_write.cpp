@@ -21,23 +21,23 @@ constexpr uint8_t kAttrDirectory = 0x10;
 
 Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredName& n) {
     if (m.packedSize >= kFourGiB || m.originalSize >= kFourGiB)
-        return Error{ErrorKind::InvalidArgument, "4 GiB or larger: needs a level-2 header", 0,
-                     m.path};
+        return Error{ErrorKind::InvalidArgument,
+                     "4 GiB 以上のファイルにはレベル 2 のヘッダーが要ります", 0, m.path};
     std::string path;
     for (const auto& d : n.dirs) path += d + "\\";
     path += n.name;
     if (path.size() > kMaxPath)
-        return Error{ErrorKind::InvalidArgument, "name longer than 221 bytes: needs level 1 or 2",
-                     0, m.path};
+        return Error{ErrorKind::InvalidArgument,
+                     "221 バイトを超える名前にはレベル 1 か 2 のヘッダーが要ります", 0, m.path};
     std::string readBack = decodeLegacyPath(path, true);
     if (m.type == EntryType::Directory && !readBack.empty() && readBack.back() == '/')
         readBack.pop_back();
     const std::string meant = m.type == EntryType::Symlink ? m.path + "|" + m.linkTarget : m.path;
     if (readBack != meant)
-        return Error{
-            ErrorKind::InvalidArgument,
-            "a level-0 header cannot hold this name: it would read back as \"" + readBack + "\"", 0,
-            m.path};
+        return Error{ErrorKind::InvalidArgument,
+                     "レベル 0 のヘッダーではこの名前を保てません (読み戻すと \"" + readBack +
+                         "\" になります)",
+                     0, m.path};
 
     ByteBuilder h;
     h.u8(0);

@@ -15,7 +15,7 @@ namespace detail {
 namespace {
 
 Error badName(const Member& m, const std::string& why) {
-    return Error{ErrorKind::InvalidArgument, "cannot store name \"" + m.path + "\": " + why, 0,
+    return Error{ErrorKind::InvalidArgument, "名前 \"" + m.path + "\" は格納できません: " + why, 0,
                  m.path};
 }
 
@@ -31,15 +31,15 @@ std::string StoredName::dirField() const {
 }
 
 Expected<StoredName> storedName(const Member& m, bool utf16Always) {
-    if (m.path.empty()) return badName(m, "empty name");
-    if (m.path.front() == '/') return badName(m, "absolute name");
+    if (m.path.empty()) return badName(m, "空の名前です");
+    if (m.path.front() == '/') return badName(m, "絶対パスです");
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
         size_t slash = m.path.find('/', start);
         std::string part = m.path.substr(start, slash == std::string::npos ? slash : slash - start);
         if (part.empty() || part == "." || part == "..")
-            return badName(m, "empty, \".\" or \"..\" component");
+            return badName(m, "空の部分か \".\" や \"..\" があります");
         parts.push_back(std::move(part));
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -51,7 +51,7 @@ Expected<StoredName> storedName(const Member& m, bool utf16Always) {
         // LHa for UNIX stores "name|target" as one path split at its last "/",
         // so a target's own folders go into the directory header: lhasa turns
         // a "/" inside ext 0x01 into "_".
-        if (m.linkTarget.empty()) return badName(m, "link without a target");
+        if (m.linkTarget.empty()) return badName(m, "リンク先のないリンクです");
         std::string joined = parts.back() + "|" + m.linkTarget;
         parts.pop_back();
         size_t s2 = 0;
@@ -126,7 +126,7 @@ Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& e
     for (const auto& e : exts) {
         const size_t size = 1 + e.data.size() + 2;
         if (size > 0xFFFF)
-            return Error{ErrorKind::InvalidArgument, "extended header too long", 0, {}};
+            return Error{ErrorKind::InvalidArgument, "拡張ヘッダーが長すぎます", 0, {}};
         out.u16(static_cast<uint32_t>(size));
         out.u8(e.type);
         if (e.type == 0x00) crcAt = out.size();
@@ -140,8 +140,8 @@ Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& e
 
 Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options) {
     if (m.method.size() != 5)
-        return Error{ErrorKind::InvalidArgument, "method id must be 5 bytes: " + m.method, 0,
-                     m.path};
+        return Error{ErrorKind::InvalidArgument,
+                     "圧縮方式の名前は 5 バイトでなければなりません: " + m.method, 0, m.path};
     auto name = detail::storedName(m, options.utf16Always);
     if (!name) return std::move(name).error();
     switch (options.level) {
@@ -153,7 +153,7 @@ Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOp
             return detail::writeLevel2Header(m, *name);
         default:
             return Error{ErrorKind::InvalidArgument,
-                         "header level " + std::to_string(options.level) + " cannot be written", 0,
+                         "ヘッダーレベル " + std::to_string(options.level) + " では書けません", 0,
                          m.path};
     }
 }

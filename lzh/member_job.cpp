@@ -37,7 +37,7 @@ class CappedSink final : public ByteSink {
         if (count_ + n >= limit_) {
             hit = true;
             return Error{
-                ErrorKind::InvalidArgument, "compressed data not smaller than the input", 0, {}};
+                ErrorKind::InvalidArgument, "圧縮したデータが元より小さくなりません", 0, {}};
         }
         count_ += n;
         return inner_.write(data, n);
@@ -98,7 +98,7 @@ Error withMember(Error e, const std::string& path) {
 }
 
 Error changedWhileRead(const std::string& path) {
-    return Error{ErrorKind::Io, "file changed while it was being archived", 0, path};
+    return Error{ErrorKind::Io, "読み込み中に変更されました", 0, path};
 }
 
 // Reads the whole file again as -lh0- data: into memory when small, else only
@@ -259,7 +259,8 @@ Expected<MemberJob> MemberJob::begin(const SourceEntry& entry, const WriterOptio
 
 Expected<EncodedPart> MemberJob::compressPart(size_t k, const ProgressFn& progress) const {
     const State& s = *s_;
-    if (k >= s.parts) return Error{ErrorKind::InvalidArgument, "no such part", 0, s.m.path};
+    if (k >= s.parts)
+        return Error{ErrorKind::InvalidArgument, "その番号の部分はありません", 0, s.m.path};
     const int fd = s.src->fd();
     const uint64_t start = k * kPartBytes;
     const bool last = k + 1 == s.parts;
@@ -299,7 +300,8 @@ Expected<bool> MemberJob::addPart(EncodedPart part) {
     State& s = *s_;
     if (s.full) return false;
     if (s.added >= s.parts)
-        return Error{ErrorKind::InvalidArgument, "more parts than the member has", 0, s.m.path};
+        return Error{ErrorKind::InvalidArgument, "項目が持つより多くの部分が渡されました", 0,
+                     s.m.path};
     if (auto st = s.joiner->append(part.bytes, part.bits); !st) {
         if (!s.capped->hit) return withMember(std::move(st).error(), s.m.path);
         s.full = true;
@@ -318,9 +320,9 @@ Expected<PreparedMember> MemberJob::finish(const ProgressFn& progress) {
         s.ready.reset();
         return pm;
     }
-    if (!s.joiner) return Error{ErrorKind::InvalidArgument, "member already finished", 0, {}};
+    if (!s.joiner) return Error{ErrorKind::InvalidArgument, "項目は既に書き終えています", 0, {}};
     if (!s.full && s.added < s.parts)
-        return Error{ErrorKind::InvalidArgument, "member finished before its last part", 0,
+        return Error{ErrorKind::InvalidArgument, "最後の部分より前に項目を終えようとしました", 0,
                      s.m.path};
     if (!s.full)
         if (auto st = s.joiner->finish(); !st) {

@@ -80,7 +80,8 @@ std::unique_ptr<SpillBuffer> SpillBuffer::referTo(UniqueFd fd, uint64_t size) {
 
 Status SpillBuffer::write(const uint8_t* data, size_t n) {
     if (referenced_)
-        return Error{ErrorKind::InvalidArgument, "write to a buffer that refers to a file", 0, {}};
+        return Error{
+            ErrorKind::InvalidArgument, "ファイルを指すバッファーには書き込めません", 0, {}};
     mem_.insert(mem_.end(), data, data + n);
     size_ += n;
     if (!fd_) {
