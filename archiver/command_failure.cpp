@@ -45,6 +45,9 @@ constexpr Step kSteps[] = {
     {"create temporary file in", "一時ファイルの作成"},
     {"create temporary file", "一時ファイルの作成"},
     {"read temporary data", "一時データの読み込み"},
+    {"write temporary file", "一時データの書き込み"},
+    {"read folder", "フォルダーの読み込み"},
+    {"readlink", "リンク先の読み取り"},
     {"rename into place", "名前の付け替え"},
     {"open destination", "展開先のオープン"},
     {"dup destination", "展開先のオープン"},
@@ -70,7 +73,7 @@ constexpr Step kSteps[] = {
 std::string ioDetail(const lzh::Error& e) {
     // The engine appends the system's own text, which the report replaces.
     std::string_view said = e.detail;
-    if (e.sysErrno != 0) {
+    {  // strerror(0) too, should a caller pass no number
         const std::string system = std::string(": ") + std::strerror(e.sysErrno);
         if (said.size() >= system.size() && said.substr(said.size() - system.size()) == system)
             said.remove_suffix(system.size());
@@ -86,7 +89,9 @@ std::string ioDetail(const lzh::Error& e) {
         if (!rest.empty()) detail += ": " + std::string(rest);
         break;
     }
-    if (e.sysErrno == 0) return detail;
+    // Without a number the engine's own note is the whole story (a source that
+    // changed while read).
+    if (e.sysErrno == 0) return detail.empty() ? std::string(said) : detail;
     std::string number = "エラー番号 " + std::to_string(e.sysErrno);
     return detail.empty() ? number : detail + " (" + number + ")";
 }

@@ -194,7 +194,8 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
             parsed = readHeaderLevel3(in, h);
             break;
         default:
-            return badHeader("知らないヘッダーレベル " + std::to_string(head[20]) + " です");
+            return badHeader("知らないヘッダーレベル " + std::to_string(head[20]) +
+                             " です (書庫の " + std::to_string(start) + " バイト目のヘッダー)");
     }
     if (!parsed) {
         // The header's offset is what one needs to look at it in a hex viewer.

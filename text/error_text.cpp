@@ -77,7 +77,7 @@ std::string describeError(const lzh::Error& e) {
         case lzh::ErrorKind::NotAnArchive:
             return "LZH 書庫ではありません";
         case lzh::ErrorKind::Io:
-            return errnoWords(e.sysErrno);
+            return e.sysErrno == 0 ? "読み書きに失敗しました" : errnoWords(e.sysErrno);
         case lzh::ErrorKind::Cancelled:
             return "中止しました";
         case lzh::ErrorKind::InvalidArgument:
