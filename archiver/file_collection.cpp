@@ -126,7 +126,7 @@ class Collector {
     void push(lzh::SourceEntry e, uint64_t size, timespec mtime, const fs::path& diskPath) {
         if (!names_.emplace(e.path).second)
             throw CommandFailure(UNLHA_ERR_COMMAND, "同じ名前を二度格納しようとしています",
-                                 diskPath.string(), "stored name " + e.path);
+                                 diskPath.string(), "格納する名前: " + e.path);
         c_.totalBytes += size;
         c_.sizes.push_back(size);
         c_.mtimes.push_back(mtime);

@@ -107,7 +107,7 @@ const BadCase kCases[] = {
      [](const std::string& d) {
          return "a " + Q(d + "/x.LZH") + " " + Q(d + "/f.txt") + " " + Q(d + "/./f.txt");
      },
-     UNLHA_ERR_COMMAND, "f.txt"},
+     UNLHA_ERR_COMMAND, "詳細: 格納する名前: f.txt"},
     {"ExtractOntoPlainFile",
      [](const std::string& d) { return "e " + Q(d + "/good.LZH") + " " + Q(d + "/f.txt/"); },
      UNLHA_ERR_IO, "フォルダーではありません"},
