@@ -115,7 +115,7 @@ CommandFailure failureFromError(const lzh::Error& e, const std::string& file) {
 }
 
 CommandFailure cancelledFailure(const std::string& file) {
-    return failureFromError({lzh::ErrorKind::Cancelled, "cancelled", 0, {}}, file);
+    return failureFromError({lzh::ErrorKind::Cancelled, "中止しました", 0, {}}, file);
 }
 
 }  // namespace archiver

@@ -29,7 +29,8 @@ Status copyStored(ByteSource& in, uint64_t originalSize, ByteSink& out,
                 ErrorKind::Truncated, "格納されたデータが項目の終わりより前で尽きています", 0, {}};
         if (auto s = out.write(buf.get(), *got); !s) return s;
         left -= *got;
-        if (!reportProgress(progress, *got)) return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+        if (!reportProgress(progress, *got))
+            return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
     }
     return {};
 }

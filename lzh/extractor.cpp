@@ -100,7 +100,7 @@ void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, Extract
         if (m.type == EntryType::Directory && m.path.empty()) continue;
         if (o.select && !o.select(m)) continue;
         if (o.onMember && !o.onMember(m)) {
-            report.fatal = Error{ErrorKind::Cancelled, "cancelled", 0, m.path};
+            report.fatal = Error{ErrorKind::Cancelled, "中止しました", 0, m.path};
             return;
         }
         report.entries.push_back(resultFor(m));

@@ -97,7 +97,7 @@ class InputWindow {
     Status report(uint64_t atLeast) {
         if (total_ - reported_ < atLeast) return {};
         if (!reportProgress(progress_, total_ - reported_))
-            return Error{ErrorKind::Cancelled, "compression cancelled", 0, {}};
+            return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
         reported_ = total_;
         return {};
     }

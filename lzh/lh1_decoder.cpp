@@ -159,7 +159,7 @@ Status decodeLh1(ByteSource& in, uint64_t originalSize, ByteSink& out, const Pro
             if (auto s = win.flush(); !s) return s;
             if (br.exhausted()) return br.finish();
             if (!reportProgress(progress, br.bytesTaken() - reported))
-                return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+                return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
             reported = br.bytesTaken();
         }
         if (br.exhausted()) break;

@@ -189,7 +189,7 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
                 if (br.exhausted()) return br.finish();
                 uint64_t taken = br.bytesTaken();
                 if (!reportProgress(progress, taken - reported))
-                    return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+                    return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
                 reported = taken;
             }
         }
@@ -202,7 +202,7 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
     if (left != 0)
         return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
     if (!reportProgress(progress, br.bytesTaken() - reported))
-        return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+        return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
     return {};
 }
 

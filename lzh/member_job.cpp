@@ -118,7 +118,7 @@ Expected<PreparedMember> storeFile(FileSource& src, Member m, const WriterOption
         if (*got == 0) break;
         crc.update(chunk.data(), *got);
         total += *got;
-        if (!report(total)) return Error{ErrorKind::Cancelled, "archiving cancelled", 0, m.path};
+        if (!report(total)) return Error{ErrorKind::Cancelled, "中止しました", 0, m.path};
         if (small || total <= kDefaultSpillMemory)
             if (auto s = data->write(chunk.data(), *got); !s)
                 return withMember(std::move(s).error(), m.path);

@@ -45,7 +45,7 @@ Status decodeRingItems(BitReader& br, RingWindow& win, uint64_t originalSize,
             if (auto s = win.flush(); !s) return s;
             if (br.exhausted()) break;
             if (!reportProgress(progress, br.bytesTaken() - reported))
-                return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+                return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
             reported = br.bytesTaken();
         }
     }
