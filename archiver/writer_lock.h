@@ -1,9 +1,9 @@
 // writer_lock.h - one writer at a time in a folder, so that no update is lost.
 //
-// `a` and `s` hold an flock() on the folder they write into from before they
-// read anything until their file is in place. The lock belongs to the open
-// folder, so it dies with the process and leaves no file behind. A second
-// writer waits, telling the progress callback so, and can be cancelled.
+// `a`, `u`, `d` and `s` hold an flock() on the folder they write into from
+// before they read anything until their file is in place. The lock belongs to
+// the open folder, so it dies with the process and leaves no file behind. A
+// second writer waits, telling the progress callback so, and can be cancelled.
 #pragma once
 
 #include <filesystem>
