@@ -7,16 +7,22 @@
 
 namespace archiver {
 
-int runList(const Options& o, ProgressTracker& progress, Report& report) {
+int runListing(const Options& o, ProgressTracker& progress, Report& report, const char* columns,
+               std::string (*line)(const lzh::Member&)) {
     const std::string archiveName = o.paths[0];
     OpenedArchive opened = openArchive(archiveName);
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
     const std::vector<lzh::Member> members =
         chooseMembers(readAllMembers(opened.reader, archiveName, progress), selection);
     report.line(listingHeadline(archiveName, members, opened.selfExtracting()));
-    report.line("  日時              元のサイズ  圧縮後  比率  方式  名前");
-    for (const auto& m : members) report.line(listingLine(m));
+    report.line(columns);
+    for (const auto& m : members) report.line(line(m));
     return UNLHA_OK;
+}
+
+int runList(const Options& o, ProgressTracker& progress, Report& report) {
+    return runListing(o, progress, report,
+                      "  日時              元のサイズ  圧縮後  比率  方式  名前", listingLine);
 }
 
 }  // namespace archiver

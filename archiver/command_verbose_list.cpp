@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "archiver/archive_open.h"
 #include "archiver/commands.h"
-#include "archiver/member_selection.h"
 #include "archiver/member_text.h"
 
 namespace archiver {
@@ -88,27 +86,19 @@ std::string verboseLine(const lzh::Member& m) {
     }
     char crc[8] = "----";
     if (m.hasCrc && m.type == lzh::EntryType::File) std::snprintf(crc, sizeof crc, "%04X", m.crc);
-    std::string name = text::maskName(m.path);
-    if (m.type == lzh::EntryType::Directory) name += "/";
-    if (m.type == lzh::EntryType::Symlink) name += " -> " + text::maskName(m.linkTarget);
     return "  " + permissions(m) + "  " + crc + "  " + std::to_string(m.level) + "  " +
            systemName(m.osId) + "  " + when + "  " + groupDigits(m.originalSize) + "  " +
            groupDigits(m.packedSize) + "  " + ratioText(m.originalSize, m.packedSize) + "  " +
-           text::maskName(m.method) + "  " + name;
+           text::maskName(m.method) + "  " + listedName(m);
 }
 
 }  // namespace
 
 int runVerboseList(const Options& o, ProgressTracker& progress, Report& report) {
-    const std::string archiveName = o.paths[0];
-    OpenedArchive opened = openArchive(archiveName);
-    MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
-    const std::vector<lzh::Member> members =
-        chooseMembers(readAllMembers(opened.reader, archiveName, progress), selection);
-    report.line(listingHeadline(archiveName, members, opened.selfExtracting()));
-    report.line("  権限        CRC   レベル  OS  日時 (UTC)  元のサイズ  圧縮後  比率  方式  名前");
-    for (const auto& m : members) report.line(verboseLine(m));
-    return UNLHA_OK;
+    return runListing(
+        o, progress, report,
+        "  権限        CRC   レベル  OS  日時 (UTC)  元のサイズ  圧縮後  比率  方式  名前",
+        verboseLine);
 }
 
 }  // namespace archiver

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "archiver/options.h"
@@ -23,6 +24,11 @@ int runTest(const Options& options, ProgressTracker& progress, Report& report);
 int runVerboseList(const Options& options, ProgressTracker& progress, Report& report);
 int runPrint(const Options& options, ProgressTracker& progress, Report& report);
 int runDelete(const Options& options, ProgressTracker& progress, Report& report);
+
+// What `l` and `v` share: the chosen members (all when none is named) under the
+// archive's headline and the `columns` line, one `line` each.
+int runListing(const Options& options, ProgressTracker& progress, Report& report,
+               const char* columns, std::string (*line)(const lzh::Member&));
 
 // `u`: leaves out of `collection` every file whose member in the archive is at
 // least as new (by modification time); folders and links go the same way.

@@ -24,12 +24,16 @@ std::string listingLine(const lzh::Member& m) {
         std::tm tm{};
         if (localtime_r(&t, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
     }
+    return std::string("  ") + when + "  " + groupDigits(m.originalSize) + "  " +
+           groupDigits(m.packedSize) + "  " + ratioText(m.originalSize, m.packedSize) + "  " +
+           text::maskName(m.method) + "  " + listedName(m);
+}
+
+std::string listedName(const lzh::Member& m) {
     std::string name = text::maskName(m.path);
     if (m.type == lzh::EntryType::Directory) name += "/";
     if (m.type == lzh::EntryType::Symlink) name += " -> " + text::maskName(m.linkTarget);
-    return std::string("  ") + when + "  " + groupDigits(m.originalSize) + "  " +
-           groupDigits(m.packedSize) + "  " + ratioText(m.originalSize, m.packedSize) + "  " +
-           text::maskName(m.method) + "  " + name;
+    return name;
 }
 
 std::string listingHeadline(const std::string& archiveName, const std::vector<lzh::Member>& members,

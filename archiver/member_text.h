@@ -14,6 +14,10 @@ std::string memberLine(const lzh::Member& m);
 // "  2024-01-31 12:34  1,234  567  45.9%  -lh5-  name", for `l`.
 std::string listingLine(const lzh::Member& m);
 
+// The last column of `l` and `v`: the masked name, "name/" for a folder,
+// "name -> target" for a link.
+std::string listedName(const lzh::Member& m);
+
 // "書庫 x.lzh: 3 件  1,234 バイト → 567 バイト (45.9%)", the first line of `l` and `v`.
 std::string listingHeadline(const std::string& archiveName, const std::vector<lzh::Member>& members,
                             bool selfExtracting);
