@@ -6,7 +6,6 @@
 // Also the encoder's errors: bad options, a failing sink, a cancel.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,30 +13,18 @@
 #include "lzh/crc16.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
+#include "test_bytes.h"
 
 namespace {
 
 using lzh::Method;
 
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v(n);
-    for (auto& b : v) b = static_cast<uint8_t>(rng());
-    return v;
-}
+using lzh_test::randomBytes;
 
-// Words from a small vocabulary: text-like, with matches of every length.
 std::vector<uint8_t> pseudoText(size_t n, uint32_t seed) {
-    static const char* words[] = {"the ",     "archive ", "LZH ", "member ", "header ", "\n",
-                                  "compress", "ion ",     "of ",  "data, ",  "窓 ",     "and "};
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v;
-    while (v.size() < n) {
-        const char* w = words[rng() % std::size(words)];
-        v.insert(v.end(), w, w + std::char_traits<char>::length(w));
-    }
-    v.resize(n);
-    return v;
+    return lzh_test::pseudoText(n, seed,
+                                {"the ", "archive ", "LZH ", "member ", "header ", "\n", "compress",
+                                 "ion ", "of ", "data, ", "窓 ", "and "});
 }
 
 // A random block, then the same block again: the only matches are at distance

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "lzh/archive_writer.h"
 #include "lzh/crc16.h"
 #include "lzh/spill_buffer.h"
+#include "test_bytes.h"
 #include "test_read_support.h"
 
 namespace {
@@ -24,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using lzh_test::TempDir;
 
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v(n);
-    for (auto& b : v) b = static_cast<uint8_t>(rng());
-    return v;
-}
+using lzh_test::randomBytes;
 
 std::vector<uint8_t> textBytes(size_t n) {
     std::string s;

@@ -22,6 +22,7 @@
 #include "lzh/encoder.h"
 #include "lzh/member_job.h"
 #include "lzh/spill_buffer.h"
+#include "test_bytes.h"
 #include "test_read_support.h"
 
 namespace {
@@ -30,24 +31,12 @@ namespace fs = std::filesystem;
 using lzh::kPartBytes;
 using lzh_test::TempDir;
 
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v(n);
-    for (auto& b : v) b = static_cast<uint8_t>(rng());
-    return v;
-}
+using lzh_test::randomBytes;
 
 std::vector<uint8_t> pseudoText(size_t n, uint32_t seed) {
-    static const char* words[] = {"the ",    "part ", "LZH ",     "member ", "cut ", "\n",
-                                  "window ", "of ",   "stream, ", "窓 ",     "and ", "block "};
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v;
-    while (v.size() < n) {
-        const char* w = words[rng() % std::size(words)];
-        v.insert(v.end(), w, w + std::char_traits<char>::length(w));
-    }
-    v.resize(n);
-    return v;
+    return lzh_test::pseudoText(n, seed,
+                                {"the ", "part ", "LZH ", "member ", "cut ", "\n", "window ", "of ",
+                                 "stream, ", "窓 ", "and ", "block "});
 }
 
 // Text, with a random block just before every cut and, just after it, the
