@@ -168,3 +168,5 @@ std::vector<nlohmann::json> runScenarioRow(const ScenarioRow& row) {
     EXPECT_EQ(treeOf(d.path), expectedTree);
     return got;
 }
+
+TEST_P(ScenarioTable, Transcript) { runScenarioRow(GetParam()); }

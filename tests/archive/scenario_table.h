@@ -40,6 +40,10 @@ struct RowName {
     }
 };
 
+// The test of every scenario table: each test file instantiates it with its
+// rows, under a prefix named for what they cover.
+class ScenarioTable : public testing::TestWithParam<ScenarioRow> {};
+
 // Runs one row and checks its transcript, status and tree with gtest
 // assertions; returns the transcript's lines for further checks.
 std::vector<nlohmann::json> runScenarioRow(const ScenarioRow& row);

@@ -56,10 +56,6 @@ const ScenarioRow kRows[] = {
           kExeNo, kEmptyLzhDone, kEnd}},
 };
 
-class ArchiverCheck : public testing::TestWithParam<ScenarioRow> {};
-
-TEST_P(ArchiverCheck, Transcript) { runScenarioRow(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Rows, ArchiverCheck, testing::ValuesIn(kRows), RowName());
+INSTANTIATE_TEST_SUITE_P(ArchiverCheck, ScenarioTable, testing::ValuesIn(kRows), RowName());
 
 }  // namespace

@@ -258,12 +258,9 @@ const ScenarioRow kEndToEnd[] = {
      .needsArchiver = true},
 };
 
-class CompressFiles : public testing::TestWithParam<ScenarioRow> {};
-
-TEST_P(CompressFiles, Transcript) { runScenarioRow(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Rows, CompressFiles, testing::ValuesIn(kRows), RowName());
-INSTANTIATE_TEST_SUITE_P(EndToEnd, CompressFiles, testing::ValuesIn(kEndToEnd), RowName());
+INSTANTIATE_TEST_SUITE_P(CompressFiles, ScenarioTable, testing::ValuesIn(kRows), RowName());
+INSTANTIATE_TEST_SUITE_P(CompressFilesEndToEnd, ScenarioTable, testing::ValuesIn(kEndToEnd),
+                         RowName());
 
 // One buffer serves both calls: the conversion is handed the archive's report,
 // and the completion box shows what the conversion left.

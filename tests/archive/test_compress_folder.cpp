@@ -148,11 +148,8 @@ const ScenarioRow kEndToEnd[] = {
      .needsArchiver = true},
 };
 
-class CompressFolder : public testing::TestWithParam<ScenarioRow> {};
-
-TEST_P(CompressFolder, Transcript) { runScenarioRow(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Rows, CompressFolder, testing::ValuesIn(kRows), RowName());
-INSTANTIATE_TEST_SUITE_P(EndToEnd, CompressFolder, testing::ValuesIn(kEndToEnd), RowName());
+INSTANTIATE_TEST_SUITE_P(CompressFolder, ScenarioTable, testing::ValuesIn(kRows), RowName());
+INSTANTIATE_TEST_SUITE_P(CompressFolderEndToEnd, ScenarioTable, testing::ValuesIn(kEndToEnd),
+                         RowName());
 
 }  // namespace

@@ -119,11 +119,8 @@ const ScenarioRow kEndToEnd[] = {
      .needsArchiver = true},
 };
 
-class ExtractLzh : public testing::TestWithParam<ScenarioRow> {};
-
-TEST_P(ExtractLzh, Transcript) { runScenarioRow(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractLzh, testing::ValuesIn(kRows), RowName());
-INSTANTIATE_TEST_SUITE_P(EndToEnd, ExtractLzh, testing::ValuesIn(kEndToEnd), RowName());
+INSTANTIATE_TEST_SUITE_P(ExtractLzh, ScenarioTable, testing::ValuesIn(kRows), RowName());
+INSTANTIATE_TEST_SUITE_P(ExtractLzhEndToEnd, ScenarioTable, testing::ValuesIn(kEndToEnd),
+                         RowName());
 
 }  // namespace

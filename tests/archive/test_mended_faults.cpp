@@ -127,11 +127,7 @@ const ScenarioRow kRows[] = {
      .transcript = {R"({"event":"folder-dialog","answer":"${D}/gone"})", kEnd}},
 };
 
-class MendedFaults : public testing::TestWithParam<ScenarioRow> {};
-
-TEST_P(MendedFaults, Transcript) { runScenarioRow(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Rows, MendedFaults, testing::ValuesIn(kRows), RowName());
+INSTANTIATE_TEST_SUITE_P(MendedFaults, ScenarioTable, testing::ValuesIn(kRows), RowName());
 
 // 3. A list far beyond 32,767 characters: every name is resolved and reaches
 // the command line in order.

@@ -61,10 +61,6 @@ const ScenarioRow kRows[] = {
                     R"({"event":"mkdir","path":"${D}/nowhere/data","done":false})", kEnd}},
 };
 
-class ScenarioRunner : public testing::TestWithParam<ScenarioRow> {};
-
-TEST_P(ScenarioRunner, Transcript) { runScenarioRow(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Rows, ScenarioRunner, testing::ValuesIn(kRows), RowName());
+INSTANTIATE_TEST_SUITE_P(ScenarioRunner, ScenarioTable, testing::ValuesIn(kRows), RowName());
 
 }  // namespace

@@ -136,10 +136,6 @@ const ScenarioRow kRows[] = {
      .transcript = {kSaveInDYes, R"({"event":"inputbox","default":"b","answer":"b"})", kEnd}},
 };
 
-class SelectFiles : public testing::TestWithParam<ScenarioRow> {};
-
-TEST_P(SelectFiles, Transcript) { runScenarioRow(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Rows, SelectFiles, testing::ValuesIn(kRows), RowName());
+INSTANTIATE_TEST_SUITE_P(SelectFiles, ScenarioTable, testing::ValuesIn(kRows), RowName());
 
 }  // namespace
