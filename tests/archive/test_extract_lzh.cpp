@@ -3,6 +3,9 @@
 // folder, the root, instant mode, and the silent ends.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "expected_lines.h"
 #include "scenario_table.h"
 
@@ -10,25 +13,25 @@ namespace {
 
 using namespace lines;
 
+// Whatever already stands at d/data, the command is the same and no folder is made.
+const char* const kDropDataHere =
+    R"({"operation":"LZH_Files","dropStr":"${D}/d/data.LZH","programFolder":"${FAKE}","answers":["yes","ok"]})";
+const std::vector<std::string> kIntoDataAsItIs = {
+    kExtractHereYes,
+    R"({"event":"archiver","command":"e \"${D}/d/data.LZH\" \"${D}/d/data/\"","result":null})",
+    kEmptyExtractDone, kEnd};
+
 // The library cannot be loaded here: the transcript shows the command, and
 // nothing but the folder that the operation makes itself reaches the disk.
 const ScenarioRow kRows[] = {
     {.name = "an_existing_folder_is_used_as_it_is",
      .fixture = {"d/data.LZH", "d/data/"},
-     .scenario =
-         R"({"operation":"LZH_Files","dropStr":"${D}/d/data.LZH","programFolder":"${FAKE}","answers":["yes","ok"]})",
-     .transcript =
-         {kExtractHereYes,
-          R"({"event":"archiver","command":"e \"${D}/d/data.LZH\" \"${D}/d/data/\"","result":null})",
-          kEmptyExtractDone, kEnd}},
+     .scenario = kDropDataHere,
+     .transcript = kIntoDataAsItIs},
     {.name = "an_existing_plain_file_of_that_name_makes_no_folder",
      .fixture = {"d/data.LZH", "d/data"},
-     .scenario =
-         R"({"operation":"LZH_Files","dropStr":"${D}/d/data.LZH","programFolder":"${FAKE}","answers":["yes","ok"]})",
-     .transcript =
-         {kExtractHereYes,
-          R"({"event":"archiver","command":"e \"${D}/d/data.LZH\" \"${D}/d/data/\"","result":null})",
-          kEmptyExtractDone, kEnd}},
+     .scenario = kDropDataHere,
+     .transcript = kIntoDataAsItIs},
     {.name = "several_dots_use_the_part_before_the_first",
      .fixture = {"d/my.data.LZH"},
      .scenario =
