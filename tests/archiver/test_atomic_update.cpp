@@ -32,6 +32,15 @@ int runWithFileSizeLimit(const std::string& cmd, rlim_t limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// `size` bytes of noise at `path`: random bytes do not compress, so the archive
+// made of them outgrows a limit below that size.
+void writeNoise(const fs::path& path, size_t size, uint32_t seed) {
+    std::string noise(size, '\0');
+    uint32_t x = seed;
+    for (auto& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    writeFile(path, noise);
+}
+
 TEST(AtomicUpdate, FailedWriteLeavesTheEarlierArchiveUntouched) {
     TempDir d;
     writeFile(d.path() / "small.txt", "small\n");
@@ -40,11 +49,7 @@ TEST(AtomicUpdate, FailedWriteLeavesTheEarlierArchiveUntouched) {
               UNLHA_OK);
     const std::string before = readFile(archive);
 
-    // Random bytes do not compress: the new archive must outgrow the limit.
-    std::string noise(600000, '\0');
-    uint32_t x = 12345;
-    for (auto& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
-    writeFile(d.path() / "noise.bin", noise);
+    writeNoise(d.path() / "noise.bin", 600000, 12345);
 
     int code =
         runWithFileSizeLimit("a " + Q(archive) + " " + Q(d.str() + "/noise.bin"), 256 * 1024);
@@ -55,10 +60,7 @@ TEST(AtomicUpdate, FailedWriteLeavesTheEarlierArchiveUntouched) {
 
 TEST(AtomicUpdate, FailedFirstWriteLeavesNoArchive) {
     TempDir d;
-    std::string noise(400000, '\0');
-    uint32_t x = 777;
-    for (auto& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
-    writeFile(d.path() / "noise.bin", noise);
+    writeNoise(d.path() / "noise.bin", 400000, 777);
     int code = runWithFileSizeLimit(
         "a " + Q(d.str() + "/new.LZH") + " " + Q(d.str() + "/noise.bin"), 100 * 1024);
     EXPECT_EQ(code, UNLHA_ERR_IO);
@@ -84,10 +86,7 @@ TEST(AtomicUpdate, FailedExecutableWriteLeavesNoRunFile) {
 // byte-identical, and no temporary file.
 TEST(AtomicUpdate, FailedDeleteOrUpdateLeavesTheArchiveUntouched) {
     TempDir d;
-    std::string noise(600000, '\0');
-    uint32_t x = 4242;
-    for (auto& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
-    writeFile(d.path() / "noise.bin", noise);
+    writeNoise(d.path() / "noise.bin", 600000, 4242);
     writeFile(d.path() / "small.txt", "small\n");
     const std::string archive = d.str() + "/keep.LZH";
     ASSERT_EQ(Library::instance()
@@ -95,7 +94,7 @@ TEST(AtomicUpdate, FailedDeleteOrUpdateLeavesTheArchiveUntouched) {
                        Q(d.str() + "/small.txt"))
                   .code,
               UNLHA_OK);
-    writeFile(d.path() / "later.bin", noise);  // new, so u must add it
+    writeNoise(d.path() / "later.bin", 600000, 4242);  // new, so u must add it
     const struct {
         const char* what;
         std::string line;
