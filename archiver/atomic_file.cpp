@@ -9,6 +9,7 @@
 #include <random>
 
 #include "archiver/command_failure.h"
+#include "archiver/folder_of.h"
 #include "lzh/temp_file.h"
 
 namespace archiver {
@@ -34,7 +35,7 @@ bool isTempName(std::string_view name) {
 
 AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode)
     : target_(std::move(target)), mode_(mode) {
-    const std::filesystem::path dir = target_.parent_path().empty() ? "." : target_.parent_path();
+    const std::filesystem::path dir = folderOf(target_);
     // Built piecewise: GCC 12 warns falsely (-Wrestrict) on "." + std::string.
     std::string prefix(1, '.');
     prefix += target_.filename().string();
@@ -75,7 +76,7 @@ void AtomicFile::commit() {
     fd_.reset();  // synced above: closing loses nothing
     // The rename itself is durable only once the folder is synced; a failure
     // here no longer loses anything, so it is not reported.
-    const std::filesystem::path dir = target_.parent_path().empty() ? "." : target_.parent_path();
+    const std::filesystem::path dir = folderOf(target_);
     lzh::UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dfd) ::fsync(dfd.get());
 }

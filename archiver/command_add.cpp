@@ -15,6 +15,7 @@
 #include "archiver/commands.h"
 #include "archiver/file_collection.h"
 #include "archiver/file_mode.h"
+#include "archiver/folder_of.h"
 #include "archiver/member_text.h"
 #include "archiver/parallel_compress.h"
 #include "archiver/update_plan.h"
@@ -155,7 +156,7 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
 int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = withArchiveExtension(o.paths[0]);
     const fs::path archive(archiveName);
-    const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
+    const fs::path folder = folderOf(archive);
 
     struct stat fst {};
     if (::stat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode))

@@ -12,6 +12,7 @@
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
+#include "archiver/folder_of.h"
 #include "archiver/member_selection.h"
 #include "archiver/member_text.h"
 #include "archiver/writer_lock.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = withArchiveExtension(o.paths[0]);
     const fs::path archive(archiveName);
-    const fs::path folder = archive.parent_path().empty() ? fs::path(".") : archive.parent_path();
+    const fs::path folder = folderOf(archive);
     WriterLock lock(folder, progress);
 
     struct stat ast {};

@@ -12,6 +12,7 @@
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
+#include "archiver/folder_of.h"
 #include "archiver/sfx_stub.h"
 #include "archiver/writer_lock.h"
 #include "sfx/run_layout.h"
@@ -28,9 +29,7 @@ constexpr size_t kCopyChunk = 1 << 20;
 int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = withArchiveExtension(o.paths[0]);
     const fs::path archive(archiveName);
-    const fs::path folder = o.paths.size() >= 2             ? fs::path(o.paths[1])
-                            : archive.parent_path().empty() ? fs::path(".")
-                                                            : archive.parent_path();
+    const fs::path folder = o.paths.size() >= 2 ? fs::path(o.paths[1]) : folderOf(archive);
     // Taken first: an `a` on this folder's archive finishes before it is read.
     WriterLock lock(folder, progress);
     OpenedArchive opened = openArchive(archive);

@@ -11,6 +11,7 @@
 
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
+#include "archiver/folder_of.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ class Collector {
             if (f == id) return true;
         if (excl_.haveArchiveFolder && isTempName(diskPath.filename().string())) {
             struct stat parent {};
-            fs::path dir = diskPath.parent_path().empty() ? "." : diskPath.parent_path();
+            const fs::path dir = folderOf(diskPath);
             if (::stat(dir.c_str(), &parent) == 0 &&
                 FileId{parent.st_dev, parent.st_ino} == excl_.archiveFolder)
                 return true;
