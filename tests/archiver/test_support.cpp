@@ -110,6 +110,21 @@ Library::Call Library::run(const std::string& cmd, unsigned long size) const {
     return c;
 }
 
+namespace {
+
+// In a forked child: runs `argv` in `cwd` (unless empty); never returns, and
+// exits 126 when the folder cannot be entered, 127 when the program cannot run.
+[[noreturn]] void execIn(const std::vector<std::string>& argv, const fs::path& cwd) {
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
+}  // namespace
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const fs::path& cwd,
                          const std::string& input) {
     TempDir io;
@@ -125,12 +140,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const fs::path& c
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        execIn(argv, cwd);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -150,12 +160,7 @@ pid_t startProcess(const std::vector<std::string>& argv, const fs::path& cwd) {
         for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
         // The child decides for itself, whatever the test runner ignores.
         for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        execIn(argv, cwd);
     }
     return pid;
 }
