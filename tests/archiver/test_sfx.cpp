@@ -38,6 +38,13 @@ struct Fixture {
                                          " -x1 -r2 " + Q("own"));
         if (c.code != UNLHA_OK) throw std::runtime_error(c.report);
     }
+
+    // `s -gw3 -gu1` into own/, making own/own.run; the result code.
+    int makeRun() const {
+        return Library::instance()
+            .run("s  -gw3 -gu1 " + Q(archive.string()) + " " + Q(own.string() + "/"))
+            .code;
+    }
 };
 
 // Copies the executable alone into a fresh folder and returns its path there.
@@ -114,41 +121,42 @@ std::string readTerminal(int master, const std::string& until) {
     }
 }
 
-TEST(SelfExtracting, AskWhereOnATerminalListsTheContentsAndTakesTheAnswer) {
-    Fixture f;
-    ASSERT_EQ(Library::instance()
-                  .run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
-                  .code,
-              UNLHA_OK);
-    TempDir run, elsewhere;
-    const fs::path exe = copyAlone(f.own / "own.run", run.path());
-    const std::string answer = (elsewhere.path() / "chosen").string();
+// Runs the executable on a terminal and gives `answer` at its prompt.
+int answerThePrompt(const fs::path& exe, const std::string& answer, std::string& screen) {
     int master = -1;
     pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return -1;
     if (pid == 0) {
         ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::string screen = readTerminal(master, "展開先");
-    EXPECT_NE(screen.find("own/sub/b.txt"), std::string::npos) << screen;
+    screen = readTerminal(master, "展開先");
     const std::string line = answer + "\n";
-    ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
     screen += readTerminal(master, "");
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(master);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SelfExtracting, AskWhereOnATerminalListsTheContentsAndTakesTheAnswer) {
+    Fixture f;
+    ASSERT_EQ(f.makeRun(), UNLHA_OK);
+    TempDir run, elsewhere;
+    const fs::path exe = copyAlone(f.own / "own.run", run.path());
+    const std::string answer = (elsewhere.path() / "chosen").string();
+    std::string screen;
+    EXPECT_EQ(answerThePrompt(exe, answer, screen), 0) << screen;
+    // The contents come before the question.
+    EXPECT_LT(screen.find("own/sub/b.txt"), screen.find("展開先")) << screen;
     EXPECT_EQ(snapshot(elsewhere.path() / "chosen"), f.source);
     EXPECT_EQ(withoutExe(snapshot(run.path()), "own.run"), Tree{});
 }
 
 TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
     Fixture f;
-    ASSERT_EQ(Library::instance()
-                  .run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
-                  .code,
-              UNLHA_OK);
+    ASSERT_EQ(f.makeRun(), UNLHA_OK);
     const std::string exe = (f.own / "own.run").string();
 
     ProcessResult help = runProcess({exe, "--help"});
@@ -172,31 +180,9 @@ TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
     EXPECT_NE(bad.err.find("エラー"), std::string::npos);
 }
 
-// Runs the executable on a terminal and gives `answer` at its prompt.
-int answerThePrompt(const fs::path& exe, const std::string& answer, std::string& screen) {
-    int master = -1;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    screen = readTerminal(master, "展開先");
-    const std::string line = answer + "\n";
-    if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
-    screen += readTerminal(master, "");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(master);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(SelfExtracting, MakesEveryMissingLevelOfTheDestinationAndExpandsHome) {
     Fixture f;
-    ASSERT_EQ(Library::instance()
-                  .run("s  -gw3 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
-                  .code,
-              UNLHA_OK);
+    ASSERT_EQ(f.makeRun(), UNLHA_OK);
     TempDir home, cwd;
     const fs::path exe = copyAlone(f.own / "own.run", cwd.path() / "exe");
     const char* oldHome = std::getenv("HOME");
