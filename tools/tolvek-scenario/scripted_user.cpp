@@ -25,6 +25,13 @@ std::string ScriptedUser::textOrCancel(const nlohmann::json& answer, const char*
                       "\": \"...\"})");
 }
 
+std::string ScriptedUser::answerWithText(Transcript::Line& line, const char* key, const char* box) {
+    std::string text = textOrCancel(next(box), key, box);
+    line["answer"] = text;
+    transcript_.write(line);
+    return text;
+}
+
 platform::MessageAnswer ScriptedUser::messageBox(const std::string& body,
                                                  platform::MessageStyle style,
                                                  const std::optional<std::string>& title) {
@@ -61,10 +68,7 @@ std::string ScriptedUser::inputBox(const std::string& prompt,
     line["prompt"] = prompt;
     line["title"] = platform::shownTitle(title);
     line["default"] = defaultText;
-    std::string text = textOrCancel(next("input box"), "text", "input box");
-    line["answer"] = text;
-    transcript_.write(line);
-    return text;
+    return answerWithText(line, "text", "input box");
 }
 
 std::string ScriptedUser::openFiles(const platform::OpenFileSettings& settings) {
@@ -74,19 +78,13 @@ std::string ScriptedUser::openFiles(const platform::OpenFileSettings& settings) 
     line["filterIndex"] = settings.filterIndex;
     line["multiSelect"] = settings.multiSelect;
     line["initialDir"] = settings.initialDir;
-    std::string files = textOrCancel(next("file-open dialog"), "files", "file-open dialog");
-    line["answer"] = files;
-    transcript_.write(line);
-    return files;
+    return answerWithText(line, "files", "file-open dialog");
 }
 
 std::string ScriptedUser::chooseFolder(const std::string& title) {
     Transcript::Line line = Transcript::event("folder-dialog");
     line["title"] = title;
-    std::string folder = textOrCancel(next("folder dialog"), "folder", "folder dialog");
-    line["answer"] = folder;
-    transcript_.write(line);
-    return folder;
+    return answerWithText(line, "folder", "folder dialog");
 }
 
 void ScriptedUser::checkAllUsed() const {

@@ -31,6 +31,9 @@ class ScriptedUser final : public platform::UserInterface {
     // "cancel", or {key: "text"}; throws ScriptError for anything else.
     std::string textOrCancel(const nlohmann::json& answer, const char* key, const char* box);
 
+    // The next answer, as textOrCancel takes it, recorded as `line`'s answer.
+    std::string answerWithText(Transcript::Line& line, const char* key, const char* box);
+
     std::vector<nlohmann::json> answers_;
     std::size_t used_ = 0;
     Transcript& transcript_;
