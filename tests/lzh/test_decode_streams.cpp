@@ -194,6 +194,14 @@ void putT(BitWriter& w, unsigned sym) {
     w.put(canonicalCodes(t)[sym], t[sym]);
 }
 
+// Tables of one code each: T always 0 (no bits), C always `c` (no bits).
+void onlyC(BitWriter& w, unsigned c) {
+    w.put(0, 5);
+    w.put(0, 5);
+    w.put(0, 9);
+    w.put(c, 9);
+}
+
 const BadStream kBadStreams[] = {
     {"block with a count of zero", [](BitWriter& w) { w.put(0, 16); }, ErrorKind::CorruptData},
     {"T count over 19",
@@ -236,10 +244,7 @@ const BadStream kBadStreams[] = {
     {"C single value over 509",
      [](BitWriter& w) {
          w.put(1, 16);
-         w.put(0, 5);
-         w.put(0, 5);
-         w.put(0, 9);
-         w.put(510, 9);
+         onlyC(w, 510);
      },
      ErrorKind::CorruptData},
     {"zero run past the C count",
@@ -273,20 +278,14 @@ const BadStream kBadStreams[] = {
     {"P count over NP",
      [](BitWriter& w) {
          w.put(1, 16);
-         w.put(0, 5);
-         w.put(0, 5);
-         w.put(0, 9);
-         w.put('a', 9);
+         onlyC(w, 'a');
          w.put(15, 4);
      },
      ErrorKind::CorruptData},
     {"position code at NP",
      [](BitWriter& w) {
          w.put(1, 16);
-         w.put(0, 5);
-         w.put(0, 5);
-         w.put(0, 9);
-         w.put(300, 9);
+         onlyC(w, 300);
          w.put(0, 4);
          w.put(14, 4);
      },
@@ -295,10 +294,7 @@ const BadStream kBadStreams[] = {
      [](BitWriter& w) {
          // C: only symbol 300 (a match); P: 14 zero lengths, so no position can be read.
          w.put(1, 16);
-         w.put(0, 5);
-         w.put(0, 5);
-         w.put(0, 9);
-         w.put(300, 9);
+         onlyC(w, 300);
          w.put(14, 4);
          for (int i = 0; i < 14; ++i) w.putPtLength(0);
      },
@@ -313,10 +309,7 @@ const BadStream kBadStreams[] = {
      [](BitWriter& w) {
          // One literal 'a' per block of 1000, then nothing.
          w.put(1000, 16);
-         w.put(0, 5);
-         w.put(0, 5);
-         w.put(0, 9);
-         w.put('a', 9);
+         onlyC(w, 'a');
          w.put(0, 4);
          w.put(0, 4);
      },
