@@ -10,6 +10,7 @@
 
 #include "lzh/archive_reader.h"
 #include "lzh/decoder.h"
+#include "test_decode.h"
 #include "test_read_support.h"
 
 namespace {
@@ -21,17 +22,7 @@ using lzh_test::BitWriter;
 
 const fs::path kInterop = TOLVEK_INTEROP_DIR;
 
-struct Decoded {
-    lzh::Status status;
-    std::string out;
-};
-
-Decoded decode(Method m, const std::vector<uint8_t>& data, uint64_t originalSize) {
-    lzh::MemorySource src(data);
-    lzh::MemorySink sink;
-    auto s = lzh::decodeMember(m, src, data.size(), originalSize, sink);
-    return {std::move(s), std::string(sink.bytes.begin(), sink.bytes.end())};
-}
+using lzh_test::decode;
 
 // Before any output, 'a' 'b' 'c' have recency ranks 65-67: the list starts at
 // the space, so printable ASCII comes first.

@@ -10,6 +10,7 @@
 
 #include "lzh/decoder.h"
 #include "lzh/method_table.h"
+#include "test_decode.h"
 #include "test_read_support.h"
 
 namespace {
@@ -94,17 +95,7 @@ std::vector<Item> literals(const std::string& s) {
     return v;
 }
 
-struct Decoded {
-    lzh::Status status;
-    std::string out;
-};
-
-Decoded decode(Method m, const std::vector<uint8_t>& data, uint64_t originalSize) {
-    lzh::MemorySource src(data);
-    lzh::MemorySink sink;
-    auto s = lzh::decodeMember(m, src, data.size(), originalSize, sink);
-    return {std::move(s), std::string(sink.bytes.begin(), sink.bytes.end())};
-}
+using lzh_test::decode;
 
 const lzh::LhParams& params(Method m) { return *lzh::lhParams(m); }
 
