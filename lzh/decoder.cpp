@@ -57,9 +57,10 @@ bool canDecode(Method m) noexcept {
     return false;
 }
 
-Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t originalSize,
-                    ByteSink& out, const ProgressFn& progress) {
-    LimitedSource data(in, packedSize);
+namespace {
+
+Status decodeLimited(Method m, LimitedSource& data, uint64_t originalSize, ByteSink& out,
+                     const ProgressFn& progress) {
     if (const LhParams* p = lhParams(m)) return decodeLh(*p, data, originalSize, out, progress);
     switch (m) {
         case Method::Lh0:
@@ -84,6 +85,27 @@ Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t orig
                          0,
                          {}};
     }
+}
+
+}  // namespace
+
+Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t originalSize,
+                    ByteSink& out, const ProgressFn& progress) {
+    LimitedSource data(in, packedSize);
+    if (!progress) return decodeLimited(m, data, originalSize, out, progress);
+    // A decoder reports what its reader has taken in, which at the end is short
+    // of the member by what it buffered or never needed (and may pass it by
+    // the zeros fed after the end): the reports here add up to packedSize.
+    uint64_t told = 0;
+    ProgressFn counted = [&](uint64_t delta) {
+        delta = std::min(delta, packedSize - told);
+        told += delta;
+        return progress(delta);
+    };
+    Status s = decodeLimited(m, data, originalSize, out, counted);
+    if (s && told < packedSize && !progress(packedSize - told))
+        return Error{ErrorKind::Cancelled, "cancelled", 0, {}};
+    return s;
 }
 
 }  // namespace lzh

@@ -131,6 +131,44 @@ TEST(Progress, EveryCommandStopsAtAMemberThatHoldsNoData) {
     EXPECT_FALSE(fs::exists(d.path() / "out/c"));
 }
 
+// Extraction and testing count compressed bytes; whatever the method, the
+// last report is the total, so a dialog never ends short of its end.
+TEST(Progress, EveryDecoderReachesTheTotal) {
+    const fs::path interop = TOLVEK_INTEROP_DIR;
+    if (!fs::is_directory(interop)) GTEST_SKIP() << "no interop archives at " << interop;
+    struct Case {
+        const char* method;
+        const char* archive;
+    };
+    const Case cases[] = {
+        {"-lh0-", "lha213/lh0.lzh"},
+        {"-lh1-", "lharc113/long.lzh"},
+        {"-lh5-", "lha213/lh5_long.lzh"},
+        {"-lh6-", "lha_unix114i/lh6_long.lzh"},
+        {"-lh7-", "lha_unix114i/lh7_long.lzh"},
+        {"-lzs-", "generated/lzs/long.lzs"},
+        {"-lz4-", "larc333/lz4.lzs"},
+        {"-lz5-", "larc333/long.lzs"},
+        {"-pm0-", "pmarc2/pm0.pma"},
+        {"-pm1-", "pmarc124/pm1_long.pma"},
+        {"-pm2-", "pmarc2/long.pma"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"t", "e"}) {
+            SCOPED_TRACE(std::string(c.method) + " " + command);
+            TempDir d;
+            Recorder rec;
+            std::string cmd = std::string(command) + " " + Q((interop / c.archive).string());
+            if (std::string(command) == "e") cmd += " " + Q(d.str() + "/");
+            auto r = runEx(cmd, rec);
+            ASSERT_EQ(r.code, UNLHA_OK) << r.report;
+            EXPECT_GT(rec.total, 0u);
+            EXPECT_EQ(rec.lastDone, rec.total);
+            EXPECT_FALSE(rec.wentBack);
+        }
+    }
+}
+
 TEST(Progress, WithoutCallbackUnlhaExIsUnlha) {
     TempDir d;
     writeFile(d.path() / "a.txt", sampleText(50000, 34));
