@@ -111,10 +111,4 @@ void buildCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> c
         codes[s] = lengths[s] ? static_cast<uint16_t>(next[lengths[s]]++) : 0;
 }
 
-uint64_t huffmanCost(std::span<const uint32_t> freq, std::span<const uint8_t> lengths) {
-    uint64_t bits = 0;
-    for (size_t i = 0; i < freq.size(); ++i) bits += uint64_t{freq[i]} * lengths[i];
-    return bits;
-}
-
 }  // namespace lzh

@@ -20,7 +20,4 @@ int buildHuffmanLengths(std::span<const uint32_t> freq, int maxLength, std::span
 // order, as every LZH decoder builds them. `codes` must be as long as `lengths`.
 void buildCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> codes);
 
-// Bits needed to send `freq` with `lengths` (the payload only, not the table).
-uint64_t huffmanCost(std::span<const uint32_t> freq, std::span<const uint8_t> lengths);
-
 }  // namespace lzh

@@ -13,10 +13,9 @@ enum class Method { Lh0, Lh1, Lh4, Lh5, Lh6, Lh7, Lhd, Lzs, Lz4, Lz5, Pm0, Pm1, 
 // One row of the static-Huffman LZ77 family.
 struct LhParams {
     Method method;
-    std::string_view id;  // "-lh5-"
-    int dictBits;         // window = 1 << dictBits
-    int np;               // number of position codes
-    int pbit;             // bits of the P-table length field
+    int dictBits;  // window = 1 << dictBits
+    int np;        // number of position codes
+    int pbit;      // bits of the P-table length field
 };
 
 inline constexpr int kMinMatch = 3;
@@ -28,10 +27,10 @@ inline constexpr int kTBit = 5;
 inline constexpr int kMaxCodeLength = 16;
 
 inline constexpr LhParams kLhParams[] = {
-    {Method::Lh4, "-lh4-", 12, 14, 4},
-    {Method::Lh5, "-lh5-", 13, 14, 4},
-    {Method::Lh6, "-lh6-", 15, 16, 5},
-    {Method::Lh7, "-lh7-", 16, 17, 5},
+    {Method::Lh4, 12, 14, 4},
+    {Method::Lh5, 13, 14, 4},
+    {Method::Lh6, 15, 16, 5},
+    {Method::Lh7, 16, 17, 5},
 };
 
 // The method named by a 5-byte id, or nullopt when it is unknown.

@@ -34,8 +34,6 @@ class OutputWindow {
     OutputWindow& operator=(const OutputWindow&) = delete;
 
     uint8_t* data() { return buf_.get(); }
-    // The history region, for methods with a patterned initial dictionary.
-    uint8_t* historyStart() { return buf_.get(); }
     size_t history() const { return history_; }
     // Flush once pos reaches this; a match may then still add kMaxMatch bytes.
     size_t flushPoint() const { return history_ + kChunk; }
