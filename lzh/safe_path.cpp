@@ -41,15 +41,6 @@ Expected<std::vector<std::string>> entryComponents(std::string_view name) {
     return out;
 }
 
-Expected<std::filesystem::path> entryPathBelow(const std::filesystem::path& dest,
-                                               std::string_view name) {
-    auto parts = entryComponents(name);
-    if (!parts) return std::move(parts).error();
-    std::filesystem::path p = dest;
-    for (const auto& c : *parts) p /= c;
-    return p;
-}
-
 bool linkTargetStaysInside(std::string_view linkName, std::string_view target) {
     auto link = entryComponents(linkName);
     if (!link) return false;

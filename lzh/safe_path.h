@@ -7,7 +7,6 @@
 // absolute name reaching this point came from elsewhere.)
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +15,9 @@
 
 namespace lzh {
 
-// The path below `dest` that entry `name` ("/"-separated UTF-8) stands for, or
-// RefusedPath. Links met on the way are checked when files are opened, not here.
-Expected<std::filesystem::path> entryPathBelow(const std::filesystem::path& dest,
-                                               std::string_view name);
-
-// The components of entry `name`, each safe to pass to openat() below the
-// destination, or RefusedPath for the same names entryPathBelow() refuses.
+// The components of entry `name` ("/"-separated UTF-8), each safe to pass to
+// openat() below the destination, or RefusedPath. Links met on the way are
+// checked when files are opened, not here.
 Expected<std::vector<std::string>> entryComponents(std::string_view name);
 
 // True when a symbolic link at entry `linkName` pointing to `target` resolves

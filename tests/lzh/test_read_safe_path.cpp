@@ -25,9 +25,6 @@ TEST(EntryComponents, SplitsOrdinaryNames) {
     auto dots = lzh::entryComponents("..a/b..");  // dots inside names are just names
     ASSERT_TRUE(dots);
     EXPECT_EQ(dots->size(), 2u);
-    auto p = lzh::entryPathBelow("/dest", "a/b");
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->string(), "/dest/a/b");
 }
 
 struct LinkCase {
