@@ -52,8 +52,6 @@ class SkipOnFailure {
         if (pending_ > 0) throw OperationEnds{};
     }
 
-    int pendingError() const { return pending_; }
-
   private:
     int pending_ = 0;
 };

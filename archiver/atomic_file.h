@@ -32,8 +32,6 @@ class AtomicFile {
     ~AtomicFile();
 
     int fd() const { return fd_.get(); }
-    const std::filesystem::path& tempPath() const { return temp_; }
-    const std::filesystem::path& target() const { return target_; }
 
     // fsync, chmod, rename over the target, fsync of the folder. Throws on failure
     // (the temporary file is then removed by the destructor).

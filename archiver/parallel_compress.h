@@ -53,8 +53,6 @@ class ParallelCompressor {
     // The next entry's result, in order; pumps progress while it waits.
     lzh::Expected<lzh::PreparedMember> next();
 
-    unsigned threadCount() const { return static_cast<unsigned>(workers_.size()); }
-
   private:
     using Result = lzh::Expected<lzh::PreparedMember>;
 
