@@ -20,16 +20,14 @@ constexpr uint8_t kRawStreamMark = 0xF0;
 
 class CappedSink final : public lzh::ByteSink {
   public:
-    lzh::Status write(const uint8_t* data, size_t n) override {
+    lzh::Status write(const uint8_t*, size_t n) override {
         if ((count_ += n) > kMaxOutput)
             return lzh::Error{lzh::ErrorKind::Io, "fuzz output cap", 0, {}};
-        crc_.update(data, n);
         return {};
     }
 
   private:
     uint64_t count_ = 0;
-    lzh::Crc16 crc_;
 };
 
 constexpr lzh::Method kMethods[] = {
