@@ -28,7 +28,7 @@ struct Options {
     bool storePaths = false;         // -x1
     Recursion recursion = Recursion::None;
     sfx::SfxKind sfxKind = sfx::SfxKind::AskWhere;
-    unsigned threads = 0;    // -jN; 0: every core
+    unsigned threads = 0;    // -jN; 0: every core the process may run on
     bool quiet = false;      // -q: no report when the command succeeds
     bool overwrite = false;  // -f: extraction replaces existing files
     // e and x: where to extract (-w=DIR, or a second word ending in "/");

@@ -41,7 +41,7 @@ class ParallelCompressor {
     // a large machine, so that one slow part never stalls the others.
     static constexpr size_t kMaxPartsAhead = 64;
 
-    // `threads` 0 means every core. Entries and options must outlive the compressor.
+    // `threads` 0 means every usable core. Entries and options must outlive the compressor.
     // `sizes[i]` is the input size of entries[i].
     ParallelCompressor(const std::vector<lzh::SourceEntry>& entries,
                        const std::vector<uint64_t>& sizes, const lzh::WriterOptions& options,
@@ -107,7 +107,7 @@ class ParallelCompressor {
     std::vector<std::jthread> workers_;
 };
 
-// The thread count for `requested` (0: every core), never more than `jobs`.
+// The thread count for `requested` (0: every usable core), never more than `jobs`.
 unsigned effectiveThreads(unsigned requested, size_t jobs);
 
 }  // namespace archiver

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """run_bench.py - our -lh5-/-lh6-/-lh7- beside jlha, lhasa, 7z, bsdtar and gzip.
 
-Times whole processes on the corpus of make-corpus.sh, the way bench/peers.md
-measured the other tools: every command (A) alternates with a reference (B),
-A B A B ..., after one warm-up pair; a row gives the median wall time, the
-median of the pair-by-pair ratios A/B, peak RSS, output size and MB/s.
+Times whole processes on the corpus of make-corpus.sh, the way the other tools'
+figures beside it in the shared bench material (peers.md) were measured: every
+command (A) alternates with a reference (B), A B A B ..., after one warm-up
+pair; a row gives the median wall time, the median of the pair-by-pair ratios
+A/B, peak RSS, output size and MB/s.
 Compression rows have B = gzip -6 of the same file; decompression rows have
 B = gzip -dc. All figures come from one run of this script, so they are
 comparable with each other even on a busy machine.

@@ -1,9 +1,10 @@
-// lh_encoder.h - the LZ77 parse that feeds LhBlockEncoder, for one method and level.
+// lh_encoder.h - the LZ77 parse that feeds LhBlockEncoder, for one method and level:
+// greedy and lazy here, optimal in lh_parse_optimal.h.
 //
-// Input streams through one flat buffer: the window behind the current position
-// plus a large read-ahead, slid down when the read-ahead runs short. Memory is
-// therefore bounded (under 2 MiB for -lh7-, buffer and finder tables together)
-// whatever the input size, and smaller for an input of known small size.
+// Every parse reads through InputWindow (input_window.h). Memory is bounded
+// whatever the input size, and smaller for an input of known small size: that
+// window, the finder's tables and, for the optimal parse, its arrays for one
+// chunk.
 #pragma once
 
 #include "lzh/byte_io.h"

@@ -1,6 +1,6 @@
 // bench_archiver_folder.cpp - times the folder form of `a` through the real
 // libunlha32.so (dlopen, as the front end calls it): 1 thread against every
-// core, each with and without a progress callback; then `t` of the result.
+// usable core (-j0), each with and without a progress callback; then `t` of the result.
 //
 // usage: bench_archiver_folder FOLDER [WORKDIR] [REPEATS]
 // The archive is written in WORKDIR (default $TMPDIR or /tmp), never in FOLDER.

@@ -6,7 +6,8 @@
 //
 // usage: bench_progress_cost FOLDER [WORKDIR] [ROUNDS] [THREADS]
 // The archive is written in WORKDIR (default $TMPDIR or /tmp), never in FOLDER;
-// THREADS is the archiver's -j value (default 0: every core, as in the window).
+// THREADS is the archiver's -j value (default 0: every core the process
+// may run on, as in the window).
 #include "bench/folder_input.h"
 #include "platform/dlopen_archiver.h"
 #ifdef TOLVEK_BENCH_WINDOW_SHARE
