@@ -1,11 +1,12 @@
 // test_progress_dialog.cpp - long archiver calls through the window's entry: the
-// real window, the real operations and the real library on 64 MiB of poorly
-// compressible members in a temporary folder, under the offscreen platform. A
-// folder dropped on the window is compressed while a timer on the window thread
-// watches: the progress dialog appears after the delay and advances, the window
-// repaints, and presses, drops and a close request made meanwhile go nowhere.
-// キャンセル stops the call, leaves no file behind and the operation asks nothing
-// more. A short call shows no dialog; a call that cannot be made still fails.
+// real window, the real operations and the real library on 64 MiB (8 MiB under
+// ThreadSanitizer) of poorly compressible members in a temporary folder, under
+// the offscreen platform. A folder dropped on the window is compressed while a
+// timer on the window thread watches: the progress dialog appears after the
+// delay and advances, the window repaints, and presses, drops and a close
+// request made meanwhile go nowhere. キャンセル stops the call, leaves no file
+// behind and the operation asks nothing more. A short call shows no dialog; a
+// call that cannot be made still fails.
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -44,7 +45,16 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kMembers = 16;
+// Under ThreadSanitizer the engine runs some thirty times slower: an eighth of
+// the data still keeps a long call going, within the waits below, and a short
+// call needs a longer delay to stay below it.
+#ifdef __SANITIZE_THREAD__
+constexpr std::size_t kMemberBytes = 512 << 10;
+constexpr std::chrono::milliseconds kShortCallDelay{5000};
+#else
 constexpr std::size_t kMemberBytes = 4 << 20;
+constexpr std::chrono::milliseconds kShortCallDelay = app::QtProgressArchiver::kDialogDelay;
+#endif
 
 // Where the test programs are built, beside the library's fixed place.
 class BuildFolder final : public platform::Environment {
@@ -260,7 +270,9 @@ TEST_F(ProgressDialogTest, ALongCompressionShowsTheDialogAdvancingWhileTheWindow
     EXPECT_TRUE(owned);
     EXPECT_TRUE(label.startsWith(QStringLiteral("圧縮しています…\n"))) << label.toStdString();
     EXPECT_TRUE(label.contains(QStringLiteral(".bin"))) << label.toStdString();
-    EXPECT_TRUE(label.contains(QStringLiteral(" MB / 64.0 MB"))) << label.toStdString();
+    const QString total =
+        QStringLiteral(" MB / %1 MB").arg(kMembers * kMemberBytes / 1048576.0, 0, 'f', 1);
+    EXPECT_TRUE(label.contains(total)) << label.toStdString();
     EXPECT_GE(paints.paints, 3) << "the window did not repaint while waiting";
 
     ASSERT_EQ(attempts.size(), 2u);
@@ -399,7 +411,7 @@ TEST(QtProgressArchiver, AShortCallShowsNoDialog) {
     TempTree tree;
     const std::string file = tree.file("small.txt", std::string(64 * 1024, 'x'));
     platform::DlopenArchiver library(TOLVEK_UNLHA_LIBRARY);
-    app::QtProgressArchiver archiver(library);
+    app::QtProgressArchiver archiver(library, kShortCallDelay);
     QWidget owner;
     owner.show();
     archiver.setOwner(&owner);
