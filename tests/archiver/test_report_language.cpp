@@ -12,33 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lzh/name_codec.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {
 namespace {
-
-// True when `s` is well-formed UTF-8 (no stray, cut, overlong or surrogate bytes).
-bool validUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        size_t n = b < 0x80             ? 1
-                   : (b & 0xE0) == 0xC0 ? 2
-                   : (b & 0xF0) == 0xE0 ? 3
-                   : (b & 0xF8) == 0xF0 ? 4
-                                        : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        uint32_t cp = n == 1 ? b : b & (0x7F >> n);
-        for (size_t k = 1; k < n; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (c & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n;
-    }
-    return true;
-}
 
 // Runs of four or more ASCII letters left once every allowed name is cut out:
 // an English word from a detail, since the report's own words are Japanese and
@@ -79,9 +57,9 @@ TEST(ReportLanguage, TheChecksFindWhatTheyLookFor) {
         {"詳細: 書庫の 40 バイト目のヘッダーtruncated", {}, {"truncated"}},
     };
     for (const Words& w : words) EXPECT_EQ(englishWords(w.report, w.names), w.found) << w.report;
-    EXPECT_TRUE(validUtf8("書庫 -lh5- ok\n"));
+    EXPECT_TRUE(lzh::isValidUtf8("書庫 -lh5- ok\n"));
     for (const char* bad : {"\xE6\x9B", "\xC0\xAF", "\xED\xA0\x80", "\x80", "\xF8\x88\x80\x80\x80"})
-        EXPECT_FALSE(validUtf8(bad)) << "accepted bytes that are not UTF-8";
+        EXPECT_FALSE(lzh::isValidUtf8(bad)) << "accepted bytes that are not UTF-8";
 }
 
 // What a case works on: an archive from the interop set, or one made and then
@@ -273,7 +251,7 @@ TEST_P(ReportLanguageCase, IsValidUtf8AndHoldsNoEnglishWords) {
         r = Library::instance().run(command, 1 << 16);
     }
     ASSERT_NE(r.report.find(c.says), std::string::npos) << r.report;
-    EXPECT_TRUE(validUtf8(r.report)) << r.report;
+    EXPECT_TRUE(lzh::isValidUtf8(r.report)) << r.report;
     std::vector<std::string> names = c.names;
     names.insert(names.begin(), {archive.string(), dest.string()});
     EXPECT_EQ(englishWords(r.report, names), std::vector<std::string>{}) << r.report;
