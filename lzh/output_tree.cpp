@@ -8,9 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "lzh/temp_file.h"
@@ -33,6 +34,16 @@ Error refusedLink(const std::string& component) {
                  "途中のシンボリックリンク \"" + component + "\" を通る名前です",
                  0,
                  {}};
+}
+
+// kTempPrefix, `word` as 8 hex digits, kTempSuffix. Not through printf, which
+// would take the stub's C library's whole formatter (10 KiB) with it.
+std::string tempName(uint32_t word) {
+    char hex[8];
+    char* end = std::to_chars(hex, hex + sizeof hex, word, 16).ptr;
+    std::string name(kTempPrefix);
+    name.append(sizeof hex - static_cast<size_t>(end - hex), '0').append(hex, end);
+    return name.append(kTempSuffix);
 }
 
 // One step of splitmix64: distinct outputs for 2^64 steps from any seed.
@@ -149,12 +160,10 @@ Expected<OutputTree::NewFile> OutputTree::createNamed(int dir, uint32_t mode) {
     if (::fstat(dir, &st) == 0 && swept_.insert({st.st_dev, st.st_ino}).second)
         sweepStaleTemps(dir, isExtractionTemp);
     for (int i = 0; i < kTempAttempts; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s%08x%s", kTempPrefix.data(),
-                      static_cast<unsigned>(nextTempWord(tempState_)), kTempSuffix.data());
-        TempRegistration registration(dir, name);
-        auto fd = createLockedTemp(dir, name, static_cast<mode_t>(mode));
-        if (fd) return NewFile{std::move(*fd), name, std::move(registration)};
+        std::string name = tempName(static_cast<uint32_t>(nextTempWord(tempState_)));
+        TempRegistration registration(dir, name.c_str());
+        auto fd = createLockedTemp(dir, name.c_str(), static_cast<mode_t>(mode));
+        if (fd) return NewFile{std::move(*fd), std::move(name), std::move(registration)};
         if (fd.error().sysErrno != EEXIST)
             return ioError(fd.error().sysErrno, "create temporary file");
     }
@@ -168,9 +177,8 @@ int OutputTree::linkUnnamed(int fd, int dir, const std::string& name) {
         if ((err != ENOENT && err != EPERM) || folderGone(dir)) return err;
         linking_ = Linking::ProcFd;  // not allowed to this caller
     }
-    char proc[40];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, proc, dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     return errno;
 }
 

@@ -1,5 +1,6 @@
 // musl_compat.cpp - what the C++ runtime (built for glibc) and the engine expect
-// from the C library and musl does not have. The stub alone is linked against
+// from the C library and musl does not have, or has only at a size the stub
+// cannot carry. The stub alone is linked against
 // musl (see CMakeLists.txt): a static glibc costs 680 KiB before any code.
 #include <sys/random.h>
 #include <sys/syscall.h>
@@ -25,6 +26,11 @@ int _dl_find_object(void* /*pc*/, void* /*result*/) { return -1; }
 int renameat2(int oldDir, const char* oldName, int newDir, const char* newName, unsigned flags) {
     return static_cast<int>(::syscall(SYS_renameat2, oldDir, oldName, newDir, newName, flags));
 }
+
+// The C++ runtime passes its English exception texts through gettext. The stub
+// sets no locale and carries no catalogs, so musl's gettext would return them
+// unchanged, after bringing its catalog reader and printf (12 KiB) along.
+char* gettext(const char* text) { return const_cast<char*>(text); }
 
 // std::random_device's source. Every kernel the stub runs on has getrandom.
 uint32_t arc4random(void) {
