@@ -4,16 +4,10 @@
 #include <algorithm>
 
 #include "lzh/crc16.h"
+#include "lzh/little_endian.h"
 
 namespace lzh {
 namespace {
-
-uint32_t u16at(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-uint32_t u32at(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint64_t u64at(const uint8_t* p) { return u32at(p) | static_cast<uint64_t>(u32at(p + 4)) << 32; }
 
 // Extended-header types are known by their hex numbers ("0x42").
 std::string hexByte(uint8_t v) {
@@ -30,7 +24,7 @@ using ExtParser = void (*)(const ExtContext&, ExtFields&);
 
 void parseHeaderCrc(const ExtContext& c, ExtFields& f) {
     f.headerCrcOffset = c.offset;
-    f.headerCrc = static_cast<uint16_t>(u16at(c.data.data()));
+    f.headerCrc = static_cast<uint16_t>(le16(c.data.data()));
 }
 void parseName(const ExtContext& c, ExtFields& f) {
     f.name = std::string(c.data.begin(), c.data.end());
@@ -52,29 +46,29 @@ void parseUtf16Dir(const ExtContext& c, ExtFields& f) {
 }
 void parseDosAttributes(const ExtContext& c, ExtFields& f) { f.dosAttributes = c.data[0]; }
 void parseWindowsTimes(const ExtContext& c, ExtFields& f) {
-    f.windowsMtime = u64at(c.data.data() + 8);  // creation, last write, last access
+    f.windowsMtime = le64(c.data.data() + 8);  // creation, last write, last access
 }
 void parseSizes64(const ExtContext& c, ExtFields& f) {
-    f.packedSize64 = u64at(c.data.data());
-    f.originalSize64 = u64at(c.data.data() + 8);
+    f.packedSize64 = le64(c.data.data());
+    f.originalSize64 = le64(c.data.data() + 8);
 }
-void parseUnixMode(const ExtContext& c, ExtFields& f) { f.unixMode = u16at(c.data.data()); }
+void parseUnixMode(const ExtContext& c, ExtFields& f) { f.unixMode = le16(c.data.data()); }
 void parseUnixIds(const ExtContext& c, ExtFields& f) {
-    f.gid = u16at(c.data.data());
-    f.uid = u16at(c.data.data() + 2);
+    f.gid = le16(c.data.data());
+    f.uid = le16(c.data.data() + 2);
 }
-void parseUnixMtime(const ExtContext& c, ExtFields& f) { f.unixMtime = u32at(c.data.data()); }
+void parseUnixMtime(const ExtContext& c, ExtFields& f) { f.unixMtime = le32(c.data.data()); }
 void parseOs2Attributes(const ExtContext& c, ExtFields& f) {
     // u16 DOS attr, u16 mode, u16 gid, u16 uid, u32 ctime, u32 atime
-    f.unixMode = u16at(c.data.data() + 2);
-    f.gid = u16at(c.data.data() + 4);
-    f.uid = u16at(c.data.data() + 6);
+    f.unixMode = le16(c.data.data() + 2);
+    f.gid = le16(c.data.data() + 4);
+    f.uid = le16(c.data.data() + 6);
 }
 void parseNewAttributes(const ExtContext& c, ExtFields& f) {
     // u32 mode, u32 gid, u32 uid, u32 ctime, u32 atime
-    f.unixMode = u32at(c.data.data());
-    f.gid = u32at(c.data.data() + 4);
-    f.uid = u32at(c.data.data() + 8);
+    f.unixMode = le32(c.data.data());
+    f.gid = le32(c.data.data() + 4);
+    f.uid = le32(c.data.data() + 8);
 }
 
 struct ExtRow {
@@ -101,7 +95,7 @@ Status walkExtHeaders(std::span<const uint8_t> header, size_t firstSizeAt, unsig
     for (;;) {
         if (pos + sizeBytes > header.size())
             return bad("拡張ヘッダーの大きさの欄がヘッダーの外にあります");
-        uint64_t size = sizeBytes == 2 ? u16at(header.data() + pos) : u32at(header.data() + pos);
+        uint64_t size = sizeBytes == 2 ? le16(header.data() + pos) : le32(header.data() + pos);
         size_t start = pos + sizeBytes;
         if (size == 0) {
             *chainEnd = start;

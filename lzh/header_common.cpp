@@ -37,7 +37,7 @@ void applyExtSizes(ParsedHeader& h) {
 void readLevel2Fields(std::span<const uint8_t> h, ParsedHeader& p) {
     readCommonFields(h, p.member);
     p.unixTime = le32(h.data() + 15);
-    p.member.crc = static_cast<uint16_t>(le16(h.data() + 21));
+    p.member.crc = le16(h.data() + 21);
     p.member.osId = h[23];
 }
 

@@ -30,7 +30,7 @@ Expected<ParsedHeader> readHeaderLevel0(SeekableSource& in, std::span<const uint
     p.name.assign(reinterpret_cast<const char*>(h.data() + kFixedBytes), nameLen);
     size_t at = kFixedBytes + nameLen;
     if (total >= at + 2) {
-        p.member.crc = static_cast<uint16_t>(le16(h.data() + at));
+        p.member.crc = le16(h.data() + at);
         at += 2;
     } else {
         p.member.hasCrc = false;  // LHarc 1.x headers end at the name

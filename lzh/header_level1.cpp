@@ -22,7 +22,7 @@ Expected<ParsedHeader> readHeaderLevel1(SeekableSource& in, std::span<const uint
     uint64_t skip = p.member.packedSize;
     p.dosTime = le32(h.data() + 15);
     p.name.assign(reinterpret_cast<const char*>(h.data() + 22), nameLen);
-    p.member.crc = static_cast<uint16_t>(le16(h.data() + 22 + nameLen));
+    p.member.crc = le16(h.data() + 22 + nameLen);
     p.member.osId = h[24 + nameLen];
 
     // The extended headers come from the stream one by one; together they must

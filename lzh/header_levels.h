@@ -15,6 +15,7 @@
 #include "lzh/byte_io.h"
 #include "lzh/error.h"
 #include "lzh/ext_header.h"
+#include "lzh/little_endian.h"
 #include "lzh/member.h"
 
 namespace lzh {
@@ -37,11 +38,6 @@ Expected<ParsedHeader> readHeaderLevel2(SeekableSource& in, std::span<const uint
 Expected<ParsedHeader> readHeaderLevel3(SeekableSource& in, std::span<const uint8_t> head);
 
 // Helpers shared by the level parsers.
-inline uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-inline uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 inline Error badHeader(std::string what) {
     return Error{ErrorKind::BadHeader, std::move(what), 0, {}};
 }

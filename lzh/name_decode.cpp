@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "lzh/cp932_table.h"
+#include "lzh/little_endian.h"
 #include "lzh/name_codec.h"
 #include "lzh/utf8_sequence.h"
 
@@ -104,11 +105,11 @@ std::string decodeUtf16Name(std::span<const uint8_t> utf16le) {
     std::string out;
     size_t units = utf16le.size() / 2;
     for (size_t i = 0; i < units; ++i) {
-        uint32_t u = static_cast<uint32_t>(utf16le[2 * i] | utf16le[2 * i + 1] << 8);
+        uint32_t u = le16(&utf16le[2 * i]);
         if (u == 0xFFFF) {
             out += '/';
         } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            uint32_t lo = static_cast<uint32_t>(utf16le[2 * i + 2] | utf16le[2 * i + 3] << 8);
+            uint32_t lo = le16(&utf16le[2 * i + 2]);
             if (lo >= 0xDC00 && lo <= 0xDFFF) {
                 appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
                 ++i;
