@@ -13,16 +13,12 @@
 #include "archiver/member_selection.h"
 #include "archiver/member_text.h"
 #include "lzh/byte_io.h"
-#include "lzh/decoder.h"
 #include "lzh/method_table.h"
 
 namespace archiver {
 namespace {
 
-bool decodable(const lzh::Member& m) {
-    auto method = lzh::methodFromId(m.method);
-    return method && lzh::canDecode(*method);
-}
+bool decodable(const lzh::Member& m) { return lzh::methodRow(m.method) != nullptr; }
 
 }  // namespace
 

@@ -66,7 +66,7 @@ Expected<std::optional<Member>> ArchiveReader::next() {
 
 Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& progress) {
     auto method = methodFromId(m.method);
-    if (!method || !canDecode(*method))
+    if (!method)
         return Error{ErrorKind::UnsupportedMethod, "圧縮方式 " + m.method + " には対応していません",
                      0, m.path};
     if (m.type != EntryType::File) return {};

@@ -15,11 +15,9 @@
 
 namespace lzh {
 
-// True when decodeMember() can decode data of this method.
-bool canDecode(Method m) noexcept;
-
 // Decodes `packedSize` bytes from `in` into exactly `originalSize` bytes on `out`.
-// Fails with UnsupportedMethod, CorruptData, Truncated, Cancelled or the sink's error.
+// Fails with CorruptData, Truncated, Cancelled or the sink's error. Progress
+// reports add up to packedSize when it succeeds.
 Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t originalSize,
                     ByteSink& out, const ProgressFn& progress = {});
 

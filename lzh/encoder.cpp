@@ -10,8 +10,7 @@ namespace lzh {
 
 Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeOptions& options,
                                     const ProgressFn& progress, const InputShape& shape) {
-    if (options.method != Method::Lh5 && options.method != Method::Lh6 &&
-        options.method != Method::Lh7)
+    if (!methodRow(options.method).encodes)
         return Error{ErrorKind::InvalidArgument,
                      "圧縮方式 " + std::string(methodId(options.method)) + " では圧縮できません",
                      0,

@@ -78,10 +78,7 @@ void setTimes(int fd, const char* name, int64_t mtime, int flags) {
         ::futimens(fd, ts);
 }
 
-bool canDecodeMember(const Member& m) {
-    auto method = methodFromId(m.method);
-    return method && canDecode(*method);
-}
+bool canDecodeMember(const Member& m) { return methodRow(m.method) != nullptr; }
 
 // Walks the members `o` chooses, giving each its entry in the report before
 // `one` handles it; `one` returns false to stop the walk, having set the fatal error.

@@ -1,38 +1,68 @@
-// method_table.cpp - the id <-> method mapping.
+// method_table.cpp - the rows, and the adapters that give every decoder one shape.
 #include "lzh/method_table.h"
+
+#include "lzh/lh1_decoder.h"
+#include "lzh/lh_decoder.h"
+#include "lzh/lz5_decoder.h"
+#include "lzh/lzs_decoder.h"
+#include "lzh/pm1_decoder.h"
+#include "lzh/pm2_decoder.h"
+#include "lzh/stored_decoder.h"
 
 namespace lzh {
 namespace {
 
-struct IdRow {
-    Method method;
-    std::string_view id;
+constexpr LhParams kLh4{12, 14, 4};
+constexpr LhParams kLh5{13, 14, 4};
+constexpr LhParams kLh6{15, 16, 5};
+constexpr LhParams kLh7{16, 17, 5};
+
+template <Status (*F)(ByteSource&, uint64_t, ByteSink&, const ProgressFn&)>
+Status plain(const MethodRow&, ByteSource& in, uint64_t originalSize, ByteSink& out,
+             const ProgressFn& progress) {
+    return F(in, originalSize, out, progress);
+}
+
+Status lhFamily(const MethodRow& row, ByteSource& in, uint64_t originalSize, ByteSink& out,
+                const ProgressFn& progress) {
+    return decodeLh(*row.lh, in, originalSize, out, progress);
+}
+
+// A folder entry has no data.
+Status folder(const MethodRow&, ByteSource&, uint64_t, ByteSink&, const ProgressFn&) { return {}; }
+
+constexpr MethodRow kRows[] = {
+    {Method::Lh0, "-lh0-", plain<decodeStored>, false, nullptr},
+    {Method::Lh1, "-lh1-", plain<decodeLh1>, false, nullptr},
+    {Method::Lh4, "-lh4-", lhFamily, false, &kLh4},
+    {Method::Lh5, "-lh5-", lhFamily, true, &kLh5},
+    {Method::Lh6, "-lh6-", lhFamily, true, &kLh6},
+    {Method::Lh7, "-lh7-", lhFamily, true, &kLh7},
+    {Method::Lhd, "-lhd-", folder, false, nullptr},
+    {Method::Lzs, "-lzs-", plain<decodeLzs>, false, nullptr},
+    {Method::Lz4, "-lz4-", plain<decodeStored>, false, nullptr},
+    {Method::Lz5, "-lz5-", plain<decodeLz5>, false, nullptr},
+    {Method::Pm0, "-pm0-", plain<decodeStored>, false, nullptr},
+    {Method::Pm1, "-pm1-", plain<decodePm1>, false, nullptr},
+    {Method::Pm2, "-pm2-", plain<decodePm2>, false, nullptr},
 };
 
-constexpr IdRow kIds[] = {
-    {Method::Lh0, "-lh0-"}, {Method::Lh1, "-lh1-"}, {Method::Lh4, "-lh4-"}, {Method::Lh5, "-lh5-"},
-    {Method::Lh6, "-lh6-"}, {Method::Lh7, "-lh7-"}, {Method::Lhd, "-lhd-"}, {Method::Lzs, "-lzs-"},
-    {Method::Lz4, "-lz4-"}, {Method::Lz5, "-lz5-"}, {Method::Pm0, "-pm0-"}, {Method::Pm1, "-pm1-"},
-    {Method::Pm2, "-pm2-"},
-};
+// The rows are in the enum's order, so a Method indexes them.
+constexpr bool rowsFollowTheEnum() {
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        if (static_cast<size_t>(kRows[i].method) != i) return false;
+    return true;
+}
+static_assert(rowsFollowTheEnum());
+static_assert(std::size(kRows) == static_cast<size_t>(Method::Pm2) + 1);
 
 }  // namespace
 
-std::optional<Method> methodFromId(std::string_view id) noexcept {
-    for (const auto& r : kIds)
-        if (r.id == id) return r.method;
-    return std::nullopt;
-}
+const MethodRow& methodRow(Method m) noexcept { return kRows[static_cast<size_t>(m)]; }
 
-std::string_view methodId(Method m) noexcept {
-    for (const auto& r : kIds)
-        if (r.method == m) return r.id;
-    return {};
-}
-
-const LhParams* lhParams(Method m) noexcept {
-    for (const auto& p : kLhParams)
-        if (p.method == m) return &p;
+const MethodRow* methodRow(std::string_view id) noexcept {
+    for (const auto& r : kRows)
+        if (r.id == id) return &r;
     return nullptr;
 }
 

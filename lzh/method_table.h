@@ -1,18 +1,23 @@
-// method_table.h - every method id the engine knows, and the parameters of the
-// -lh4-..-lh7- family, which share one block codec and differ only in these.
+// method_table.h - every method the engine knows, one row each: its id, its
+// decoder, whether the encoder writes it, and for -lh4-..-lh7- the parameters
+// that are all the members of that family differ in. Every lookup of a
+// method reads these rows.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "lzh/byte_io.h"
+#include "lzh/error.h"
+#include "lzh/progress.h"
+
 namespace lzh {
 
 enum class Method { Lh0, Lh1, Lh4, Lh5, Lh6, Lh7, Lhd, Lzs, Lz4, Lz5, Pm0, Pm1, Pm2 };
 
-// One row of the static-Huffman LZ77 family.
+// The static-Huffman LZ77 family's parameters.
 struct LhParams {
-    Method method;
     int dictBits;  // window = 1 << dictBits
     int np;        // number of position codes
     int pbit;      // bits of the P-table length field
@@ -26,17 +31,32 @@ inline constexpr int kCBit = 9;
 inline constexpr int kTBit = 5;
 inline constexpr int kMaxCodeLength = 16;
 
-inline constexpr LhParams kLhParams[] = {
-    {Method::Lh4, 12, 14, 4},
-    {Method::Lh5, 13, 14, 4},
-    {Method::Lh6, 15, 16, 5},
-    {Method::Lh7, 16, 17, 5},
+struct MethodRow;
+
+// Decodes one member's data (`in` already limited to it) into exactly
+// `originalSize` bytes.
+using DecodeFn = Status (*)(const MethodRow& row, ByteSource& in, uint64_t originalSize,
+                            ByteSink& out, const ProgressFn& progress);
+
+struct MethodRow {
+    Method method;
+    std::string_view id;  // "-lh5-"
+    DecodeFn decode;
+    bool encodes;        // the encoder writes it
+    const LhParams* lh;  // -lh4-..-lh7-, else nullptr
 };
 
-// The method named by a 5-byte id, or nullopt when it is unknown.
-std::optional<Method> methodFromId(std::string_view id) noexcept;
-std::string_view methodId(Method m) noexcept;
-// The -lh4-..-lh7- row of m, or nullptr for other methods.
-const LhParams* lhParams(Method m) noexcept;
+// The row of m; every Method has one.
+const MethodRow& methodRow(Method m) noexcept;
+// The row named by a 5-byte id, or nullptr when it is unknown.
+const MethodRow* methodRow(std::string_view id) noexcept;
+
+inline std::optional<Method> methodFromId(std::string_view id) noexcept {
+    const MethodRow* r = methodRow(id);
+    return r ? std::optional<Method>(r->method) : std::nullopt;
+}
+inline std::string_view methodId(Method m) noexcept { return methodRow(m).id; }
+// The -lh4-..-lh7- parameters of m, or nullptr for other methods.
+inline const LhParams* lhParams(Method m) noexcept { return methodRow(m).lh; }
 
 }  // namespace lzh
