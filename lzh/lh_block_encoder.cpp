@@ -11,14 +11,9 @@
 namespace lzh {
 namespace {
 
-// T-table symbols that carry a run of zero C lengths.
-constexpr int kZeroOne = 0;    // one zero
-constexpr int kZeroShort = 1;  // 3..18 zeros, 4 extra bits
-constexpr int kZeroLong = 2;   // 20..531 zeros, 9 extra bits
-
 struct TSymbol {
     uint8_t symbol;
-    uint16_t extra;  // run length bits for kZeroShort / kZeroLong
+    uint16_t extra;  // run length bits for kZeroRunShort / kZeroRunLong
 };
 
 // What one block's tables cost, roughly: COUNT, the T table, some 150 C
@@ -47,7 +42,7 @@ void cLengthsToTSymbols(const uint8_t* len, int n, std::vector<TSymbol>& out) {
     out.clear();
     for (int i = 0; i < n;) {
         if (len[i] != 0) {
-            out.push_back({static_cast<uint8_t>(len[i] + 2), 0});
+            out.push_back({static_cast<uint8_t>(len[i] + kTLengthBase), 0});
             ++i;
             continue;
         }
@@ -55,14 +50,14 @@ void cLengthsToTSymbols(const uint8_t* len, int n, std::vector<TSymbol>& out) {
         while (i + run < n && len[i + run] == 0) ++run;
         i += run;
         if (run <= 2) {
-            for (int k = 0; k < run; ++k) out.push_back({kZeroOne, 0});
-        } else if (run <= 18) {
-            out.push_back({kZeroShort, static_cast<uint16_t>(run - 3)});
-        } else if (run == 19) {
-            out.push_back({kZeroOne, 0});
-            out.push_back({kZeroShort, 15});
+            for (int k = 0; k < run; ++k) out.push_back({kZeroRunOne, 0});
+        } else if (run <= kShortZeroRunMax) {
+            out.push_back({kZeroRunShort, static_cast<uint16_t>(run - kShortZeroRunMin)});
+        } else if (run == kShortZeroRunMax + 1) {
+            out.push_back({kZeroRunOne, 0});
+            out.push_back({kZeroRunShort, kShortZeroRunMax - kShortZeroRunMin});
         } else {
-            out.push_back({kZeroLong, static_cast<uint16_t>(run - 20)});
+            out.push_back({kZeroRunLong, static_cast<uint16_t>(run - kLongZeroRunMin)});
         }
     }
 }
@@ -81,14 +76,14 @@ void LhBlockEncoder::writeCodeLengths(BitWriter& out, const uint8_t* len, int n,
     out.put(static_cast<uint32_t>(n), lengthBits);
     for (int i = 0; i < n;) {
         int k = len[i++];
-        if (k <= 6)
-            out.put(static_cast<uint32_t>(k), 3);
+        if (k < static_cast<int>(kPtEscapeLength))
+            out.put(static_cast<uint32_t>(k), kPtLengthBits);
         else  // 7 + m is m + 3 one-bits then a zero
             out.put((1u << (k - 3)) - 2, k - 3);
         if (i == specialIndex) {
             int j = i;
-            while (j < n && j < specialIndex + 3 && len[j] == 0) ++j;
-            out.put(static_cast<uint32_t>(j - i), 2);
+            while (j < n && j < specialIndex + kTSpecialMaxZeros && len[j] == 0) ++j;
+            out.put(static_cast<uint32_t>(j - i), kTSpecialZeroBits);
             i = j;
         }
     }
@@ -113,13 +108,15 @@ void LhBlockEncoder::step(BitWriter& out) {
     }
     if (segStart_ > 0) {
         std::array<uint32_t, kNC> headC;
-        std::array<uint32_t, 18> headP;
+        std::array<uint32_t, kMaxPositionCodes> headP;
         for (int i = 0; i < kNC; ++i) headC[i] = cFreq_[i] - segC_[i];
-        for (int i = 0; i < 18; ++i) headP[i] = pFreq_[i] - segP_[i];
-        const double together = entropyBits(cFreq_.data(), kNC) + entropyBits(pFreq_.data(), 18);
-        const double apart = entropyBits(headC.data(), kNC) + entropyBits(headP.data(), 18) +
-                             entropyBits(segC_.data(), kNC) + entropyBits(segP_.data(), 18) +
-                             kTableBits;
+        for (int i = 0; i < kMaxPositionCodes; ++i) headP[i] = pFreq_[i] - segP_[i];
+        const double together =
+            entropyBits(cFreq_.data(), kNC) + entropyBits(pFreq_.data(), kMaxPositionCodes);
+        const double apart = entropyBits(headC.data(), kNC) +
+                             entropyBits(headP.data(), kMaxPositionCodes) +
+                             entropyBits(segC_.data(), kNC) +
+                             entropyBits(segP_.data(), kMaxPositionCodes) + kTableBits;
         if (apart < together) {
             writeBlock(out, syms_.data(), segStart_, headC.data(), headP.data());
             syms_.erase(syms_.begin(), syms_.begin() + static_cast<std::ptrdiff_t>(segStart_));
@@ -136,17 +133,17 @@ void LhBlockEncoder::writeBlock(BitWriter& out, const uint32_t* syms, size_t cou
                                 const uint32_t* cFreqIn, const uint32_t* pFreqIn) {
     const int np = params_.np;
     const std::span<const uint32_t> cFreq(cFreqIn, kNC);
-    const std::span<const uint32_t> pFreqAll(pFreqIn, 18);
+    const std::span<const uint32_t> pFreqAll(pFreqIn, kMaxPositionCodes);
 
     std::array<uint8_t, kNC> cLen{};
     std::array<uint16_t, kNC> cCode{};
-    std::array<uint8_t, 18> pLen{};
-    std::array<uint16_t, 18> pCode{};
+    std::array<uint8_t, kMaxPositionCodes> pLen{};
+    std::array<uint16_t, kMaxPositionCodes> pCode{};
     const int cUsed = buildHuffmanLengths(cFreq, kMaxCodeLength, cLen);
     const int pUsed =
         buildHuffmanLengths(pFreqAll.first(np), kMaxCodeLength, std::span(pLen.data(), np));
 
-    out.put(static_cast<uint32_t>(count), 16);
+    out.put(static_cast<uint32_t>(count), kBlockCountBits);
 
     if (cUsed < 2) {
         // One symbol: T and C in their single-value forms, zero bits per symbol.
@@ -172,15 +169,15 @@ void LhBlockEncoder::writeBlock(BitWriter& out, const uint32_t* syms, size_t cou
             out.put(tsyms[0].symbol, kTBit);
         } else {
             buildCanonicalCodes(tLen, tCode);
-            writeCodeLengths(out, tLen.data(), usedLength(tLen.data(), kNT), kTBit, 3);
+            writeCodeLengths(out, tLen.data(), usedLength(tLen.data(), kNT), kTBit, kTSpecialIndex);
         }
         out.put(static_cast<uint32_t>(nc), kCBit);
         for (const auto& t : tsyms) {
             if (tUsed >= 2) out.put(tCode[t.symbol], tLen[t.symbol]);
-            if (t.symbol == kZeroShort)
-                out.put(t.extra, 4);
-            else if (t.symbol == kZeroLong)
-                out.put(t.extra, kCBit);
+            if (t.symbol == kZeroRunShort)
+                out.put(t.extra, kShortZeroRunBits);
+            else if (t.symbol == kZeroRunLong)
+                out.put(t.extra, kLongZeroRunBits);
         }
     }
 
@@ -202,11 +199,11 @@ void LhBlockEncoder::writeBlock(BitWriter& out, const uint32_t* syms, size_t cou
         const uint32_t s = syms[k];
         const uint32_t c = s & 0x1FF;
         if (cCoded) out.put(cCode[c], cLen[c]);
-        if (c < 256) continue;
+        if (c < kFirstLengthSymbol) continue;
         const uint32_t p = s >> 9;
         const uint32_t pc = positionCode(p);
         if (pCoded) out.put(pCode[pc], pLen[pc]);
-        if (pc > 1) out.put(p, static_cast<int>(pc - 1));  // the bits below the leading one
+        if (unsigned extra = positionExtraBits(pc)) out.put(p, static_cast<int>(extra));
     }
 }
 

@@ -30,7 +30,7 @@ class LhBlockEncoder {
     }
     // A match of `length` (3..256) bytes starting `distance` (1..window) bytes back.
     void match(uint32_t length, uint32_t distance) {
-        uint32_t c = length - kMinMatch + 256;
+        uint32_t c = lengthSymbol(length);
         uint32_t p = distance - 1;
         const uint32_t pc = positionCode(p);
         ++cFreq_[c];
@@ -57,11 +57,6 @@ class LhBlockEncoder {
     // Writes the pending symbols as one block (nothing when there are none).
     void flushBlock(BitWriter& out);
 
-    // The P code of p = distance - 1: 0 for 0, else the bit length of p.
-    static uint32_t positionCode(uint32_t p) {
-        return p == 0 ? 0 : 32 - static_cast<uint32_t>(__builtin_clz(p));
-    }
-
   private:
     // Symbols per split decision; small enough to follow changes in the data,
     // large enough that the statistics of one segment mean something.
@@ -76,10 +71,10 @@ class LhBlockEncoder {
     uint32_t blockSymbols_;
     std::vector<uint32_t> syms_;  // literal byte, or C symbol | (distance - 1) << 9
     std::array<uint32_t, kNC> cFreq_{};
-    std::array<uint32_t, 18> pFreq_{};
+    std::array<uint32_t, kMaxPositionCodes> pFreq_{};
     size_t segStart_ = 0;               // syms_ index where the open segment starts
     std::array<uint32_t, kNC> segC_{};  // frequencies of the open segment alone
-    std::array<uint32_t, 18> segP_{};
+    std::array<uint32_t, kMaxPositionCodes> segP_{};
 };
 
 }  // namespace lzh

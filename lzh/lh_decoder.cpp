@@ -20,8 +20,6 @@ namespace {
 constexpr unsigned kCTableBits = 12;
 constexpr unsigned kPTableBits = 8;
 constexpr unsigned kTTableBits = 8;
-constexpr int kMaxPositionCodes = 17;  // -lh7-
-constexpr int kTSpecialIndex = 3;      // after the third T length comes a 2-bit zero count
 // More than one chunk: a member end beyond it is as good as none.
 constexpr uint64_t kChunkRoom = 2 * OutputWindow::kChunk;
 
@@ -33,7 +31,7 @@ class LhBlockDecoder {
 
     // Reads one block header; returns its symbol count.
     Expected<uint32_t> readBlockHeader() {
-        uint32_t count = br_.read(16);
+        uint32_t count = br_.read(kBlockCountBits);
         if (count == 0) return corrupt("記号の数が 0 のブロックです");
         if (auto s = readPtLengths(kNT, kTBit, true, t_); !s) return std::move(s).error();
         if (auto s = readCLengths(); !s) return std::move(s).error();
@@ -65,23 +63,23 @@ class LhBlockDecoder {
         uint32_t i = 0;
         while (i < n) {
             br_.refill();
-            uint32_t len = br_.peek(3);
-            if (len < 7) {
-                br_.consume(3);
+            uint32_t len = br_.peek(kPtLengthBits);
+            if (len < kPtEscapeLength) {
+                br_.consume(kPtLengthBits);
             } else {
                 // Unary continuation: count the 1-bits after "111".
-                uint64_t rest = br_.window() << 3;
+                uint64_t rest = br_.window() << kPtLengthBits;
                 unsigned ones = static_cast<unsigned>(__builtin_clzll(~rest | 1));
-                if (7 + ones > kMaxCodeLength)
+                if (kPtEscapeLength + ones > kMaxCodeLength)
                     return corrupt(special ? "符号長の表で符号の長さが 16 を超えています"
                                            : "位置の表で符号の長さが 16 を超えています");
-                br_.consume(3 + ones + 1);
-                len = 7 + ones;
+                br_.consume(kPtLengthBits + ones + 1);
+                len = kPtEscapeLength + ones;
             }
             lengths[i++] = static_cast<uint8_t>(len);
             if (special && i == kTSpecialIndex) {
                 // Zeros beyond n are harmless; LHa itself writes 3 when n is 3.
-                uint32_t z = br_.read(2);
+                uint32_t z = br_.read(kTSpecialZeroBits);
                 i = std::min(i + z, n);
             }
         }
@@ -106,11 +104,13 @@ class LhBlockDecoder {
             uint16_t t = t_.decode(br_);
             if (t == HuffmanTable::kNoSymbol)
                 return corrupt("文字と長さの表の中に符号長の表に当たらない符号があります");
-            if (t >= 3) {
-                lengths[i++] = static_cast<uint8_t>(t - 2);
+            if (t > kTLengthBase) {
+                lengths[i++] = static_cast<uint8_t>(t - kTLengthBase);
                 continue;
             }
-            uint32_t run = t == 0 ? 1 : t == 1 ? br_.take(4) + 3 : br_.take(kCBit) + 20;
+            uint32_t run = t == kZeroRunOne     ? 1
+                           : t == kZeroRunShort ? br_.take(kShortZeroRunBits) + kShortZeroRunMin
+                                                : br_.take(kLongZeroRunBits) + kLongZeroRunMin;
             if (run > n - i) return corrupt("文字と長さの表で長さ 0 の連続が個数を超えています");
             i += run;  // lengths are already zero
         }
@@ -160,22 +160,23 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
                 --n;
                 bits.refill();
                 uint32_t sym = ct.decode(bits);
-                if (sym < 256) {
+                if (sym < kFirstLengthSymbol) {
                     base[pos++] = static_cast<uint8_t>(sym);
                     // At least 40 bits remain: a second literal needs no refill.
                     if (n == 0 || pos >= limit) break;
                     sym = ct.decode(bits);
                     --n;
-                    if (sym < 256) {
+                    if (sym < kFirstLengthSymbol) {
                         base[pos++] = static_cast<uint8_t>(sym);
                         continue;
                     }
                     bits.refill();
                 }
-                size_t len = sym - 256 + kMinMatch;
+                size_t len = matchLength(sym);
                 uint32_t pc = pt.decode(bits);
                 if (pc >= np) return corrupt("位置の符号が辞書の大きさを超えています");
-                size_t dist = pc <= 1 ? pc : (size_t{1} << (pc - 1)) | bits.take(pc - 1);
+                const unsigned extra = positionExtraBits(pc);
+                size_t dist = extra == 0 ? pc : (size_t{1} << extra) | bits.take(extra);
                 len = std::min(len, end - pos);
                 OutputWindow::copyMatch(base + pos, dist + 1, len);
                 pos += len;

@@ -27,14 +27,6 @@
 
 namespace lzh::detail {
 
-// Literal symbols are the bytes 0..255; the match lengths follow from here.
-inline constexpr int kFirstLengthSymbol = 256;
-// Room for the position codes of every method (-lh7- has 17).
-inline constexpr int kPositionCodeSlots = 18;
-// Position code i stands for a distance of i significant bits: i - 1 extra bits
-// follow it, none for codes 0 and 1.
-constexpr uint32_t positionExtraBits(int code) { return code > 1 ? code - 1 : 0; }
-
 // Prices before any block has been seen, near what typical text costs: a byte
 // as if stored, short lengths (the common ones) as cheap, longer ones dearer,
 // and a position code about 4 bits before its extra bits.
@@ -58,8 +50,8 @@ inline constexpr size_t kMatchesPerPosition = 4;
 
 // Bit prices of every symbol, from code lengths.
 struct SymbolPrices {
-    std::array<uint32_t, kNC> c{};                 // literal / length symbols
-    std::array<uint32_t, kPositionCodeSlots> p{};  // position code + its extra bits
+    std::array<uint32_t, kNC> c{};                // literal / length symbols
+    std::array<uint32_t, kMaxPositionCodes> p{};  // position code + its extra bits
 
     // A first guess before any block has been seen.
     void initial(int np) {
@@ -67,14 +59,15 @@ struct SymbolPrices {
         for (int i = kFirstLengthSymbol; i < kNC; ++i)
             c[i] = i < kFirstLengthSymbol + kGuessShortLengths ? kGuessShortLengthBits
                                                                : kGuessLongLengthBits;
-        for (int i = 0; i < np; ++i) p[i] = kGuessPositionCodeBits + positionExtraBits(i);
+        for (int i = 0; i < np; ++i)
+            p[i] = kGuessPositionCodeBits + positionExtraBits(static_cast<uint32_t>(i));
     }
 
     // Unused symbols get a price a little above the longest code, so that a
     // parse can still choose them when they save enough.
     void fromFrequencies(const uint32_t* cFreq, const uint32_t* pFreq, int np) {
         std::array<uint8_t, kNC> cLen{};
-        std::array<uint8_t, kPositionCodeSlots> pLen{};
+        std::array<uint8_t, kMaxPositionCodes> pLen{};
         buildHuffmanLengths(std::span(cFreq, kNC), kMaxCodeLength, cLen);
         buildHuffmanLengths(std::span(pFreq, np), kMaxCodeLength, std::span(pLen.data(), np));
         uint32_t cMax = 1, pMax = 1;
@@ -82,7 +75,8 @@ struct SymbolPrices {
         for (int i = 0; i < np; ++i) pMax = std::max<uint32_t>(pMax, pLen[i]);
         for (int i = 0; i < kNC; ++i) c[i] = cLen[i] ? cLen[i] : cMax + kUnusedLengthSymbolExtra;
         for (int i = 0; i < np; ++i)
-            p[i] = (pLen[i] ? pLen[i] : pMax + kUnusedPositionCodeExtra) + positionExtraBits(i);
+            p[i] = (pLen[i] ? pLen[i] : pMax + kUnusedPositionCodeExtra) +
+                   positionExtraBits(static_cast<uint32_t>(i));
     }
 };
 
@@ -149,10 +143,9 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
             uint32_t len = kMinMatch;
             for (uint32_t k = first[i]; k < first[i + 1]; ++k) {
                 const Match m = matches[k];
-                const uint32_t dc = prices.p[LhBlockEncoder::positionCode(m.distance - 1)];
+                const uint32_t dc = prices.p[positionCode(m.distance - 1)];
                 for (; len <= m.length; ++len) {
-                    const uint32_t c =
-                        prices.c[len - kMinMatch + kFirstLengthSymbol] + dc + cost[i + len];
+                    const uint32_t c = prices.c[lengthSymbol(len)] + dc + cost[i + len];
                     if (c < best) {
                         best = c;
                         bestLen = len;
@@ -215,14 +208,14 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
         for (uint32_t pass = 0; pass < std::max<uint32_t>(level.passes, 1); ++pass) {
             solve(base, n);
             std::array<uint32_t, kNC> cFreq{};
-            std::array<uint32_t, kPositionCodeSlots> pFreq{};
+            std::array<uint32_t, kMaxPositionCodes> pFreq{};
             for (uint32_t i = 0; i < n;) {
                 if (choiceLen[i] == 0) {
                     ++cFreq[base[i]];
                     ++i;
                 } else {
-                    ++cFreq[choiceLen[i] - kMinMatch + kFirstLengthSymbol];
-                    ++pFreq[LhBlockEncoder::positionCode(choiceDist[i] - 1)];
+                    ++cFreq[lengthSymbol(choiceLen[i])];
+                    ++pFreq[positionCode(choiceDist[i] - 1)];
                     i += choiceLen[i];
                 }
             }

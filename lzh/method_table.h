@@ -10,6 +10,7 @@
 
 #include "lzh/byte_io.h"
 #include "lzh/error.h"
+#include "lzh/lh_format.h"
 #include "lzh/progress.h"
 
 namespace lzh {
@@ -22,14 +23,6 @@ struct LhParams {
     int np;        // number of position codes
     int pbit;      // bits of the P-table length field
 };
-
-inline constexpr int kMinMatch = 3;
-inline constexpr int kMaxMatch = 256;
-inline constexpr int kNC = 510;  // literal/length symbols
-inline constexpr int kNT = 19;   // code-length symbols
-inline constexpr int kCBit = 9;
-inline constexpr int kTBit = 5;
-inline constexpr int kMaxCodeLength = 16;
 
 struct MethodRow;
 
