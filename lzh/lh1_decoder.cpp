@@ -8,10 +8,11 @@
 #include "lzh/lh1_decoder.h"
 
 #include <array>
+#include <memory>
 
-#include "lzh/bit_reader.h"
+#include "lzh/flat_decode.h"
 #include "lzh/huffman_table.h"
-#include "lzh/output_window.h"
+#include "lzh/lh_format.h"
 
 namespace lzh {
 namespace {
@@ -19,8 +20,8 @@ namespace {
 constexpr int kWindowBits = 12;
 constexpr int kMaxLen = 60;
 constexpr int kThreshold = 3;
-constexpr int kSymbols = 256 + kMaxLen - kThreshold + 1;  // 314
-constexpr int kNodes = kSymbols * 2 - 1;                  // 627
+constexpr int kSymbols = kFirstLengthSymbol + kMaxLen - kThreshold + 1;  // 314
+constexpr int kNodes = kSymbols * 2 - 1;                                 // 627
 constexpr int kRoot = kNodes - 1;
 constexpr unsigned kMaxFreq = 0x8000;
 
@@ -131,44 +132,32 @@ HuffmanTable makePositionTable() {
     return t;
 }
 
+// A literal or a length from the adaptive tree; a match's distance as 6 coded
+// and 6 raw bits.
+class Lh1Codec {
+  public:
+    Expected<FlatItem> next(BitReader& br, uint64_t) {
+        const int sym = tree_.decode(br);
+        if (sym < kFirstLengthSymbol) return literalItem(static_cast<uint8_t>(sym));
+        const size_t len = static_cast<size_t>(sym - kFirstLengthSymbol + kThreshold);
+        br.refill();
+        const size_t dist = (size_t{positions_.decode(br)} << 6 | br.take(6)) + 1;
+        return matchItem(len, dist);
+    }
+    void emitted(const uint8_t*, size_t) {}
+
+  private:
+    AdaptiveHuffman tree_;
+    const HuffmanTable positions_ = makePositionTable();
+};
+
 }  // namespace
 
 Status decodeLh1(ByteSource& in, uint64_t originalSize, ByteSink& out, const ProgressFn& progress) {
     BitReader br(in);
     OutputWindow win(size_t{1} << kWindowBits, ' ', out);
-    auto tree = std::make_unique<AdaptiveHuffman>();
-    const HuffmanTable positions = makePositionTable();
-    uint8_t* const base = win.data();
-    uint64_t left = originalSize;
-    uint64_t reported = 0;
-    while (left > 0) {
-        int sym = tree->decode(br);
-        if (sym < 256) {
-            base[win.pos++] = static_cast<uint8_t>(sym);
-            --left;
-        } else {
-            size_t len = static_cast<size_t>(sym - 256 + kThreshold);
-            br.refill();
-            size_t dist = (size_t{positions.decode(br)} << 6 | br.take(6)) + 1;
-            if (len > left) len = static_cast<size_t>(left);
-            OutputWindow::copyMatch(base + win.pos, dist, len);
-            win.pos += len;
-            left -= len;
-        }
-        if (win.pos >= win.flushPoint()) {
-            if (auto s = win.flush(); !s) return s;
-            if (br.exhausted()) return br.finish();
-            if (!reportProgress(progress, br.bytesTaken() - reported))
-                return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
-            reported = br.bytesTaken();
-        }
-        if (br.exhausted()) break;
-    }
-    if (auto s = br.finish(); !s) return s;
-    if (auto s = win.flush(); !s) return s;
-    if (left != 0)
-        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
-    return {};
+    auto codec = std::make_unique<Lh1Codec>();
+    return decodeFlatItems(br, win, originalSize, progress, *codec);
 }
 
 }  // namespace lzh
