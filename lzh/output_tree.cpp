@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -243,9 +242,14 @@ uint32_t currentUmask() {
     if (n <= 0) return 022;
     buf[n] = '\0';
     std::string_view text(buf, static_cast<size_t>(n));
-    size_t at = text.find("Umask:");
+    constexpr std::string_view kKey = "Umask:";
+    size_t at = text.find(kKey);
     if (at == std::string_view::npos) return 022;
-    return static_cast<uint32_t>(std::strtoul(buf + at + 6, nullptr, 8)) & 0777;
+    at = text.find_first_not_of(" \t", at + kKey.size());
+    uint32_t mask = 022;
+    if (at != std::string_view::npos)
+        std::from_chars(text.data() + at, text.data() + text.size(), mask, 8);
+    return mask & 0777;
 }
 
 }  // namespace lzh

@@ -2,9 +2,11 @@
 // the way a finished file gets its name: deep and sibling paths land where
 // their names say, a folder swapped for a link between members carries
 // nothing through the link, and a file appears only complete and never in
-// place of another, whether it is written unnamed or under a temporary name.
+// place of another, whether it is written unnamed or under a temporary name;
+// the umask that modes are cut by is the one the process has.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -182,6 +184,16 @@ TEST(OutputTree, AFileAppearsOnlyCompleteAndNeverReplacesAnother) {
         EXPECT_EQ(static_cast<unsigned>(fs::status(root.path() / "a.txt").permissions()),
                   0640u & ~lzh::currentUmask());
         EXPECT_EQ(lzh_test::listTree(root.path()), (std::vector<std::string>{"a.txt", "folder"}));
+    }
+}
+
+// Read from /proc, where the kernel prints it after a tab with leading zeros.
+TEST(OutputTree, TheUmaskIsTheOneTheProcessHas) {
+    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}, mode_t{0777}}) {
+        mode_t before = ::umask(mask);
+        uint32_t read = lzh::currentUmask();
+        ::umask(before);
+        EXPECT_EQ(read, mask) << std::oct << mask;
     }
 }
 
