@@ -10,7 +10,7 @@
 #include "lzh/archive_start.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "lzh/header_levels.h"
@@ -75,7 +75,8 @@ class ChainWalker {
 
   private:
     SeekableSource& in_;
-    std::unordered_map<uint64_t, Position> known_;
+    // A tree, which the stub carries anyway; a hash table would add 3.6 KiB to it.
+    std::map<uint64_t, Position> known_;
 };
 
 }  // namespace
