@@ -1,4 +1,5 @@
-// crc16.cpp - slicing-by-8 CRC-16/ARC with tables built at compile time.
+// crc16.cpp - slicing-by-8 CRC-16/ARC. Its tables are built at the first use
+// rather than stored: every self-extracting file carries 4 KiB less.
 #include "lzh/crc16.h"
 
 #include <array>
@@ -9,7 +10,7 @@ namespace {
 
 using Tables = std::array<std::array<uint16_t, 256>, 8>;
 
-constexpr Tables makeTables() {
+Tables makeTables() {
     Tables t{};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t c = static_cast<uint16_t>(i);
@@ -22,20 +23,24 @@ constexpr Tables makeTables() {
     return t;
 }
 
-constexpr Tables kTables = makeTables();
+const Tables& tables() {
+    static const Tables t = makeTables();
+    return t;
+}
 
 }  // namespace
 
 void Crc16::update(const uint8_t* p, size_t n) noexcept {
+    const Tables& t = tables();
     uint32_t c = crc_;
     while (n >= 8) {
         uint32_t lo = (p[0] | p[1] << 8) ^ c;
-        c = kTables[7][lo & 0xFF] ^ kTables[6][lo >> 8] ^ kTables[5][p[2]] ^ kTables[4][p[3]] ^
-            kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
+        c = t[7][lo & 0xFF] ^ t[6][lo >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+            t[1][p[6]] ^ t[0][p[7]];
         p += 8;
         n -= 8;
     }
-    while (n--) c = kTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    while (n--) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     crc_ = static_cast<uint16_t>(c);
 }
 
