@@ -58,18 +58,21 @@ Status ArchiveWriter::write(PreparedMember& pm) {
     auto in = pm.data->reader();
     if (!in) return withMember(std::move(in).error(), m.path);
     std::vector<uint8_t> chunk(std::min<uint64_t>(kCopyChunk, std::max<uint64_t>(m.packedSize, 1)));
+    // Stored data may be read again from its source, which can have changed
+    // since its CRC was taken; compressed data is our own and is not checked.
+    const bool stored = m.method == "-lh0-";
     Crc16 crc;
     uint64_t copied = 0;
     for (;;) {
         auto got = (*in)->read(chunk.data(), chunk.size());
         if (!got) return withMember(std::move(got).error(), m.path);
         if (*got == 0) break;
-        crc.update(chunk.data(), *got);
+        if (stored) crc.update(chunk.data(), *got);
         if (auto s = out_.write(chunk.data(), *got); !s) return s;
         copied += *got;
     }
     written_ += copied;
-    if (copied != m.packedSize || (m.method == "-lh0-" && crc.value() != m.crc))
+    if (copied != m.packedSize || (stored && crc.value() != m.crc))
         return Error{ErrorKind::Io, "読み込み中に変更されました", 0, m.path};
     return {};
 }
