@@ -110,10 +110,16 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
             continue;
         }
         const lzh::SourceEntry& e = todo.entries[step.index];
-        auto prepared = compressor.next();
-        if (!prepared)
+        auto prepared = compressor.next(writer);
+        if (!prepared) {
+            if (writer.streamFailed()) {
+                lzh::Error err = prepared.error();
+                err.member.clear();
+                throw failureFromError(err, archiveName);
+            }
             throw failureFromError(prepared.error(),
                                    e.type == lzh::EntryType::File ? e.source : e.path);
+        }
         if (auto s = writer.write(*prepared); !s) throw failureFromError(s.error(), archiveName);
         // Written, so read for the last time.
         if (e.type == lzh::EntryType::File &&

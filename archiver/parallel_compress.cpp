@@ -151,15 +151,17 @@ void ParallelCompressor::runEntry(size_t index) {
     } catch (const std::bad_alloc&) {
         result.emplace(outOfMemory(e.path));
     }
-    bool wake;
+    bool wake, awaited;
     {
         std::lock_guard lock(mutex_);
         --beginning_;
         if (job) splits_.push_back(std::make_unique<Split>(index, std::move(*job)));
         // New parts for every idle worker, or perhaps the last of the work.
         wake = job || allTaken();
+        awaited = job && index == nextToReturn_;
     }
     if (wake) advance_.notify_all();
+    if (awaited) ready_.notify_one();  // the writer may take the stream
     if (result) post(index, std::move(*result));
 }
 
@@ -175,6 +177,10 @@ void ParallelCompressor::runPart(Split& sp, size_t k) {
     sp.done[k - sp.nextToJoin].emplace(std::move(part));
     if (sp.joining) return;  // whoever joins now takes this one too
     sp.joining = true;
+    joinDone(sp, lock);
+}
+
+void ParallelCompressor::joinDone(Split& sp, std::unique_lock<std::mutex>& lock) {
     while (!sp.done.empty() && sp.done.front().has_value()) {
         auto next = std::move(*sp.done.front());
         sp.done.pop_front();
@@ -203,7 +209,10 @@ void ParallelCompressor::runPart(Split& sp, size_t k) {
     sp.joining = false;
     const bool complete =
         sp.nextToJoin == sp.job.parts() || (sp.stopped && sp.nextToJoin == sp.nextToTake);
-    if (!complete) return;
+    if (!complete) {
+        if (&sp == awaitedSplit()) ready_.notify_one();  // the writer may take the stream now
+        return;
+    }
     std::unique_ptr<Split> owned;
     for (auto it = splits_.begin(); it != splits_.end(); ++it)
         if (it->get() == &sp) {
@@ -223,12 +232,48 @@ void ParallelCompressor::runPart(Split& sp, size_t k) {
         }
     }();
     post(owned->index, std::move(r));
+    lock.lock();
 }
 
-lzh::Expected<lzh::PreparedMember> ParallelCompressor::next() {
+ParallelCompressor::Split* ParallelCompressor::awaitedSplit() const {
+    for (const auto& sp : splits_)
+        if (sp->index == nextToReturn_) return sp.get();
+    return nullptr;
+}
+
+void ParallelCompressor::streamInto(Split& sp, lzh::ArchiveWriter& writer,
+                                    std::unique_lock<std::mutex>& lock) {
+    sp.joining = true;
+    sp.streamed = true;
+    lock.unlock();
+    lzh::Status st = [&]() -> lzh::Status {
+        try {
+            auto sink = writer.beginStreamed(sp.job.provisional());
+            if (!sink) return std::move(sink).error();
+            return sp.job.streamTo(**sink);
+        } catch (const std::bad_alloc&) {
+            return outOfMemory(entries_[sp.index].path);
+        }
+    }();
+    lock.lock();
+    if (!st && !sp.stopped) {
+        sp.error = std::move(st).error();
+        sp.stopped = true;
+    }
+    joinDone(sp, lock);  // the parts that came meanwhile
+}
+
+lzh::Expected<lzh::PreparedMember> ParallelCompressor::next(lzh::ArchiveWriter& writer) {
     std::unique_lock lock(mutex_);
     auto arrived = [this] { return !results_.empty() && results_.front().has_value(); };
     while (!arrived()) {
+        // The file the writer waits for, while parts are still to come: joined
+        // into the archive from now on.
+        if (Split* sp = awaitedSplit();
+            sp && writer.canStream() && !sp->streamed && !sp->joining && !sp->stopped) {
+            streamInto(*sp, writer, lock);
+            continue;
+        }
         ready_.wait_for(lock, ProgressTracker::kInterval);
         if (!arrived() && progress_.active()) {
             lock.unlock();

@@ -8,7 +8,9 @@
 // busy. Workers may run far ahead of the writer (so that one huge file does
 // not hold every other thread idle), but never more than kMaxEntriesAhead
 // entries or kMaxBytesAhead bytes of input, nor kMaxPartsAhead parts waiting
-// to be joined: that bounds the results waiting to be written.
+// to be joined: that bounds the results waiting to be written. The large
+// file the writer waits for is joined straight into the archive, so that its
+// data is not held and then copied once more after its last part.
 #pragma once
 
 #include <atomic>
@@ -50,8 +52,10 @@ class ParallelCompressor {
     ParallelCompressor& operator=(const ParallelCompressor&) = delete;
     ~ParallelCompressor();  // stops and joins the workers
 
-    // The next entry's result, in order; pumps progress while it waits.
-    lzh::Expected<lzh::PreparedMember> next();
+    // The next entry's result, in order; pumps progress while it waits. A
+    // file in parts is streamed into `writer` meanwhile when it can take it
+    // (the result is then inPlace); write the result with it next.
+    lzh::Expected<lzh::PreparedMember> next(lzh::ArchiveWriter& writer);
 
   private:
     using Result = lzh::Expected<lzh::PreparedMember>;
@@ -66,7 +70,8 @@ class ParallelCompressor {
         size_t nextToJoin = 0;
         std::deque<std::optional<lzh::Expected<lzh::EncodedPart>>> done;  // from nextToJoin
         bool joining = false;
-        bool stopped = false;  // no more parts wanted: a failure, or the stream is full
+        bool streamed = false;  // joined into the archive writer
+        bool stopped = false;   // no more parts wanted: a failure, or the stream is full
         std::optional<lzh::Error> error;
     };
     struct Task {
@@ -82,6 +87,12 @@ class ParallelCompressor {
     bool mayTakeNext() const;
     void runEntry(size_t index);  // without the lock
     void runPart(Split& sp, size_t k);
+    Split* awaitedSplit() const;  // with mutex_ held
+    // Joins the parts that are done, in order, with sp.joining set and the
+    // lock held (released meanwhile, held again at the end); clears
+    // sp.joining, and finishes the file after its last part.
+    void joinDone(Split& sp, std::unique_lock<std::mutex>& lock);
+    void streamInto(Split& sp, lzh::ArchiveWriter& writer, std::unique_lock<std::mutex>& lock);
     void post(size_t index, Result r);
 
     const std::vector<lzh::SourceEntry>& entries_;

@@ -42,11 +42,55 @@ Expected<PreparedMember> prepareMember(const SourceEntry& entry, const WriterOpt
 }
 
 ArchiveWriter::ArchiveWriter(ByteSink& out, HeaderOptions header) : out_(out), header_(header) {}
+ArchiveWriter::ArchiveWriter(RewritableSink& out, HeaderOptions header)
+    : out_(out), rewritable_(&out), header_(header) {}
+
+Expected<ByteSink*> ArchiveWriter::beginStreamed(const Member& provisional) {
+    if (finished_)
+        return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, provisional.path};
+    if (!rewritable_ || streamed_)
+        return Error{ErrorKind::InvalidArgument, "この書庫には項目を流し込めません", 0,
+                     provisional.path};
+    auto header = writeMemberHeader(provisional, header_);
+    if (!header) return std::move(header).error();
+    Streamed st;
+    st.headerAt = rewritable_->written();
+    st.headerSize = header->size();
+    if (auto s = out_.write(*header); !s) return std::move(s).error();
+    st.sink = std::make_unique<StreamSink>(out_);
+    streamed_ = std::move(st);
+    return static_cast<ByteSink*>(streamed_->sink.get());
+}
+
+Status ArchiveWriter::finishStreamed(PreparedMember& pm, Streamed& st) {
+    const Member& m = pm.member;
+    if (st.sink->count != m.packedSize)
+        return Error{ErrorKind::InvalidArgument, "項目のデータがないか、大きさが違います", 0,
+                     m.path};
+    auto header = writeMemberHeader(m, header_);
+    if (!header) return std::move(header).error();
+    // Only a file that grew or shrank across 4 GiB while it was read changes
+    // the header's length; its data cannot be moved to make room.
+    if (header->size() != st.headerSize)
+        return Error{ErrorKind::Io, "読み込み中に変更されました", 0, m.path};
+    if (auto s = rewritable_->overwrite(st.headerAt, *header); !s) return s;
+    written_ += header->size() + st.sink->count;
+    return {};
+}
 
 Status ArchiveWriter::write(PreparedMember& pm) {
     const Member& m = pm.member;
     if (finished_)
         return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, m.path};
+    if (streamed_) {
+        Streamed st = std::move(*streamed_);
+        streamed_.reset();
+        if (pm.inPlace) return finishStreamed(pm, st);
+        // Stored after all: what was streamed goes, and the member is written whole.
+        if (auto s = rewritable_->truncate(st.headerAt); !s) return s;
+    } else if (pm.inPlace) {
+        return Error{ErrorKind::InvalidArgument, "流し込んでいない項目です", 0, m.path};
+    }
     if (!pm.data || pm.data->size() != m.packedSize)
         return Error{ErrorKind::InvalidArgument, "項目のデータがないか、大きさが違います", 0,
                      m.path};
@@ -78,6 +122,8 @@ Status ArchiveWriter::write(PreparedMember& pm) {
 }
 
 Status ArchiveWriter::copyMember(SeekableSource& from, const Member& m) {
+    if (streamed_)
+        return Error{ErrorKind::InvalidArgument, "流し込み中の項目があります", 0, m.path};
     if (finished_)
         return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, m.path};
     if (auto s = from.seek(m.headerOffset); !s) return s;
@@ -95,6 +141,7 @@ Status ArchiveWriter::copyMember(SeekableSource& from, const Member& m) {
 
 Status ArchiveWriter::finish() {
     if (finished_) return {};
+    if (streamed_) return Error{ErrorKind::InvalidArgument, "流し込み中の項目があります", 0, {}};
     const uint8_t end = 0;
     if (auto s = out_.write(&end, 1); !s) return s;
     ++written_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lzh/byte_io.h"
@@ -52,7 +53,10 @@ class PreparedMember {
     ~PreparedMember();
 
     Member member;                      // method, sizes, CRC, name, type, time, mode
-    std::unique_ptr<SpillBuffer> data;  // exactly member.packedSize bytes
+    std::unique_ptr<SpillBuffer> data;  // exactly member.packedSize bytes, unless inPlace
+    // The data went out already, through ArchiveWriter::beginStreamed: only
+    // the header is left to put in place.
+    bool inPlace = false;
 };
 
 // Compresses one entry; stores it as -lh0- when compression does not make it
@@ -63,9 +67,23 @@ Expected<PreparedMember> prepareMember(const SourceEntry& entry, const WriterOpt
 class ArchiveWriter {
   public:
     ArchiveWriter(ByteSink& out, HeaderOptions header);
+    // A writer that can also stream a member's data before its header is known.
+    ArchiveWriter(RewritableSink& out, HeaderOptions header);
 
-    // Writes the header and data of a prepared member.
+    // Writes the header and data of a prepared member. After beginStreamed:
+    // puts the header in place of the provisional one when the member is
+    // inPlace, or else drops what was streamed and writes the member whole.
     Status write(PreparedMember& m);
+    // Starts a member whose data is joined while it is written, so that it
+    // need not be held and copied: a header for `provisional`, which must
+    // have the final header's length (sizes on the same side of 4 GiB), then
+    // the data through the returned sink. Finish with write(). Needs the
+    // rewritable sink; the sink is the writer's and lives until write().
+    Expected<ByteSink*> beginStreamed(const Member& provisional);
+    bool canStream() const { return rewritable_ != nullptr; }
+    // Whether writing the streamed data failed: an error of the archive, not
+    // of the file being compressed.
+    bool streamFailed() const { return streamed_ && streamed_->sink->failed; }
     // Copies an existing member (header and data) byte for byte, unchanged.
     Status copyMember(SeekableSource& from, const Member& m);
     // Writes the end-of-archive mark. Nothing may be written after it.
@@ -74,10 +92,35 @@ class ArchiveWriter {
     uint64_t bytesWritten() const { return written_; }
 
   private:
+    // The data of a streamed member, counted on its way out.
+    class StreamSink final : public ByteSink {
+      public:
+        explicit StreamSink(ByteSink& out) : out_(out) {}
+        Status write(const uint8_t* data, size_t n) override {
+            count += n;
+            Status s = out_.write(data, n);
+            if (!s) failed = true;
+            return s;
+        }
+        uint64_t count = 0;
+        bool failed = false;
+
+      private:
+        ByteSink& out_;
+    };
+    struct Streamed {
+        uint64_t headerAt = 0;  // in the rewritable sink
+        size_t headerSize = 0;
+        std::unique_ptr<StreamSink> sink;
+    };
+    Status finishStreamed(PreparedMember& m, Streamed& st);
+
     ByteSink& out_;
+    RewritableSink* rewritable_ = nullptr;
     HeaderOptions header_;
     uint64_t written_ = 0;
     bool finished_ = false;
+    std::optional<Streamed> streamed_;
 };
 
 }  // namespace lzh

@@ -87,6 +87,48 @@ Status FdSink::flush() {
     return s;
 }
 
+Expected<uint64_t> FdSink::start() {
+    if (auto s = flush(); !s) return std::move(s).error();
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return ioError(errno, "lseek");
+    if (static_cast<uint64_t>(at) < written_)
+        return Error{ErrorKind::InvalidArgument, "書き込み位置が書いた量より前にあります", 0, {}};
+    return static_cast<uint64_t>(at) - written_;
+}
+
+Status FdSink::overwrite(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (offset > written() || bytes.size() > written() - offset)
+        return Error{ErrorKind::InvalidArgument, "書いていないところは書き直せません", 0, {}};
+    auto base = start();
+    if (!base) return std::move(base).error();
+    const uint8_t* p = bytes.data();
+    size_t n = bytes.size();
+    auto at = static_cast<off_t>(*base + offset);
+    while (n > 0) {
+        const ssize_t r = ::pwrite(fd_, p, n, at);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return ioError(errno, "write");
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+        at += r;
+    }
+    return {};
+}
+
+Status FdSink::truncate(uint64_t offset) {
+    if (offset > written())
+        return Error{ErrorKind::InvalidArgument, "書いていないところへは戻れません", 0, {}};
+    auto base = start();
+    if (!base) return std::move(base).error();
+    const auto at = static_cast<off_t>(*base + offset);
+    if (::ftruncate(fd_, at) != 0) return ioError(errno, "ftruncate");
+    if (::lseek(fd_, at, SEEK_SET) < 0) return ioError(errno, "lseek");
+    written_ = offset;
+    return {};
+}
+
 Status writeAll(int fd, const uint8_t* p, size_t n, const char* what) {
     while (n > 0) {
         ssize_t r = ::write(fd, p, n);

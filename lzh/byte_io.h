@@ -83,15 +83,33 @@ class LimitedSource final : public ByteSource {
     uint64_t left_;
 };
 
+// A sink that can go back over what it wrote: a header written before the
+// data it describes is known, put right afterwards. Offsets count from the
+// sink's first byte.
+class RewritableSink : public ByteSink {
+  public:
+    virtual uint64_t written() const = 0;
+    // Replaces bytes already written; never writes past written().
+    virtual Status overwrite(uint64_t offset, std::span<const uint8_t> bytes) = 0;
+    // Drops everything from `offset` on; the next write goes there.
+    virtual Status truncate(uint64_t offset) = 0;
+};
+
 // Buffered writes to a file descriptor it does not own. flush() before close.
-class FdSink final : public ByteSink {
+// Going back (RewritableSink) needs a regular file.
+class FdSink final : public RewritableSink {
   public:
     explicit FdSink(int fd, size_t bufferSize = 1 << 18) : fd_(fd) { buf_.reserve(bufferSize); }
     Status write(const uint8_t* data, size_t n) override;
     Status flush();
-    uint64_t written() const { return written_ + buf_.size(); }
+    uint64_t written() const override { return written_ + buf_.size(); }
+    Status overwrite(uint64_t offset, std::span<const uint8_t> bytes) override;
+    Status truncate(uint64_t offset) override;
 
   private:
+    // Where the sink's first byte is in the file: written bytes end at the file position.
+    Expected<uint64_t> start();
+
     int fd_;
     std::vector<uint8_t> buf_;
     uint64_t written_ = 0;

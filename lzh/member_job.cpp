@@ -32,7 +32,7 @@ constexpr size_t kCopyChunk = size_t{1} << 18;
 // further cannot make the member smaller than storing it.
 class CappedSink final : public ByteSink {
   public:
-    CappedSink(ByteSink& inner, uint64_t limit) : inner_(inner), limit_(limit) {}
+    CappedSink(ByteSink& inner, uint64_t limit) : inner_(&inner), limit_(limit) {}
     Status write(const uint8_t* data, size_t n) override {
         if (count_ + n >= limit_) {
             hit = true;
@@ -40,12 +40,14 @@ class CappedSink final : public ByteSink {
                 ErrorKind::InvalidArgument, "圧縮したデータが元より小さくなりません", 0, {}};
         }
         count_ += n;
-        return inner_.write(data, n);
+        return inner_->write(data, n);
     }
+    // Later bytes go to `inner`; the limit counts on over both.
+    void redirect(ByteSink& inner) { inner_ = &inner; }
     bool hit = false;
 
   private:
-    ByteSink& inner_;
+    ByteSink* inner_;
     uint64_t limit_;
     uint64_t count_ = 0;
 };
@@ -147,7 +149,8 @@ struct MemberJob::State {
     std::optional<PreparedMember> ready;  // finished by begin()
     size_t parts = 0;
     // Joining, for a file of several parts.
-    std::unique_ptr<SpillBuffer> data;
+    std::unique_ptr<SpillBuffer> data;  // until streamTo()
+    bool streamed = false;
     std::unique_ptr<CappedSink> capped;
     std::unique_ptr<BitJoiner> joiner;
     size_t added = 0;
@@ -313,6 +316,34 @@ Expected<bool> MemberJob::addPart(EncodedPart part) {
     return s.added < s.parts;
 }
 
+Member MemberJob::provisional() const {
+    const State& s = *s_;
+    Member m = s.m;
+    m.method = std::string(methodId(s.options.encode.method));
+    m.packedSize = m.originalSize = s.src ? s.src->size() : 0;
+    return m;
+}
+
+Status MemberJob::streamTo(ByteSink& sink) {
+    State& s = *s_;
+    if (!s.joiner || s.streamed)
+        return Error{ErrorKind::InvalidArgument, "分けて圧縮する項目ではありません", 0, s.m.path};
+    auto in = s.data->reader();
+    if (!in) return withMember(std::move(in).error(), s.m.path);
+    std::vector<uint8_t> chunk(
+        static_cast<size_t>(std::clamp<uint64_t>(s.data->size(), 1, kCopyChunk)));
+    for (;;) {
+        auto got = (*in)->read(chunk.data(), chunk.size());
+        if (!got) return withMember(std::move(got).error(), s.m.path);
+        if (*got == 0) break;
+        if (auto st = sink.write(chunk.data(), *got); !st) return st;
+    }
+    s.capped->redirect(sink);
+    s.data.reset();
+    s.streamed = true;
+    return {};
+}
+
 Expected<PreparedMember> MemberJob::finish(const ProgressFn& progress) {
     State& s = *s_;
     if (s.ready) {
@@ -352,6 +383,7 @@ Expected<PreparedMember> MemberJob::finish(const ProgressFn& progress) {
     PreparedMember pm;
     pm.member = std::move(m);
     pm.data = std::move(s.data);
+    pm.inPlace = s.streamed;
     return pm;
 }
 

@@ -61,6 +61,17 @@ class MemberJob {
     // stream reached the file's size, and finish() will store the file.
     Expected<bool> addPart(EncodedPart part);
 
+    // For a file in parts: the member as it is when compressed, with the
+    // sizes the file had at begin(). Its header has the final one's length
+    // unless the file crosses 4 GiB while it is read.
+    Member provisional() const;
+    // From now on the stream goes to `sink` (the writer's, after the header
+    // of provisional()) instead of being held: first what was joined so far,
+    // then each part as it is added. Called between addPart() calls, by the
+    // thread that joins; finish() then gives an inPlace member, unless the
+    // file is stored after all.
+    Status streamTo(ByteSink& sink);
+
     // The member: compressed, or stored as -lh0- when that is not larger.
     // Call once, after begin() finished it or after the last addPart().
     Expected<PreparedMember> finish(const ProgressFn& progress = {});

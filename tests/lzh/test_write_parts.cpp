@@ -3,8 +3,8 @@
 // and by lhasa, bsdtar and jlha byte for byte across the cuts (with matches
 // that can only reach back into the previous part), the same bytes whatever
 // order or thread compressed the parts, the one-part limit, the stored
-// fallback when the joined stream is not smaller, and a file that shrinks
-// between its parts.
+// fallback when the joined stream is not smaller, the stream written into the
+// archive while it is joined, and a file that shrinks between its parts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -277,6 +277,86 @@ TEST(PartedMember, StoredWhenTheJoinedStreamIsNotSmaller) {
     EXPECT_EQ(pm->member.method, "-lh0-");
     EXPECT_EQ(reported, input.size());
     EXPECT_TRUE(dataOf(*pm) == input);
+}
+
+// A file in parts streamed into the archive as it is joined, between two
+// small members, taken over before any part or after some: the archive is the
+// one of writing the member whole. Noise that is stored after all is dropped
+// from the archive and written again stored.
+TEST(PartedMember, StreamedIntoTheArchiveGivesTheArchiveOfTheWholeMember) {
+    TempDir dir;
+    auto noise = randomBytes(3 * kPartBytes, 7);
+    std::fill(noise.begin(), noise.begin() + 3000, 0);  // passes the probe
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> input;
+        size_t joinedBefore;  // parts joined before the writer takes the stream
+        const char* method;
+    };
+    const Case cases[] = {
+        {"text, from the start", spanningRepeats(3 * kPartBytes + 999, true), 0, "-lh5-"},
+        {"text, after two parts", spanningRepeats(3 * kPartBytes + 999, true), 2, "-lh5-"},
+        {"text, after the last part", spanningRepeats(2 * kPartBytes + 5, true), 3, "-lh5-"},
+        {"noise, stored after all", noise, 1, "-lh0-"},
+    };
+    const auto o = options(lzh::Method::Lh5, 6);
+    const fs::path small1 = dir.path() / "a.txt", small2 = dir.path() / "z.txt";
+    lzh_test::writeFile(small1, pseudoText(5000, 11));
+    lzh_test::writeFile(small2, pseudoText(7000, 12));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path src = dir.path() / "big.bin";
+        lzh_test::writeFile(src, c.input);
+        auto writeSmall = [&](lzh::ArchiveWriter& w, const fs::path& p) {
+            auto pm = lzh::prepareMember(fileEntry(p), o);
+            ASSERT_TRUE(pm.hasValue());
+            ASSERT_TRUE(w.write(*pm).isOk());
+        };
+
+        const fs::path whole = dir.path() / "whole.lzh";
+        {
+            lzh::UniqueFd fd(::open(whole.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            lzh::FdSink sink(fd.get());
+            lzh::ArchiveWriter w(sink, {});
+            writeSmall(w, small1);
+            auto pm = lzh::prepareMember(fileEntry(src), o);
+            ASSERT_TRUE(pm.hasValue());
+            EXPECT_EQ(pm->member.method, c.method);
+            ASSERT_TRUE(w.write(*pm).isOk());
+            writeSmall(w, small2);
+            ASSERT_TRUE(w.finish().isOk());
+            ASSERT_TRUE(sink.flush().isOk());
+        }
+
+        const fs::path streamed = dir.path() / "streamed.lzh";
+        lzh::UniqueFd fd(::open(streamed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        lzh::FdSink sink(fd.get());
+        lzh::ArchiveWriter w(sink, {});
+        ASSERT_TRUE(w.canStream());
+        writeSmall(w, small1);
+        auto job = lzh::MemberJob::begin(fileEntry(src), o);
+        ASSERT_TRUE(job.hasValue());
+        ASSERT_GE(job->parts(), c.joinedBefore);
+        auto join = [&](size_t k) {
+            auto part = job->compressPart(k);
+            ASSERT_TRUE(part.hasValue());
+            ASSERT_TRUE(job->addPart(std::move(*part)).hasValue());
+        };
+        for (size_t k = 0; k < c.joinedBefore; ++k) join(k);
+        auto out = w.beginStreamed(job->provisional());
+        ASSERT_TRUE(out.hasValue());
+        ASSERT_TRUE(job->streamTo(**out).isOk());
+        for (size_t k = c.joinedBefore; k < job->parts(); ++k) join(k);
+        auto pm = job->finish();
+        ASSERT_TRUE(pm.hasValue());
+        EXPECT_EQ(pm->member.method, c.method);
+        EXPECT_EQ(pm->inPlace, pm->member.method != "-lh0-");
+        ASSERT_TRUE(w.write(*pm).isOk());
+        writeSmall(w, small2);
+        ASSERT_TRUE(w.finish().isOk());
+        ASSERT_TRUE(sink.flush().isOk());
+        EXPECT_TRUE(lzh_test::readFileBytes(streamed) == lzh_test::readFileBytes(whole));
+    }
 }
 
 // A part that comes short would shift every later cut: the member fails.
