@@ -97,18 +97,4 @@ int buildHuffmanLengths(std::span<const uint32_t> freq, int maxLength, std::span
     return n;
 }
 
-void buildCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> codes) {
-    std::array<uint32_t, 18> count{};
-    for (uint8_t l : lengths) ++count[l];
-    count[0] = 0;
-    std::array<uint32_t, 18> next{};
-    uint32_t code = 0;
-    for (int len = 1; len <= 16; ++len) {
-        code = (code + count[len - 1]) << 1;
-        next[len] = code;
-    }
-    for (size_t s = 0; s < lengths.size(); ++s)
-        codes[s] = lengths[s] ? static_cast<uint16_t>(next[lengths[s]]++) : 0;
-}
-
 }  // namespace lzh

@@ -16,8 +16,4 @@ namespace lzh {
 // every length is 0. `lengths` must be as long as `freq`.
 int buildHuffmanLengths(std::span<const uint32_t> freq, int maxLength, std::span<uint8_t> lengths);
 
-// Canonical codes from lengths: shorter codes first, equal lengths in symbol
-// order, as every LZH decoder builds them. `codes` must be as long as `lengths`.
-void buildCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> codes);
-
 }  // namespace lzh
