@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,12 @@ inline constexpr std::string_view kTempMarker = ".tmp-";
 
 class AtomicFile {
   public:
+    // commit() waits until the file is on disk. A writer that starts the disk
+    // writes every so many bytes (lzh::FdSink::startDiskWritesEvery) leaves
+    // commit() the last few MiB instead of the whole archive: 8 MiB is a few
+    // milliseconds of writing, and a few hundred hints for a large archive.
+    static constexpr uint64_t kDiskWritesEvery = uint64_t{8} << 20;
+
     // Creates the temporary file; throws CommandFailure when it cannot.
     // `mode` is what the target gets on commit.
     AtomicFile(std::filesystem::path target, mode_t mode);

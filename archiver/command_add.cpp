@@ -89,6 +89,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     wopts.header.utf16Always = o.utf16Always;
 
     lzh::FdSink sink(out.fd());
+    sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     lzh::ArchiveWriter writer(sink, wopts.header);
     ParallelCompressor compressor(todo.entries, todo.sizes, wopts, o.threads, progress);
     Written w;

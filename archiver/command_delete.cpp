@@ -52,6 +52,7 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
 
     AtomicFile out(archive, ast.st_mode & 07777);
     lzh::FdSink sink(out.fd());
+    sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     lzh::ArchiveWriter writer(sink, lzh::HeaderOptions{});
     MemberSelection again({o.paths.begin() + 1, o.paths.end()});
     size_t kept = 0;

@@ -57,6 +57,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
 
     AtomicFile out(target, 0755);
     lzh::FdSink sink(out.fd());
+    sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     auto write = [&](const uint8_t* data, size_t n) {
         if (auto s = sink.write(data, n); !s) throw failureFromError(s.error(), target.string());
     };

@@ -72,7 +72,7 @@ Status FdSink::write(const uint8_t* data, size_t n) {
         if (n >= buf_.capacity()) {
             // Large writes bypass the buffer.
             if (auto s = writeAll(fd_, data, n, "write"); !s) return s;
-            written_ += n;
+            wrote(n);
             return {};
         }
     }
@@ -82,9 +82,18 @@ Status FdSink::write(const uint8_t* data, size_t n) {
 
 Status FdSink::flush() {
     Status s = writeAll(fd_, buf_.data(), buf_.size(), "write");
-    if (s) written_ += buf_.size();
+    if (s) wrote(buf_.size());
     buf_.clear();
     return s;
+}
+
+void FdSink::wrote(uint64_t n) {
+    written_ += n;
+    if (diskWritesEvery_ == 0 || written_ - diskWritesAt_ < diskWritesEvery_) return;
+    diskWritesAt_ = written_;
+    // Only a hint: pages already on their way are left alone, and a write
+    // that fails is reported by the sync that follows.
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 Expected<uint64_t> FdSink::start() {

@@ -103,6 +103,9 @@ class FdSink final : public RewritableSink {
     Status write(const uint8_t* data, size_t n) override;
     Status flush();
     uint64_t written() const override { return written_ + buf_.size(); }
+    // Starts the disk writes of the file each time `bytes` more went out (0:
+    // never), so that a sync at the end finds little left to wait for.
+    void startDiskWritesEvery(uint64_t bytes) { diskWritesEvery_ = bytes; }
     Status overwrite(uint64_t offset, std::span<const uint8_t> bytes) override;
     Status truncate(uint64_t offset) override;
 
@@ -110,9 +113,13 @@ class FdSink final : public RewritableSink {
     // Where the sink's first byte is in the file: written bytes end at the file position.
     Expected<uint64_t> start();
 
+    void wrote(uint64_t n);
+
     int fd_;
     std::vector<uint8_t> buf_;
     uint64_t written_ = 0;
+    uint64_t diskWritesEvery_ = 0;
+    uint64_t diskWritesAt_ = 0;  // written_ when they were last started
 };
 
 class MemorySink final : public ByteSink {
