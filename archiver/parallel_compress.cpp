@@ -62,8 +62,7 @@ ParallelCompressor::~ParallelCompressor() {
 bool ParallelCompressor::mayTakeNext() const {
     if (nextToTake_ >= entries_.size()) return false;
     if (nextToTake_ == nextToReturn_) return true;  // what the writer waits for: always
-    return nextToTake_ - nextToReturn_ < kMaxEntriesAhead &&
-           bytesAhead_ + sizes_[nextToTake_] <= kMaxBytesAhead;
+    return !windowFull_ && bytesAhead_ + sizes_[nextToTake_] <= kMaxBytesAhead;
 }
 
 bool ParallelCompressor::allTaken() const {
@@ -99,6 +98,7 @@ bool ParallelCompressor::takeTask(Task& t) {
     if (!mayTakeNext()) return false;
     t = {nullptr, nextToTake_++};
     bytesAhead_ += sizes_[t.index];
+    if (nextToTake_ - nextToReturn_ >= kMaxEntriesAhead) windowFull_ = true;
     results_.emplace_back();
     ++beginning_;
     return true;
@@ -285,8 +285,20 @@ lzh::Expected<lzh::PreparedMember> ParallelCompressor::next(lzh::ArchiveWriter& 
     results_.pop_front();
     bytesAhead_ -= sizes_[nextToReturn_];
     ++nextToReturn_;
+    // A full window opens again only once a good share of it is free: then
+    // every worker goes on at once, instead of one woken for each entry
+    // written, which for tiny files costs more than compressing them.
+    bool reopened = false;
+    if (windowFull_ && nextToTake_ - nextToReturn_ <= kMaxEntriesAhead - kEntriesToReopen) {
+        windowFull_ = false;
+        reopened = true;
+    }
+    const bool full = windowFull_;
     lock.unlock();
-    advance_.notify_one();  // one slot freed: one worker may go on
+    if (reopened)
+        advance_.notify_all();
+    else if (!full)
+        advance_.notify_one();  // input bytes freed: one worker may go on
     return out;
 }
 

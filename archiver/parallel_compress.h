@@ -37,6 +37,10 @@ class ParallelCompressor {
     // one compresses the largest file of a typical folder; the engine spills
     // large results to disk, so waiting results hold little memory.
     static constexpr size_t kMaxEntriesAhead = 4096;
+    // Once full, the window opens again when this many entries are written:
+    // waking every worker is then a small cost per entry, and they are back
+    // long before the writer has written the rest.
+    static constexpr size_t kEntriesToReopen = kMaxEntriesAhead / 4;
     static constexpr uint64_t kMaxBytesAhead = uint64_t{512} << 20;
     // Parts compressed but not yet joined hold their compressed bytes in
     // memory (about a third of lzh::kPartBytes for text): a few per core of
@@ -111,6 +115,7 @@ class ParallelCompressor {
     size_t beginning_ = 0;                       // entries being started: each may yet bring parts
     std::list<std::unique_ptr<Split>> splits_;   // oldest first
     size_t partsAhead_ = 0;                      // parts taken and not yet joined
+    bool windowFull_ = false;                    // kMaxEntriesAhead reached: see next()
     bool stop_ = false;
     // Seen by the engine every 64 KiB: a compressor being destroyed (an error
     // or a cancel elsewhere) stops its workers mid-file instead of waiting.
