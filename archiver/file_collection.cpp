@@ -1,11 +1,14 @@
 // file_collection.cpp - walking the named paths into stored entries.
 #include "archiver/file_collection.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <memory_resource>
 #include <set>
 
@@ -76,17 +79,18 @@ class Collector {
         if (storedName.empty() && !S_ISDIR(st.st_mode))
             throw CommandFailure(UNLHA_ERR_COMMAND, "格納する名前が空になります",
                                  diskPath.string());
-        addEntry(diskPath, storedName, st);
+        addEntry(diskPath.string(), diskPath.filename().string(), storedName, st);
     }
 
     Collection take() { return std::move(c_); }
 
   private:
-    bool excluded(const fs::path& diskPath, const struct stat& st) const {
+    // `name` is the last component of `diskPath`.
+    bool excluded(const std::string& diskPath, std::string_view name, const struct stat& st) const {
         FileId id{st.st_dev, st.st_ino};
         for (const auto& f : excl_.files)
             if (f == id) return true;
-        if (excl_.haveArchiveFolder && isTempName(diskPath.filename().string())) {
+        if (excl_.haveArchiveFolder && isTempName(name)) {
             struct stat parent {};
             const fs::path dir = folderOf(diskPath);
             if (::stat(dir.c_str(), &parent) == 0 &&
@@ -96,8 +100,9 @@ class Collector {
         return false;
     }
 
-    void addEntry(const fs::path& diskPath, const std::string& storedName, const struct stat& st) {
-        if (excluded(diskPath, st)) return;
+    void addEntry(const std::string& diskPath, std::string_view name, const std::string& storedName,
+                  const struct stat& st) {
+        if (excluded(diskPath, name, st)) return;
         lzh::SourceEntry e;
         e.path = storedName;
         e.mtime = st.st_mtime;
@@ -115,7 +120,7 @@ class Collector {
             e.type = lzh::EntryType::Symlink;
             e.linkTarget = readLink(diskPath);
         } else {
-            c_.skipped.push_back(diskPath.string());
+            c_.skipped.push_back(diskPath);
             return;
         }
         if (e.type != lzh::EntryType::Directory || opt_.recursion == Recursion::FilesAndFolders) {
@@ -124,44 +129,71 @@ class Collector {
         if (S_ISDIR(st.st_mode)) walk(diskPath, storedName);
     }
 
-    void push(lzh::SourceEntry e, uint64_t size, timespec mtime, const fs::path& diskPath) {
+    void push(lzh::SourceEntry e, uint64_t size, timespec mtime, const std::string& diskPath) {
         if (!names_.emplace(e.path).second)
             throw CommandFailure(UNLHA_ERR_COMMAND, "同じ名前を二度格納しようとしています",
-                                 diskPath.string(), "格納する名前: " + e.path);
+                                 diskPath, "格納する名前: " + e.path);
         c_.totalBytes += size;
         c_.sizes.push_back(size);
         c_.mtimes.push_back(mtime);
         c_.entries.push_back(std::move(e));
     }
 
-    static std::string readLink(const fs::path& p) {
+    static std::string readLink(const std::string& p) {
         std::error_code ec;
         fs::path target = fs::read_symlink(p, ec);
         if (ec) ioFailure(ec.value(), "readlink", p);
         return target.string();
     }
 
-    void walk(const fs::path& dir, const std::string& storedPrefix) {
-        std::vector<std::string> names;
-        std::error_code ec;
-        fs::directory_iterator it(dir, ec);
-        if (ec) ioFailure(ec.value(), "read folder", dir);
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec) ioFailure(ec.value(), "read folder", dir);
-            names.push_back(it->path().filename().string());
-        }
-        if (ec) ioFailure(ec.value(), "read folder", dir);
-        // Byte order of names: the same tree always gives the same archive.
-        std::sort(names.begin(), names.end());
-        for (const auto& name : names) {
-            struct stat st {};
-            fs::path child = dir / name;
-            if (::lstat(child.c_str(), &st) != 0) {
-                if (errno == ENOENT) continue;  // vanished meanwhile: nothing to store
-                ioFailure(errno, "stat", child);
+    // The folder is read and its entries looked up through one descriptor,
+    // not each by its whole path from the root, and the descriptor is closed
+    // before the walk goes down: a deep tree holds none open.
+    void walk(const std::string& dir, const std::string& storedPrefix) {
+        struct Child {
+            std::string name;
+            struct stat st;
+        };
+        std::vector<Child> children;
+        {
+            std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+            if (!d) ioFailure(errno, "read folder", dir);
+            std::vector<std::string> names;
+            for (;;) {
+                errno = 0;
+                const dirent* e = ::readdir(d.get());
+                if (!e) {
+                    if (errno != 0) ioFailure(errno, "read folder", dir);
+                    break;
+                }
+                const std::string_view n = e->d_name;
+                if (n != "." && n != "..") names.emplace_back(n);
             }
-            addEntry(child, storedPrefix.empty() ? name : storedPrefix + "/" + name, st);
+            // Byte order of names: the same tree always gives the same archive.
+            std::sort(names.begin(), names.end());
+            children.reserve(names.size());
+            for (auto& name : names) {
+                struct stat st {};
+                if (::fstatat(::dirfd(d.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    if (errno == ENOENT) continue;  // vanished meanwhile: nothing to store
+                    ioFailure(errno, "stat", childPath(dir, name));
+                }
+                children.push_back({std::move(name), st});
+            }
         }
+        for (const Child& c : children)
+            addEntry(childPath(dir, c.name), c.name,
+                     storedPrefix.empty() ? c.name : storedPrefix + "/" + c.name, c.st);
+    }
+
+    // dir / name as std::filesystem::path joins them.
+    static std::string childPath(const std::string& dir, const std::string& name) {
+        std::string p;
+        p.reserve(dir.size() + 1 + name.size());
+        p = dir;
+        if (!p.empty() && p.back() != '/') p.push_back('/');
+        p += name;
+        return p;
     }
 
     const Options& opt_;
