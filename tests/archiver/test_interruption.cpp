@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string tool() { return TOLVEK_UNLHA_TOOL_PATH; }
+std::string toolPath() { return TOLVEK_UNLHA_TOOL_PATH; }
 
 // Temporary files of any kind (archive and extraction) anywhere below root.
 std::vector<std::string> leftoversBelow(const fs::path& root) {
@@ -88,17 +88,19 @@ bool killWhileWriting(const std::vector<std::string>& argv, const fs::path& cwd,
     return seen && (!leavesTemp || !leftoversBelow(watch).empty());
 }
 
-struct Fixture {
+struct BigArchive {
     TempDir d;
     fs::path archive = d.path() / "big.LZH";
-    Fixture() {
+    BigArchive() {
         // A few MB: long enough to be caught in the middle, short enough to stay fast.
         writeFile(d.path() / "old.txt", sampleText(3'000'000, 91));
         writeFile(d.path() / "new.txt", sampleText(3'000'000, 92));
-        EXPECT_EQ(waitForExit(startProcess({tool(), "a", "-j1", "big.LZH", "old.txt"}, d.path())),
-                  0);
+        EXPECT_EQ(
+            waitForExit(startProcess({toolPath(), "a", "-j1", "big.LZH", "old.txt"}, d.path())), 0);
     }
-    std::vector<std::string> update() const { return {tool(), "a", "-j1", "big.LZH", "new.txt"}; }
+    std::vector<std::string> update() const {
+        return {toolPath(), "a", "-j1", "big.LZH", "new.txt"};
+    }
 };
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -109,7 +111,7 @@ std::mt19937 seededRng(unsigned& seed) {
 }
 
 TEST(Interruption, SignalDuringUpdateKeepsTheEarlierArchiveAndNoTempFile) {
-    Fixture f;
+    BigArchive f;
     const std::string before = readFile(f.archive);
     Clock::duration whole;
     {
@@ -138,15 +140,15 @@ TEST(Interruption, SignalDuringUpdateKeepsTheEarlierArchiveAndNoTempFile) {
 }
 
 TEST(Interruption, SignalDuringExtractionLeavesNoTempFile) {
-    Fixture f;
+    BigArchive f;
     const fs::path stub = f.d.path() / "big.run";
-    ASSERT_EQ(waitForExit(startProcess({tool(), "s", "-gw2", "big.LZH"}, f.d.path())), 0);
+    ASSERT_EQ(waitForExit(startProcess({toolPath(), "s", "-gw2", "big.LZH"}, f.d.path())), 0);
     struct Case {
         const char* what;
         std::vector<std::string> argv;
     };
     const Case cases[] = {
-        {"unlha e", {tool(), "e", "big.LZH", "out/"}},
+        {"unlha e", {toolPath(), "e", "big.LZH", "out/"}},
         {"the stub", {stub.string(), "-d", "out"}},
     };
     unsigned seed = 0;
@@ -168,7 +170,7 @@ TEST(Interruption, SignalDuringExtractionLeavesNoTempFile) {
 }
 
 TEST(Interruption, TheNextRunRemovesWhatAKilledRunLeft) {
-    Fixture f;
+    BigArchive f;
     const std::string before = readFile(f.archive);
     ASSERT_TRUE(killWhileWriting(f.update(), f.d.path(), f.d.path()))
         << "the update ended before its temporary file was seen";
@@ -178,7 +180,7 @@ TEST(Interruption, TheNextRunRemovesWhatAKilledRunLeft) {
 
     // Extraction writes unnamed files where the file system has them: then a
     // kill leaves nothing at all; elsewhere a temporary name the next run removes.
-    const std::vector<std::string> extract = {tool(), "e", "big.LZH", "out/"};
+    const std::vector<std::string> extract = {toolPath(), "e", "big.LZH", "out/"};
     ASSERT_TRUE(killWhileWriting(extract, f.d.path(), f.d.path() / "out", false));
     // A member the killed run finished is kept, not written again.
     const int again = waitForExit(startProcess(extract, f.d.path()));
@@ -203,7 +205,7 @@ struct HoldWhileWriting {
 };
 
 TEST(Interruption, ACallersOrderlyExitMidCallLeavesNoTempFile) {
-    Fixture f;
+    BigArchive f;
     const std::string before = readFile(f.archive);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -244,7 +246,7 @@ TEST(Interruption, ATempFileThatALiveRunHoldsIsLeftAlone) {
         if (c.locked) {
             ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
         }
-        ASSERT_EQ(waitForExit(startProcess({tool(), "a", "x.LZH", "a.txt"}, d.path())), 0);
+        ASSERT_EQ(waitForExit(startProcess({toolPath(), "a", "x.LZH", "a.txt"}, d.path())), 0);
         EXPECT_EQ(fs::exists(d.path() / c.name), c.locked);
         fs::remove(d.path() / c.name);
     }

@@ -21,11 +21,6 @@ namespace {
 
 using archiver::Command;
 
-ProcessResult tool(std::vector<std::string> args, const fs::path& cwd = {}) {
-    args.insert(args.begin(), TOLVEK_UNLHA_TOOL_PATH);
-    return runProcess(args, cwd);
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     for (size_t at = 0; at < text.size();) {

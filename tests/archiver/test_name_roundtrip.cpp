@@ -33,12 +33,6 @@ const NameCase kNames[] = {
     {"a name mixing UTF-8 and a stray byte", {"日本\xff.txt"}, false},
 };
 
-bool validUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();)
-        if (!lzh::readUtf8Sequence(s, i)) return false;
-    return true;
-}
-
 std::string mask(const std::string& name) {
     std::string out;
     for (size_t i = 0; i < name.size();) {

@@ -196,7 +196,7 @@ Bytes utf16le(const Bytes& utf8) {
 
 // ---- one generated case ----------------------------------------------
 
-struct Case {
+struct HeaderCase {
     int level = 2;
     uint8_t os = 'M';
     std::vector<const Part*> dirs;
@@ -245,11 +245,11 @@ constexpr int64_t kDosTime = 1262401446;   // 2010-01-02 03:04:06 UTC (TZ=UTC)
 constexpr int64_t kUnixTime = 1300000000;  // 2011-03-13
 constexpr int64_t kExtTime = 1400000000;   // 2014-05-13, from 0x54 or 0x41
 
-Case generate(unsigned seed) {
+HeaderCase generate(unsigned seed) {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto chance = [&](int percent) { return pick(100) < percent; };
-    Case c;
+    HeaderCase c;
     c.level = pick(4);
     c.os = kOsIds[pick(std::size(kOsIds))];
     if (c.level == 0) {  // a level-0 header names a system only through its Unix area
@@ -290,7 +290,7 @@ Case generate(unsigned seed) {
 }
 
 // The stored 8-bit path parts, before any prefix.
-std::vector<Bytes> storedParts(const Case& c, bool withFile) {
+std::vector<Bytes> storedParts(const HeaderCase& c, bool withFile) {
     std::vector<Bytes> parts;
     for (auto* d : c.dirs) parts.push_back(d->stored);
     if (c.dotPart) parts.push_back(".");
@@ -310,7 +310,7 @@ Bytes filetime(int64_t t) {
 }
 
 // One member: the file, or (withFile false) the folder entry above it.
-Header headerFor(const Case& c, bool withFile) {
+Header headerFor(const HeaderCase& c, bool withFile) {
     Header h;
     h.level = c.level;
     h.os = c.os;
@@ -377,7 +377,7 @@ Header headerFor(const Case& c, bool withFile) {
     return h;
 }
 
-Bytes archiveFor(const Case& c) {
+Bytes archiveFor(const HeaderCase& c) {
     Bytes out;
     if (c.folderEntry) out += writeMember(headerFor(c, false));
     out += writeMember(headerFor(c, true));
@@ -385,7 +385,7 @@ Bytes archiveFor(const Case& c) {
 }
 
 // The file's path as we must extract it.
-Bytes expectedPath(const Case& c) {
+Bytes expectedPath(const HeaderCase& c) {
     Bytes path;
     for (auto* d : c.dirs) path += Bytes(d->name) + "/";
     path += c.file->name;
@@ -393,7 +393,7 @@ Bytes expectedPath(const Case& c) {
     return path;
 }
 
-Bytes storedPath(const Case& c) {
+Bytes storedPath(const HeaderCase& c) {
     Bytes path;
     for (auto* d : c.dirs) path += Bytes(d->stored) + "/";
     return path + c.file->stored;
@@ -402,10 +402,10 @@ Bytes storedPath(const Case& c) {
 // lhasa's faults and conventions we do not share; each says why ours is right.
 struct LhasaFault {
     const char* why;
-    bool (*applies)(const Case&);
+    bool (*applies)(const HeaderCase&);
 };
 
-bool hasBackslashTrail(const Case& c) {
+bool hasBackslashTrail(const HeaderCase& c) {
     auto has = [](const char* s) { return Bytes(s).find('\\') != Bytes::npos; };
     for (auto* d : c.dirs)
         if (has(d->stored)) return true;
@@ -414,35 +414,35 @@ bool hasBackslashTrail(const Case& c) {
 
 const LhasaFault kLhasaFaults[] = {
     {"lhasa splits a CP932 character at its 0x5C second byte (表, ソ) in level-0/1 names",
-     [](const Case& c) {
+     [](const HeaderCase& c) {
          return hasBackslashTrail(c) && !c.utf16 &&
                 (c.level == 0 || c.pathInName || (c.level == 1 && !c.nameInExt));
      }},
     {"lhasa keeps a drive (\"C:\") as a folder; every other reader drops it",
-     [](const Case& c) { return c.drive; }},
+     [](const HeaderCase& c) { return c.drive; }},
     {"lhasa reads no UTF-16 name (0x44/0x45) and so extracts the 8-bit one",
-     [](const Case& c) { return c.utf16; }},
+     [](const HeaderCase& c) { return c.utf16; }},
     {"lhasa takes no \"\\\" in a level-2/3 name as a separator, though MS-DOS, Windows and "
      "their kin cannot hold one in a name (7z splits there too)",
-     [](const Case& c) { return c.level >= 2 && c.pathInName; }},
+     [](const HeaderCase& c) { return c.level >= 2 && c.pathInName; }},
     {"lhasa takes every level-2 header from OS-9/68K ('K') as two bytes short, as that "
      "tool writes them, and misreads a right one; we read either",
-     [](const Case& c) { return c.level == 2 && c.os == 'K'; }},
+     [](const HeaderCase& c) { return c.level == 2 && c.os == 'K'; }},
     {"lhasa stops without a word at a folder entry whose path is in the name field (no 0x02); "
      "bsdtar, 7z and jlha make the folder and go on",
-     [](const Case& c) { return c.level >= 1 && c.folderEntry && c.pathInName; }},
+     [](const HeaderCase& c) { return c.level >= 1 && c.folderEntry && c.pathInName; }},
     {"lhasa (0.3.1) lowers no all-capital name under LHark's id ' '; LHark came from MS-DOS "
      "and knew no lower case, so we lower it with the other DOS-like ids",
-     [](const Case& c) { return c.os == ' ' && !hasLower(storedPath(c)); }},
+     [](const HeaderCase& c) { return c.os == ' ' && !hasLower(storedPath(c)); }},
     {"lhasa reads no level-0 header that ends at the name without a data CRC (LHarc 1.x) and "
      "sees an empty archive; bsdtar and jlha read it",
-     [](const Case& c) { return c.noDataCrc; }},
+     [](const HeaderCase& c) { return c.noDataCrc; }},
     {"lhasa reads no 0x41 time at level 1; LHa for UNIX and bsdtar do",
-     [](const Case& c) { return c.level == 1 && c.timeExt == 2; }},
+     [](const HeaderCase& c) { return c.level == 1 && c.timeExt == 2; }},
 };
 
 // lhasa's view before the faults: the 8-bit names as bytes, lowered by its own rule.
-Bytes lhasaPath(const Case& c) {
+Bytes lhasaPath(const HeaderCase& c) {
     const Bytes path = storedPath(c);
     return dosLike(c.os) && !hasLower(path) ? lowered(path) : path;
 }
@@ -470,7 +470,7 @@ Seen look(const fs::path& root) {
 }
 
 // Names that `l` prints, one per member line: what follows the method column.
-std::vector<std::string> listedNames(const std::string& out) {
+std::vector<std::string> namesAfterMethod(const std::string& out) {
     std::vector<std::string> names;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -482,7 +482,7 @@ std::vector<std::string> listedNames(const std::string& out) {
 }
 
 void checkCase(unsigned seed, bool withLhasa) {
-    const Case c = generate(seed);
+    const HeaderCase c = generate(seed);
     SCOPED_TRACE("seed " + std::to_string(seed) + ": " + c.describe());
     TempDir work;
     const fs::path archive = work.path() / "case.lzh";
@@ -516,7 +516,7 @@ void checkCase(unsigned seed, bool withLhasa) {
 
     const ProcessResult l = runProcess({TOLVEK_UNLHA_TOOL_PATH, "l", archive.string()});
     EXPECT_EQ(l.status, UNLHA_OK) << l.out;
-    const std::vector<std::string> listed = listedNames(l.out);
+    const std::vector<std::string> listed = namesAfterMethod(l.out);
     ASSERT_FALSE(listed.empty()) << l.out;
     Bytes shown = want;
     if (c.file->shown)

@@ -11,18 +11,6 @@
 namespace archiver_test {
 namespace {
 
-bool validUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 // The lines of `text`, each with its '\n'.
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -99,7 +99,7 @@ size_t headerSize(const std::string& b) {  // level 2: the whole header's size
 
 const std::vector<std::string> kMade = {"big.txt", "small.txt"};
 
-const LanguageCase kCases[] = {
+const LanguageCase kLanguageCases[] = {
     {"RegressionTruncatedTest",
      [](const fs::path&) { return regression("truncated.lzh"); },
      "t",
@@ -257,7 +257,7 @@ TEST_P(ReportLanguageCase, IsValidUtf8AndHoldsNoEnglishWords) {
     EXPECT_EQ(englishWords(r.report, names), std::vector<std::string>{}) << r.report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, ReportLanguageCase, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Archives, ReportLanguageCase, ::testing::ValuesIn(kLanguageCases),
                          [](const ::testing::TestParamInfo<LanguageCase>& p) {
                              return std::string(p.param.name);
                          });

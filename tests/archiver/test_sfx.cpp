@@ -19,14 +19,14 @@
 namespace archiver_test {
 namespace {
 
-struct Fixture {
+struct SfxFixture {
     TempDir d;
     fs::path own;
     Tree source;  // the tree of own/ as it should come out
     fs::path archive;
 
     // An archive of a folder in the folder form, placed inside the folder.
-    Fixture() {
+    SfxFixture() {
         own = d.path() / "own";
         writeFile(own / "a.txt", sampleText(4000, 11));
         writeFile(own / "sub/b.txt", sampleText(90000, 12));
@@ -63,7 +63,7 @@ Tree withoutExe(Tree t, const std::string& name) {
 TEST(SelfExtracting, FolderFormMakesAnExecutableThatExtractsBesideItself) {
     for (const char* kind : {"-gw3", "-gw2"}) {
         SCOPED_TRACE(kind);
-        Fixture f;
+        SfxFixture f;
         // "s  " + kind + " -gu1 " + Q(archive) + " -x1 -r2 " + Q(place), as the front end builds it
         // for a folder.
         auto c =
@@ -141,7 +141,7 @@ int answerThePrompt(const fs::path& exe, const std::string& answer, std::string&
 }
 
 TEST(SelfExtracting, AskWhereOnATerminalListsTheContentsAndTakesTheAnswer) {
-    Fixture f;
+    SfxFixture f;
     ASSERT_EQ(f.makeRun(), UNLHA_OK);
     TempDir run, elsewhere;
     const fs::path exe = copyAlone(f.own / "own.run", run.path());
@@ -155,7 +155,7 @@ TEST(SelfExtracting, AskWhereOnATerminalListsTheContentsAndTakesTheAnswer) {
 }
 
 TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
-    Fixture f;
+    SfxFixture f;
     ASSERT_EQ(f.makeRun(), UNLHA_OK);
     const std::string exe = (f.own / "own.run").string();
 
@@ -181,7 +181,7 @@ TEST(SelfExtracting, ListTestHelpAndDestinationOptions) {
 }
 
 TEST(SelfExtracting, MakesEveryMissingLevelOfTheDestinationAndExpandsHome) {
-    Fixture f;
+    SfxFixture f;
     ASSERT_EQ(f.makeRun(), UNLHA_OK);
     TempDir home, cwd;
     const fs::path exe = copyAlone(f.own / "own.run", cwd.path() / "exe");
@@ -228,7 +228,7 @@ TEST(SelfExtracting, MakesEveryMissingLevelOfTheDestinationAndExpandsHome) {
 }
 
 TEST(SelfExtracting, NeverOverwritesAndRejectsDamage) {
-    Fixture f;
+    SfxFixture f;
     ASSERT_EQ(Library::instance()
                   .run("s  -gw2 -gu1 " + Q(f.archive.string()) + " " + Q(f.own.string() + "/"))
                   .code,
@@ -285,7 +285,7 @@ TEST(SelfExtracting, StubIsStaticAndSmall) {
 // one in a .run because the archive comes right after the stub's ELF headers.
 TEST(SelfExtracting, LhasaListsAndExtractsARun) {
     if (!fs::exists("/usr/bin/lhasa")) GTEST_SKIP() << "lhasa is not installed";
-    Fixture f;
+    SfxFixture f;
     ASSERT_EQ(Library::instance().run("s  -gw2 " + Q(f.archive.string())).code, UNLHA_OK);
     const fs::path run = f.own / "own.run";
     ProcessResult l = runProcess({"/usr/bin/lhasa", "l", run.string()});
@@ -354,7 +354,7 @@ TEST(SelfExtracting, ExtractsACp932NameInARootThatHoldsOnlyItself) {
 }
 
 TEST(SelfExtracting, ListAndTestReadTheArchiveInsideAnExecutable) {
-    Fixture f;
+    SfxFixture f;
     ASSERT_EQ(Library::instance().run("s  -gw2 " + Q(f.archive.string())).code, UNLHA_OK);
     auto l = Library::instance().run("l " + Q((f.own / "own.run").string()));
     EXPECT_EQ(l.code, UNLHA_OK) << l.report;

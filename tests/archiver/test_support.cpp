@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "lzh/archive_reader.h"
+#include "lzh/utf8_sequence.h"
 
 namespace archiver_test {
 
@@ -165,6 +166,11 @@ pid_t startProcess(const std::vector<std::string>& argv, const fs::path& cwd) {
     return pid;
 }
 
+ProcessResult tool(std::vector<std::string> args, const fs::path& cwd) {
+    args.insert(args.begin(), TOLVEK_UNLHA_TOOL_PATH);
+    return runProcess(args, cwd);
+}
+
 int waitForExit(pid_t pid) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
@@ -179,6 +185,12 @@ ProcessResult lhasaExtract(const fs::path& archive, const fs::path& dest) {
 ProcessResult bsdtarExtract(const fs::path& archive, const fs::path& dest) {
     fs::create_directories(dest);
     return runProcess({"/usr/bin/bsdtar", "-xf", fs::absolute(archive).string()}, dest);
+}
+
+bool validUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();)
+        if (!lzh::readUtf8Sequence(s, i)) return false;
+    return true;
 }
 
 std::vector<std::string> engineNames(const fs::path& archive) {

@@ -72,6 +72,9 @@ struct ProcessResult {
 ProcessResult runProcess(const std::vector<std::string>& argv, const fs::path& cwd = {},
                          const std::string& input = {});
 
+// Runs the unlha tool with `args` in `cwd`.
+ProcessResult tool(std::vector<std::string> args, const fs::path& cwd = {});
+
 // Starts argv[0] in `cwd` with stdin, stdout and stderr on /dev/null, without waiting.
 pid_t startProcess(const std::vector<std::string>& argv, const fs::path& cwd = {});
 // Waits for `pid`: its exit status, or 128 + the signal that ended it.
@@ -82,6 +85,9 @@ ProcessResult lhasaExtract(const fs::path& archive, const fs::path& dest);
 ProcessResult bsdtarExtract(const fs::path& archive, const fs::path& dest);
 // Member names as the engine reads them, in order.
 std::vector<std::string> engineNames(const fs::path& archive);
+
+// True when `s` is UTF-8 by the engine's own strict reader.
+bool validUtf8(const std::string& s);
 
 // Names in `dir` (not recursive) that look like a leftover temporary file.
 std::vector<std::string> tempLeftovers(const fs::path& dir);

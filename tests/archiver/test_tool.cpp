@@ -12,11 +12,6 @@
 namespace archiver_test {
 namespace {
 
-ProcessResult tool(std::vector<std::string> args, const fs::path& cwd = {}) {
-    args.insert(args.begin(), TOLVEK_UNLHA_TOOL_PATH);
-    return runProcess(args, cwd);
-}
-
 TEST(Tool, AddListTestExtractRoundTrip) {
     TempDir d;
     writeFile(d.path() / "in/a file.txt", sampleText(20000, 51));

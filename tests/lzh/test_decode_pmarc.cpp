@@ -20,7 +20,7 @@ using lzh::ErrorKind;
 using lzh::Method;
 using lzh_test::BitWriter;
 
-const fs::path kInterop = TOLVEK_INTEROP_DIR;
+const fs::path kInteropArchives = TOLVEK_INTEROP_DIR;
 
 using lzh_test::decode;
 
@@ -135,12 +135,12 @@ struct PackedMember {
 std::vector<PackedMember> realPmarcMembers() {
     std::vector<PackedMember> out;
     for (const char* rel : {"pmarc124/pm1.pma", "pmarc2/pm2.pma", "pmarc124/mtcd.pma"}) {
-        auto reader = lzh::ArchiveReader::open(kInterop / rel);
+        auto reader = lzh::ArchiveReader::open(kInteropArchives / rel);
         if (!reader) continue;
         auto m = reader->next();
         if (!m || !*m) continue;
         const lzh::Member& member = **m;
-        auto bytes = lzh_test::readFileBytes(kInterop / rel);
+        auto bytes = lzh_test::readFileBytes(kInteropArchives / rel);
         auto first = bytes.begin() + static_cast<ptrdiff_t>(member.dataOffset());
         out.push_back(
             {*lzh::methodFromId(member.method),
@@ -151,7 +151,8 @@ std::vector<PackedMember> realPmarcMembers() {
 }
 
 TEST(PmarcDecoders, RealDataCutOrDamagedEndsInAnError) {
-    if (!fs::is_directory(kInterop)) GTEST_SKIP() << "no interop archives at " << kInterop;
+    if (!fs::is_directory(kInteropArchives))
+        GTEST_SKIP() << "no interop archives at " << kInteropArchives;
     auto members = realPmarcMembers();
     ASSERT_EQ(members.size(), 3u);
     for (const auto& m : members) {

@@ -64,13 +64,13 @@ MemberPlan macMember(std::vector<uint8_t> data, uint8_t os = 'm') {
     return p;
 }
 
-struct Case {
+struct MacCase {
     const char* what;
     std::function<MemberPlan()> make;
     bool dataForkOnly;
 };
 
-const Case kCases[] = {
+const MacCase kCases[] = {
     {"a header that fits", [] { return macMember(macBinary({})); }, true},
     {"with a resource fork",
      [] {

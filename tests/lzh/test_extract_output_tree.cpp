@@ -24,7 +24,7 @@ using lzh::EntryOutcome;
 using lzh_test::bytesOf;
 using lzh_test::MemberPlan;
 
-MemberPlan stored(std::string name, std::string data, std::string dir = {}) {
+MemberPlan treeFile(std::string name, std::string data, std::string dir = {}) {
     MemberPlan s;
     s.name = std::move(name);
     s.dir = std::move(dir);
@@ -33,16 +33,16 @@ MemberPlan stored(std::string name, std::string data, std::string dir = {}) {
 }
 
 MemberPlan folder(std::string dir) {
-    MemberPlan s = stored("", "", std::move(dir));
+    MemberPlan s = treeFile("", "", std::move(dir));
     s.method = "-lhd-";
     return s;
 }
 
-struct Scratch {
+struct TreeScratch {
     lzh_test::TempDir root;
     fs::path dest = root.path() / "dest";
     fs::path outside = root.path() / "outside";
-    Scratch() {
+    TreeScratch() {
         fs::create_directory(dest);
         fs::create_directory(outside);
     }
@@ -69,14 +69,14 @@ TEST(KeptFolders, DeepAndSiblingPathsLandWhereTheirNamesSay) {
     const std::string deepSibling = nested(39, "d") + "/other";
     const std::string deepMid = nested(35, "d");
     std::vector<MemberPlan> plan = {
-        stored("1.txt", "one", "a/b/c"),  stored("2.txt", "two", "a/b"),
-        stored("3.txt", "three", "a/bc"), stored("4.txt", "four", "a/b/c"),
-        stored("5.txt", "five", "x"),     stored("6.txt", "six", "a/b/c/d"),
-        stored("7.txt", "seven", deep),   stored("8.txt", "eight", deepSibling),
-        stored("9.txt", "nine", deepMid), stored("10.txt", "ten", deep),
-        stored("11.txt", "eleven"),       stored("12.txt", "twelve", "a"),
+        treeFile("1.txt", "one", "a/b/c"),  treeFile("2.txt", "two", "a/b"),
+        treeFile("3.txt", "three", "a/bc"), treeFile("4.txt", "four", "a/b/c"),
+        treeFile("5.txt", "five", "x"),     treeFile("6.txt", "six", "a/b/c/d"),
+        treeFile("7.txt", "seven", deep),   treeFile("8.txt", "eight", deepSibling),
+        treeFile("9.txt", "nine", deepMid), treeFile("10.txt", "ten", deep),
+        treeFile("11.txt", "eleven"),       treeFile("12.txt", "twelve", "a"),
     };
-    Scratch s;
+    TreeScratch s;
     auto report = s.extract(plan);
     ASSERT_TRUE(report.ok());
     for (const MemberPlan& m : plan) {
@@ -91,10 +91,10 @@ TEST(KeptFolders, DeepAndSiblingPathsLandWhereTheirNamesSay) {
 TEST(KeptFolders, ANameAlreadyTakenInAFolderMadeHereIsKept) {
     // A folder this extraction made is not searched before each file; the
     // final link still refuses a name taken by an earlier member.
-    Scratch s;
+    TreeScratch s;
     auto report =
-        s.extract({stored("dup.txt", "first", "new"), stored("dup.txt", "second", "new"),
-                   folder("new/sub"), stored("sub", "a file named like a folder", "new")});
+        s.extract({treeFile("dup.txt", "first", "new"), treeFile("dup.txt", "second", "new"),
+                   folder("new/sub"), treeFile("sub", "a file named like a folder", "new")});
     ASSERT_EQ(report.entries.size(), 4u);
     EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Extracted);
     EXPECT_EQ(report.entries[1].outcome, EntryOutcome::KeptExisting);
@@ -109,13 +109,13 @@ TEST(KeptFolders, ANameAlreadyTakenInAFolderMadeHereIsKept) {
 TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
     struct Case {
         const char* what;
-        std::function<void(const Scratch&)> swap;
+        std::function<void(const TreeScratch&)> swap;
         EntryOutcome second;
         const char* landsIn;  // where the second file is, relative to the scratch root
     };
     const Case cases[] = {
         {"removed, then a link in its place",
-         [](const Scratch& s) {
+         [](const TreeScratch& s) {
              fs::remove_all(s.dest / "a");
              fs::create_directory_symlink(s.outside, s.dest / "a");
          },
@@ -123,7 +123,7 @@ TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
         // The handle names the folder itself, which someone allowed to move
         // it has moved: the file follows it, never the link.
         {"moved away, then a link in its place",
-         [](const Scratch& s) {
+         [](const TreeScratch& s) {
              fs::rename(s.dest / "a", s.root.path() / "moved");
              fs::create_directory_symlink(s.outside, s.dest / "a");
          },
@@ -131,13 +131,13 @@ TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scratch s;
+        TreeScratch s;
         lzh::ExtractOptions o;
         o.onMember = [&](const lzh::Member& m) {
             if (m.path == "a/2.txt") c.swap(s);
             return true;
         };
-        auto report = s.extract({stored("1.txt", "one", "a"), stored("2.txt", "two", "a")}, o);
+        auto report = s.extract({treeFile("1.txt", "one", "a"), treeFile("2.txt", "two", "a")}, o);
         ASSERT_EQ(report.entries.size(), 2u);
         EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Extracted);
         EXPECT_EQ(report.entries[1].outcome, c.second);

@@ -60,7 +60,7 @@ std::string logOf(const fs::path& log) {
 
 std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-std::vector<uint8_t> textBytes(size_t n) {
+std::vector<uint8_t> probeTextBytes(size_t n) {
     std::string s;
     for (int i = 0; s.size() < n; ++i) s += "行 " + std::to_string(i % 113) + " of probe text\n";
     s.resize(n);
@@ -79,14 +79,14 @@ Tree probeTree(bool withJapanese, bool withLatin) {
         {"a/", {}},
         {"a/b/", {}},
         {"a/b/c/", {}},
-        {"a/b/c/deep.txt", textBytes(5000)},
-        {"big text.txt", textBytes(300000)},
+        {"a/b/c/deep.txt", probeTextBytes(5000)},
+        {"big text.txt", probeTextBytes(300000)},
         {"noise.bin", noise},
     };
     if (withJapanese) {
         t["日本語ファイル名.txt"] = bytes("日本語\n");
         t["ディレクトリ/"] = {};
-        t["ディレクトリ/中身.txt"] = textBytes(2000);
+        t["ディレクトリ/中身.txt"] = probeTextBytes(2000);
         t["ソース/"] = {};
         t["ソース/表.txt"] = bytes("0x5C trail bytes\n");
     }

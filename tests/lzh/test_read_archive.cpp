@@ -14,7 +14,7 @@ using lzh::ErrorKind;
 using lzh_test::bytesOf;
 using lzh_test::MemberPlan;
 
-MemberPlan stored(std::string name, std::string data, int level = 2) {
+MemberPlan storedMember(std::string name, std::string data, int level = 2) {
     MemberPlan s;
     s.level = level;
     s.name = std::move(name);
@@ -29,9 +29,9 @@ lzh::ArchiveReader openBytes(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(ArchiveReader, UnknownMethodIsReportedAndTheNextMemberReads) {
-    MemberPlan odd = stored("odd.bin", "whatever");
+    MemberPlan odd = storedMember("odd.bin", "whatever");
     odd.method = "-lhx-";
-    auto bytes = lzh_test::buildArchive({odd, stored("good.txt", "good data", 1)});
+    auto bytes = lzh_test::buildArchive({odd, storedMember("good.txt", "good data", 1)});
     auto r = openBytes(bytes);
     auto first = r.next();
     ASSERT_TRUE(first && *first);
@@ -52,7 +52,8 @@ TEST(ArchiveReader, UnknownMethodIsReportedAndTheNextMemberReads) {
 
 TEST(ArchiveReader, MembersNotDecodedAreSkipped) {
     auto bytes = lzh_test::buildArchive(
-        {stored("a", "aaaa"), stored("b", "bbbb", 0), stored("c", "cc", 3)}, false);
+        {storedMember("a", "aaaa"), storedMember("b", "bbbb", 0), storedMember("c", "cc", 3)},
+        false);
     auto r = openBytes(bytes);
     std::string names;
     for (;;) {
@@ -71,9 +72,9 @@ TEST(ArchiveReader, DataThatFailsItsChecksIsReported) {
         bool cut;
         ErrorKind expect;
     };
-    MemberPlan badCrc = stored("f", "content");
+    MemberPlan badCrc = storedMember("f", "content");
     badCrc.crc = 0x1111;
-    MemberPlan shortData = stored("f", "content");
+    MemberPlan shortData = storedMember("f", "content");
     const Case cases[] = {
         {"CRC mismatch", badCrc, false, ErrorKind::CrcMismatch},
         {"data cut short", shortData, true, ErrorKind::Truncated},
@@ -99,7 +100,7 @@ TEST(ArchiveReader, FilesThatAreNotArchives) {
         std::vector<uint8_t> bytes;
         ErrorKind expect;
     };
-    auto badFirst = lzh_test::buildArchive({stored("x", "y", 0)});
+    auto badFirst = lzh_test::buildArchive({storedMember("x", "y", 0)});
     badFirst[1] ^= 0xFF;  // a header at the start that fails its checksum
     const Case cases[] = {
         {"empty file", {}, ErrorKind::NotAnArchive},
@@ -120,7 +121,7 @@ TEST(ArchiveReader, FilesThatAreNotArchives) {
 
 TEST(ArchiveReader, SelfExtractingFileOpensAtItsArchive) {
     std::vector<uint8_t> file(5000, 0xCC);
-    auto archive = lzh_test::buildArchive({stored("inside.txt", "payload")});
+    auto archive = lzh_test::buildArchive({storedMember("inside.txt", "payload")});
     file.insert(file.end(), archive.begin(), archive.end());
     auto r = openBytes(file);
     EXPECT_EQ(r.archiveStart(), 5000u);
