@@ -5,8 +5,15 @@
 set(TOLVEK_SMALL_COMPILE_OPTIONS -Os -ffunction-sections -fdata-sections
     -fno-asynchronous-unwind-tables -fno-stack-protector)
 
+#
+# The stub is never instrumented, so a sanitizer build may take the release
+# build's (TOLVEK_PREBUILT_SFX_STUB) instead of building it and these copies
+# again; they are then left out of the build.
 function(tolvek_small_static_library name)
   add_library(${name} STATIC ${ARGN})
+  if(TOLVEK_PREBUILT_SFX_STUB)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   # The directory's options (the sanitizers) were copied in at creation.
   set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS "")
   set_property(TARGET ${name} PROPERTY LINK_OPTIONS "")
