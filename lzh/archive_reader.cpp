@@ -71,17 +71,26 @@ Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& p
                      0, m.path};
     if (m.type != EntryType::File) return {};
     if (auto s = source_->seek(m.dataOffset()); !s) return withMember(std::move(s).error(), m.path);
+    return decodeMemberData(m, *source_, out, progress);
+}
+
+Status decodeMemberData(const Member& m, ByteSource& data, ByteSink& out,
+                        const ProgressFn& progress) {
+    auto method = methodFromId(m.method);
+    if (!method)
+        return Error{ErrorKind::UnsupportedMethod, "圧縮方式 " + m.method + " には対応していません",
+                     0, m.path};
     CrcSink crc(out);
     Status s;
 #ifndef LZH_ONE_THREAD
     if (m.originalSize >= WriteBehindSink::kWorthFrom) {
         // The CRC and the writes of a large member run beside its decoding.
         WriteBehindSink behind(crc);
-        s = decodeMember(*method, *source_, m.packedSize, m.originalSize, behind, progress);
+        s = decodeMember(*method, data, m.packedSize, m.originalSize, behind, progress);
         if (s) s = behind.finish();
     } else
 #endif
-        s = decodeMember(*method, *source_, m.packedSize, m.originalSize, crc, progress);
+        s = decodeMember(*method, data, m.packedSize, m.originalSize, crc, progress);
     if (!s) return withMember(std::move(s).error(), m.path);
     if (crc.count != m.originalSize)
         return Error{ErrorKind::SizeMismatch, "展開したサイズがヘッダーの記録と違います", 0,

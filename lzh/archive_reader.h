@@ -40,4 +40,10 @@ class ArchiveReader {
     uint64_t nextHeader_ = 0;
 };
 
+// Decodes the data of file member `m` from `data`, which starts at it, into
+// `out`, checking its size and CRC: ArchiveReader::decode for stored bytes the
+// caller already holds.
+Status decodeMemberData(const Member& m, ByteSource& data, ByteSink& out,
+                        const ProgressFn& progress = {});
+
 }  // namespace lzh

@@ -4,6 +4,10 @@
 // are made only after every file, so no member can write through a link the
 // archive itself planted; folder times and modes are applied last, deepest
 // first, so a read-only folder does not stop its own contents.
+//
+// Small files are decoded and written on workers (worker_files.h) once
+// everything about their names is settled here in archive order; what
+// reaches the disk and every report are as on one thread.
 #include "lzh/extractor.h"
 
 #include <fcntl.h>
@@ -13,7 +17,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <deque>
+#include <memory>
 #include <set>
+#include <thread>
+#include <unordered_set>
 
 #include "lzh/decoder.h"
 #include "lzh/macbinary_sink.h"
@@ -21,6 +29,9 @@
 #include "lzh/output_tree.h"
 #include "lzh/safe_path.h"
 #include "lzh/sparse_file_sink.h"
+#ifndef LZH_ONE_THREAD
+#include "lzh/worker_files.h"
+#endif
 
 namespace lzh {
 namespace {
@@ -105,17 +116,50 @@ void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, Extract
     }
 }
 
+std::string joinComponents(std::span<const std::string> parts) {
+    std::string joined;
+    for (const auto& c : parts) joined += "/" + c;
+    return joined;
+}
+
+// What a failed file becomes in the report: its name taken meanwhile, or failed.
+EntryOutcome outcomeOf(const Error& e) {
+    return e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
+}
+
+#ifndef LZH_ONE_THREAD
+// Files up to this size (stored and decoded) go to the workers: for them the
+// file system's steps outweigh decoding. Larger ones decode here, their
+// writes behind them on a thread of their own when large enough.
+constexpr uint64_t kWorkerFileMax = 1u << 20;
+// Files handed out and not yet named: enough to keep every worker busy
+// through one slow file; the bytes bound what they hold.
+constexpr size_t kInFlightFiles = 64;
+constexpr uint64_t kInFlightBytes = uint64_t{16} << 20;
+// Two workers: a file's own steps then run beside the next one's and beside
+// this thread's reading and naming checks (20,000 tiny files: 0.76 s against
+// 1.02 s on this thread alone); a third or fourth made it slower, the naming
+// in order and the shared queue costing more than they gained.
+constexpr unsigned kMaxWorkers = 2;
+
+unsigned workerCount() {
+    return std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxWorkers);
+}
+#endif
+
 class Extraction {
   public:
     Extraction(ArchiveReader& reader, OutputTree& tree, const ExtractOptions& o)
         : reader_(reader), tree_(tree), o_(o), umask_(currentUmask()) {}
 
     void run(ExtractReport& report) {
+        report_ = &report;
         forEachChosenMember(reader_, o_, report, [&](const Member& m, EntryResult& r) {
             if (extractOne(m, r, report.entries.size() - 1)) return true;
             report.fatal = r.error;
             return false;
         });
+        finishAll();
         makeLinks(report);
         applyFolderAttributes();
     }
@@ -137,6 +181,7 @@ class Extraction {
         }
         switch (m.type) {
             case EntryType::Directory: {
+                settleFilesOn(*parts);
                 auto dir = tree_.openDir(*parts, true);
                 if (!dir) {
                     Error e = std::move(dir).error();
@@ -167,9 +212,7 @@ class Extraction {
     // met first keeps it (links come after every file) and the other is
     // reported, never written over it.
     bool claimName(const std::vector<std::string>& parts, EntryResult& r) {
-        std::string joined;
-        for (const auto& c : parts) joined += "/" + c;
-        if (claimed_.insert(std::move(joined)).second) return true;
+        if (claimed_.insert(joinComponents(parts)).second) return true;
         r.sameNameAsAnother = true;
         r.outcome = EntryOutcome::KeptExisting;
         r.error = Error{ErrorKind::Exists, "書庫の中のほかの項目が同じ名前で先に展開されています",
@@ -180,6 +223,7 @@ class Extraction {
     bool extractFile(const Member& m, const std::vector<std::string>& parts, EntryResult& r) {
         std::span<const std::string> folder(parts.data(), parts.size() - 1);
         const std::string& name = parts.back();
+        settleFilesOn(folder);
         auto dir = tree_.openDir(folder, true);
         if (!dir) {
             Error e = std::move(dir).error();
@@ -196,6 +240,11 @@ class Extraction {
                  Error{ErrorKind::Exists, "同じ名前のファイルがあるので残しました", 0, m.path}, m);
             return true;
         }
+#ifndef LZH_ONE_THREAD
+        if (!replacing && !mayHoldMacBinary(m) && m.packedSize <= kWorkerFileMax &&
+            m.originalSize <= kWorkerFileMax && tree_.unnamedFiles())
+            return handOut(m, parts, std::move(*dir), r);
+#endif
         auto file = tree_.createFile(dir->fd, fileMode(m, o_), replacing);
         if (!file) {
             fail(r, EntryOutcome::Failed, std::move(file).error(), m);
@@ -212,7 +261,7 @@ class Extraction {
             s = reader_.decode(m, sink, o_.progress);
         }
         if (s) s = sink.finish();
-        if (s && o_.restoreTimes && m.mtime) setTimes(file->fd.get(), nullptr, *m.mtime, 0);
+        if (s && mtimeOf(m)) setTimes(file->fd.get(), nullptr, *m.mtime, 0);
         if (!s) {
             OutputTree::discard(dir->fd, *file);  // nothing half-written stays
             bool cancelled = s.error().kind == ErrorKind::Cancelled;
@@ -221,10 +270,104 @@ class Extraction {
         }
         if (Status c = tree_.commit(dir->fd, *file, name, replacing); !c) {
             Error e = std::move(c).error();
-            fail(r, e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed,
-                 e, m);
+            fail(r, outcomeOf(e), e, m);
         }
         return true;
+    }
+
+#ifndef LZH_ONE_THREAD
+    // Gives a small file to the workers; its progress is told now, as a stop
+    // asked for then must keep every later member off the disk.
+    bool handOut(const Member& m, const std::vector<std::string>& parts, OutputTree::Folder dir,
+                 EntryResult& r) {
+        if (m.packedSize > 0 && !reportProgress(o_.progress, m.packedSize)) {
+            fail(r, EntryOutcome::Failed, Error{ErrorKind::Cancelled, "中止しました", 0, m.path},
+                 m);
+            return false;
+        }
+        std::vector<uint8_t> packed(static_cast<size_t>(m.packedSize));
+        SeekableSource& src = reader_.source();
+        Status s = src.seek(m.dataOffset());
+        if (s) {
+            // An archive cut short gives fewer bytes, which the decoder finds truncated.
+            auto got = readFully(src, packed.data(), packed.size());
+            if (got)
+                packed.resize(*got);
+            else
+                s = std::move(got).error();
+        }
+        if (!s) {
+            fail(r, EntryOutcome::Failed, std::move(s).error(), m);
+            return true;
+        }
+        if (!pool_) pool_ = std::make_unique<WorkerPool>(workerCount());
+        static_assert(kInFlightFiles < InOrderNaming::kSlots);
+        auto task = std::make_unique<FileTask>(
+            tree_, naming_, handedOut_++,
+            SettledFile{report_->entries.size() - 1, m, std::move(dir), parts.back(),
+                        joinComponents(parts), fileMode(m, o_), mtimeOf(m)},
+            std::move(packed));
+        pool_->submit(*task);
+        inFlightBytes_ += m.packedSize + m.originalSize;
+        inFlightNames_.insert(task->settled.claimed);
+        inFlight_.push_back(std::move(task));
+        if (inFlight_.size() > kInFlightFiles || inFlightBytes_ > kInFlightBytes) {
+            // Down to half, waiting once for the last of those: one wake-up
+            // per many files, as the workers finish nearly in order.
+            const size_t keep = std::min(inFlight_.size() - 1, kInFlightFiles / 2);
+            pool_->wait(*inFlight_[inFlight_.size() - 1 - keep]);
+            while (inFlight_.size() > keep) nameNext();
+        }
+        return true;
+    }
+
+    // Names the oldest file handed out, or reports why it cannot be.
+    void nameNext() {
+        std::unique_ptr<FileTask> t = std::move(inFlight_.front());
+        inFlight_.pop_front();
+        pool_->wait(*t);
+        const SettledFile& f = t->settled;
+        inFlightBytes_ -= f.member.packedSize + f.member.originalSize;
+        inFlightNames_.erase(f.claimed);
+        Status s = t->status();
+        if (t->needsName()) {  // unnamed files refused: one with a temporary name
+            auto made = tree_.createFile(f.dir.fd, f.mode, false);
+            if (made) s = fillFile(f.dir.fd, *made, t->data.bytes, f.mtime);
+            if (made && s) s = tree_.commit(f.dir.fd, *made, f.name, false);
+            if (!made) s = std::move(made).error();
+        }
+        if (!s) fail(report_->entries[f.entry], outcomeOf(s.error()), s.error(), f.member);
+    }
+#endif
+
+    // Every file handed out named (or failed).
+    void finishAll() {
+#ifndef LZH_ONE_THREAD
+        while (!inFlight_.empty()) nameNext();
+#endif
+    }
+
+    // Before a folder is made or opened on `components`: a file handed out
+    // under one of those names is named first, as it would have been on one
+    // thread, so that the folder meets the file and not the other way round.
+    void settleFilesOn(std::span<const std::string> components) {
+#ifndef LZH_ONE_THREAD
+        if (inFlightNames_.empty()) return;
+        std::string prefix;
+        for (const auto& c : components) {
+            prefix += "/" + c;
+            if (inFlightNames_.count(prefix)) {
+                finishAll();
+                return;
+            }
+        }
+#else
+        (void)components;
+#endif
+    }
+
+    std::optional<int64_t> mtimeOf(const Member& m) const {
+        return o_.restoreTimes ? m.mtime : std::nullopt;
     }
 
     void makeLinks(ExtractReport& report) {
@@ -283,6 +426,15 @@ class Extraction {
     std::vector<PendingDir> dirs_;
     std::vector<PendingLink> links_;
     std::set<std::string> claimed_;  // names given to a file or a link so far
+    ExtractReport* report_ = nullptr;
+#ifndef LZH_ONE_THREAD
+    InOrderNaming naming_;
+    uint64_t handedOut_ = 0;
+    std::deque<std::unique_ptr<FileTask>> inFlight_;  // handed out, oldest first
+    std::unordered_set<std::string> inFlightNames_;   // their claimed names
+    uint64_t inFlightBytes_ = 0;
+    std::unique_ptr<WorkerPool> pool_;  // after the tasks: stopped before they go
+#endif
 };
 
 }  // namespace

@@ -122,36 +122,47 @@ Expected<OutputTree::Folder> OutputTree::openDir(std::span<const std::string> co
         ++same;
     while (keptCount_ > same) kept_[--keptCount_].fd.reset();
     deep_.reset();
-    Folder cur =
-        same ? Folder{kept_[same - 1].fd.get(), kept_[same - 1].fresh} : Folder{root_.get(), false};
+    Folder cur = same ? Folder{kept_[same - 1].fd->get(), kept_[same - 1].fresh, kept_[same - 1].fd}
+                      : Folder{root_.get(), false, {}};
     for (size_t i = same; i < components.size(); ++i) {
         auto child = openChild(cur.fd, components[i], create);
         if (!child) return std::move(child).error();
         // Inside a folder made here, every folder is new too.
         bool fresh = cur.fresh || child->made;
-        UniqueFd* slot = &deep_;
+        auto held = std::make_shared<UniqueFd>(std::move(child->fd));
         if (keptCount_ < kMaxKept) {
             Kept& k = kept_[keptCount_++];
             k.name = components[i];
             k.fresh = fresh;
-            slot = &k.fd;
+            k.fd = held;
+        } else {
+            deep_ = held;
         }
-        *slot = std::move(child->fd);
-        cur = {slot->get(), fresh};
+        cur = {held->get(), fresh, held};
     }
     return cur;
 }
 
 Expected<OutputTree::NewFile> OutputTree::createFile(int dir, uint32_t mode, bool forReplace) {
     // A link never replaces, so a file that is to replace one gets a name to rename.
-    if (linking_ != Linking::Named && !forReplace) {
-        int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd >= 0) return NewFile{UniqueFd(fd), {}, {}};
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return ioError(errno, "create file");
-        linking_ = Linking::Named;  // this file system keeps no unnamed files
+    if (unnamedFiles() && !forReplace) {
+        auto f = createUnnamed(dir, mode);
+        if (f || !noUnnamedFiles(f.error())) return f;
     }
     return createNamed(dir, mode);
+}
+
+Expected<OutputTree::NewFile> OutputTree::createUnnamed(int dir, uint32_t mode) {
+    int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) return NewFile{UniqueFd(fd), {}, {}};
+    Error e = ioError(errno, "create file");
+    if (noUnnamedFiles(e)) linking_ = Linking::Named;
+    return e;
+}
+
+bool OutputTree::noUnnamedFiles(const Error& e) {
+    return e.kind == ErrorKind::Io &&
+           (e.sysErrno == EOPNOTSUPP || e.sysErrno == EISDIR || e.sysErrno == EINVAL);
 }
 
 Expected<OutputTree::NewFile> OutputTree::createNamed(int dir, uint32_t mode) {

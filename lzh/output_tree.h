@@ -14,12 +14,18 @@
 // (and its subfolders) cost no walk at all. A kept handle names the folder it
 // was opened as, wherever that folder is later moved: a link planted in its
 // place afterwards is never followed.
+//
+// Unnamed files may be made and committed from several threads at once
+// (createUnnamed, commit without a temporary name); everything else belongs
+// to one thread.
 #pragma once
 
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -38,8 +44,9 @@ class OutputTree {
     explicit OutputTree(UniqueFd root, bool unnamedFiles = true);
 
     struct Folder {
-        int fd;      // belongs to the tree; valid until the next openDir()
+        int fd;      // belongs to the tree; valid until the next openDir(), or while `hold` is kept
         bool fresh;  // made by this tree, so it holds nothing but what the tree put there
+        std::shared_ptr<const UniqueFd> hold;  // keeps `fd` open; empty for the root
     };
     // The folder named by `components` below the root, creating missing ones
     // when `create`. RefusedPath when a component is a symbolic link.
@@ -53,6 +60,13 @@ class OutputTree {
         TempRegistration registration;  // of tempName, released after the rename or the unlink
     };
     Expected<NewFile> createFile(int dir, uint32_t mode, bool forReplace = false);
+    // A new unnamed file in `dir`, from any thread. Where the file system
+    // keeps no unnamed files the error says so (noUnnamedFiles) and from then
+    // on unnamedFiles() is false: createFile() gives the file a temporary name.
+    Expected<NewFile> createUnnamed(int dir, uint32_t mode);
+    static bool noUnnamedFiles(const Error& e);
+    // False once unnamed files failed here: files then get temporary names.
+    bool unnamedFiles() const { return linking_.load(std::memory_order_relaxed) != Linking::Named; }
 
     // Gives `f` the name `name` in `dir` unless `name` exists, and closes it.
     // Exists when it does; on any failure nothing of `f` remains. With
@@ -82,15 +96,14 @@ class OutputTree {
 
     UniqueFd root_;
     struct Kept {
-        std::string name;  // the component
-        UniqueFd fd;       // the folder of this and every earlier component
+        std::string name;              // the component
+        std::shared_ptr<UniqueFd> fd;  // the folder of this and every earlier component
         bool fresh = false;
     };
     std::array<Kept, kMaxKept> kept_;
     size_t keptCount_ = 0;
-    UniqueFd deep_;  // the last folder walked below kMaxKept
-    bool deepFresh_ = false;
-    Linking linking_;
+    std::shared_ptr<UniqueFd> deep_;  // the last folder walked below kMaxKept
+    std::atomic<Linking> linking_;
     std::set<std::pair<dev_t, ino_t>> swept_;  // folders cleared of stale temporary files
     uint64_t tempState_;                       // temporary names: seeded once, then stepped
 };
