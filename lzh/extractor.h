@@ -54,6 +54,10 @@ struct ExtractOptions {
     std::function<bool(const Member&)> select;
     // Called with each chosen member as it starts, for a "current file" display;
     // false stops the walk there (Cancelled), even between members that hold no data.
+    // Small files are written on worker threads and named in archive order
+    // meanwhile: an earlier one may not have its name yet at this call, but
+    // every one before a stop has it when extractArchive() returns. Every
+    // callback here is called on the calling thread.
     std::function<bool(const Member&)> onMember;
     bool restoreTimes = true;
     bool restorePermissions = true;  // Unix mode bits, masked to 0777 and by umask semantics

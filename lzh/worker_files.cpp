@@ -14,7 +14,7 @@ namespace lzh {
 Status fillFile(int dir, OutputTree::NewFile& file, std::span<const uint8_t> data,
                 std::optional<int64_t> mtime) {
     SparseFileSink sink(file.fd.get());
-    Status s = sink.write(data.data(), data.size());
+    Status s = data.empty() ? Status{} : sink.write(data.data(), data.size());
     if (s) s = sink.finish();
     if (s && mtime) {
         struct timespec ts[2];

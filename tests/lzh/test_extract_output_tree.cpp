@@ -137,7 +137,11 @@ TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
             if (m.path == "a/2.txt") c.swap(s);
             return true;
         };
-        auto report = s.extract({treeFile("1.txt", "one", "a"), treeFile("2.txt", "two", "a")}, o);
+        // The first file is large enough to be written on this thread, so it
+        // is whole and named before the second starts (a small one may still
+        // be on a worker then, and fail with its folder).
+        const std::string one(1536 * 1024, '1');
+        auto report = s.extract({treeFile("1.txt", one, "a"), treeFile("2.txt", "two", "a")}, o);
         ASSERT_EQ(report.entries.size(), 2u);
         EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Extracted);
         EXPECT_EQ(report.entries[1].outcome, c.second);
