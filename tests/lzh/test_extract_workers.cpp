@@ -83,11 +83,12 @@ TEST(ExtractOnWorkers, ManySmallFilesComeOutAsOnOneThread) {
     members.insert(members.begin() + 150, badCrc);
     members.insert(members.begin() + 250, cut);
     members.insert(members.begin() + 300, file("d2", "f7", "second of the name"));
+    members.insert(members.begin() + 400, file("d3", "empty", ""));
     members.push_back(file("", "clash", "a file first"));
     members.push_back(folder("clash"));
     members.push_back(file("", "clash2", "a file first"));
     members.push_back(file("clash2", "inner", "cannot go below a file"));
-    tree.insert(tree.end(), {"clash", "clash2"});
+    tree.insert(tree.end(), {"clash", "clash2", "d3/empty"});
 
     auto report = run.extract(members);
     ASSERT_FALSE(report.fatal);
@@ -116,6 +117,7 @@ TEST(ExtractOnWorkers, ManySmallFilesComeOutAsOnOneThread) {
         EXPECT_EQ(st.st_mtime, 1300000000 + static_cast<time_t>(contentOf(n).size())) << p;
     }
     EXPECT_EQ(lzh_test::readFileBytes(run.dest / "clash"), bytesOf("a file first"));
+    EXPECT_EQ(fs::file_size(run.dest / "d3/empty"), 0u);
 }
 
 // A stop leaves every member before it whole and nothing of it or after it.
