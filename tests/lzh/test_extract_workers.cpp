@@ -23,7 +23,7 @@ using lzh::ErrorKind;
 using lzh_test::bytesOf;
 using lzh_test::MemberPlan;
 
-MemberPlan file(const std::string& dir, const std::string& name, const std::string& data) {
+MemberPlan workerFile(const std::string& dir, const std::string& name, const std::string& data) {
     MemberPlan m;
     m.dir = dir;
     m.name = name;
@@ -32,16 +32,18 @@ MemberPlan file(const std::string& dir, const std::string& name, const std::stri
     return m;
 }
 
-MemberPlan folder(const std::string& dir) {
+MemberPlan workerFolder(const std::string& dir) {
     MemberPlan m;
     m.method = "-lhd-";
     m.dir = dir;
     return m;
 }
 
-std::string contentOf(int i) { return "file " + std::to_string(i) + std::string(i % 97, 'x'); }
+std::string numberedContent(int i) {
+    return "file " + std::to_string(i) + std::string(i % 97, 'x');
+}
 
-struct Scratch {
+struct WorkerScratch {
     lzh_test::TempDir root;
     fs::path dest = root.path() / "dest";
     lzh::ExtractReport extract(const std::vector<MemberPlan>& members,
@@ -56,15 +58,15 @@ struct Scratch {
 };
 
 // 600 files in 6 folders, and among them what tests the order.
-std::vector<MemberPlan> manyFiles(std::vector<std::string>& expectedTree) {
+std::vector<MemberPlan> manyWorkerFiles(std::vector<std::string>& expectedTree) {
     std::vector<MemberPlan> members;
     for (int d = 0; d < 6; ++d) {
         std::string dir = "d" + std::to_string(d);
-        members.push_back(folder(dir));
+        members.push_back(workerFolder(dir));
         expectedTree.push_back(dir);
         for (int i = 0; i < 100; ++i) {
             int n = d * 100 + i;
-            members.push_back(file(dir, "f" + std::to_string(i), contentOf(n)));
+            members.push_back(workerFile(dir, "f" + std::to_string(i), numberedContent(n)));
             expectedTree.push_back(dir + "/f" + std::to_string(i));
         }
     }
@@ -72,22 +74,22 @@ std::vector<MemberPlan> manyFiles(std::vector<std::string>& expectedTree) {
 }
 
 TEST(ExtractOnWorkers, ManySmallFilesComeOutAsOnOneThread) {
-    Scratch run;
+    WorkerScratch run;
     std::vector<std::string> tree;
-    std::vector<MemberPlan> members = manyFiles(tree);
+    std::vector<MemberPlan> members = manyWorkerFiles(tree);
     // Inserted among the others, each with the outcome one thread gives it.
-    MemberPlan badCrc = file("d1", "bad", "damaged");
+    MemberPlan badCrc = workerFile("d1", "bad", "damaged");
     badCrc.crc = 0xBEEF;
-    MemberPlan cut = file("d2", "cut", "ends early");
+    MemberPlan cut = workerFile("d2", "cut", "ends early");
     cut.originalSize = 50;  // the stored data ends before the size the header gives
     members.insert(members.begin() + 150, badCrc);
     members.insert(members.begin() + 250, cut);
-    members.insert(members.begin() + 300, file("d2", "f7", "second of the name"));
-    members.insert(members.begin() + 400, file("d3", "empty", ""));
-    members.push_back(file("", "clash", "a file first"));
-    members.push_back(folder("clash"));
-    members.push_back(file("", "clash2", "a file first"));
-    members.push_back(file("clash2", "inner", "cannot go below a file"));
+    members.insert(members.begin() + 300, workerFile("d2", "f7", "second of the name"));
+    members.insert(members.begin() + 400, workerFile("d3", "empty", ""));
+    members.push_back(workerFile("", "clash", "a file first"));
+    members.push_back(workerFolder("clash"));
+    members.push_back(workerFile("", "clash2", "a file first"));
+    members.push_back(workerFile("clash2", "inner", "cannot go below a file"));
     tree.insert(tree.end(), {"clash", "clash2", "d3/empty"});
 
     auto report = run.extract(members);
@@ -111,10 +113,10 @@ TEST(ExtractOnWorkers, ManySmallFilesComeOutAsOnOneThread) {
     EXPECT_EQ(lzh_test::listTree(run.dest), tree);
     for (int n = 0; n < 600; ++n) {
         fs::path p = run.dest / ("d" + std::to_string(n / 100)) / ("f" + std::to_string(n % 100));
-        ASSERT_EQ(lzh_test::readFileBytes(p), bytesOf(contentOf(n))) << p;
+        ASSERT_EQ(lzh_test::readFileBytes(p), bytesOf(numberedContent(n))) << p;
         struct stat st {};
         ASSERT_EQ(::stat(p.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mtime, 1300000000 + static_cast<time_t>(contentOf(n).size())) << p;
+        EXPECT_EQ(st.st_mtime, 1300000000 + static_cast<time_t>(numberedContent(n).size())) << p;
     }
     EXPECT_EQ(lzh_test::readFileBytes(run.dest / "clash"), bytesOf("a file first"));
     EXPECT_EQ(fs::file_size(run.dest / "d3/empty"), 0u);
@@ -128,9 +130,9 @@ TEST(ExtractOnWorkers, AStopLeavesOnlyTheMembersBeforeIt) {
     };
     for (Case c : {Case{"at a member's start", false}, Case{"from progress", true}}) {
         SCOPED_TRACE(c.how);
-        Scratch run;
+        WorkerScratch run;
         std::vector<std::string> all;
-        std::vector<MemberPlan> members = manyFiles(all);
+        std::vector<MemberPlan> members = manyWorkerFiles(all);
         const size_t stopAt = 333;  // a file in d3
         lzh::ExtractOptions o;
         size_t started = 0;
