@@ -131,16 +131,11 @@ class MemorySink final : public ByteSink {
     std::vector<uint8_t> bytes;
 };
 
-// Discards what it is given but counts it and keeps its CRC-16: `t` and fuzzing.
+// Discards what it is given: testing an archive, whose reader keeps the
+// CRC-16 itself, and measuring what an encoding would write.
 class NullSink final : public ByteSink {
   public:
-    Status write(const uint8_t* data, size_t n) override {
-        crc.update(data, n);
-        count += n;
-        return {};
-    }
-    Crc16 crc;
-    uint64_t count = 0;
+    Status write(const uint8_t*, size_t) override { return {}; }
 };
 
 // Passes bytes on while keeping their CRC-16 and count.
