@@ -1,11 +1,12 @@
 // flat_decode.h - the decoding loop of the LZSS methods whose matches are
-// distances back into the output (-lh1-, -pm1-, -pm2-).
+// distances back into the output (-lh1-, -lh4- to -lh7-, -pm1-, -pm2-).
 //
-// The methods differ only in how an item is coded and in what state the
-// decoded bytes feed (an adaptive code, a recency list); writing the item,
-// cutting a match at the member's end, flushing and reporting progress are the
-// same, so they live here once. The -lh4-..-lh7- block decoder keeps its own
-// loop: it is the hot path and reads its items inline.
+// The methods differ in how their items are coded and in what state the
+// decoded bytes feed (an adaptive code, a recency list); cutting the output
+// into chunks, cutting a match at the member's end, flushing, reporting
+// progress and blaming garbage past the end on the end are the same, so they
+// live here once. A codec decodes a run of items straight into the window,
+// so the -lh4-..-lh7- block decoder keeps its symbol loop in registers.
 #pragma once
 
 #include <algorithm>
@@ -13,11 +14,37 @@
 
 #include "lzh/bit_reader.h"
 #include "lzh/error.h"
-#include "lzh/method_table.h"
+#include "lzh/lh_format.h"
 #include "lzh/output_window.h"
 #include "lzh/progress.h"
 
 namespace lzh {
+
+// Where a codec's run of items may go: it writes at base[pos] on while pos <
+// limit; a match may pass limit (the window has room for one) but is cut at
+// end, the member's end when it comes first.
+struct FlatRun {
+    uint8_t* base;
+    size_t pos;
+    size_t limit;
+    size_t end;
+};
+
+// What decodeFlat() asks of a method: items from run.pos on, as FlatRun says,
+// stopping early when the reader is exhausted; its errors are CorruptData. It
+// need only bound what its own format bounds and keep its distances within
+// the window's history. Called once a run, so a virtual call costs nothing.
+class FlatCodec {
+  public:
+    virtual Status fill(BitReader& br, FlatRun& run) = 0;
+
+  protected:
+    ~FlatCodec() = default;
+};
+
+// Decodes originalSize bytes into `win`.
+Status decodeFlat(BitReader& br, OutputWindow& win, uint64_t originalSize,
+                  const ProgressFn& progress, FlatCodec& codec);
 
 // One coded item: a literal `byte` when len is 0, else `len` bytes from `dist` back.
 struct FlatItem {
@@ -29,57 +56,46 @@ struct FlatItem {
 inline FlatItem literalItem(uint8_t b) { return FlatItem{0, 0, b}; }
 inline FlatItem matchItem(size_t len, size_t dist) { return FlatItem{len, dist, 0}; }
 
-// Decodes originalSize bytes into `win`. The codec provides
+// decodeFlat() for a codec that yields one item at a time:
 //   Expected<FlatItem> next(BitReader&, uint64_t produced)  - the next item, given
 //       how many bytes came before it (some methods widen their codes with it);
 //   void emitted(const uint8_t* p, size_t n)                - the bytes it became.
-// Every distance is checked against the window's history, so a codec need only
-// bound what its own format bounds.
+// Every distance is checked against the window's history.
 template <class Codec>
 Status decodeFlatItems(BitReader& br, OutputWindow& win, uint64_t originalSize,
                        const ProgressFn& progress, Codec& codec) {
-    uint8_t* const base = win.data();
-    const size_t history = win.history();
-    uint64_t produced = 0;
-    uint64_t reported = 0;
-    while (produced < originalSize) {
-        Expected<FlatItem> item = codec.next(br, produced);
-        if (!item) {
-            // Garbage decoded from the zeros past the end is the end's fault.
-            if (Status f = br.finish(); !f) return f;
-            return std::move(item).error();
+    struct Items final : FlatCodec {
+        Items(Codec& c, size_t h) : codec(c), history(h) {}
+        Codec& codec;
+        size_t history;
+        uint64_t produced = 0;
+
+        Status fill(BitReader& br, FlatRun& run) override {
+            while (run.pos < run.limit) {
+                Expected<FlatItem> item = codec.next(br, produced);
+                if (!item) return std::move(item).error();
+                uint8_t* const at = run.base + run.pos;
+                size_t len = 1;
+                if (item->len == 0) {
+                    *at = item->byte;
+                } else {
+                    if (item->len > static_cast<size_t>(kMaxMatch) || item->dist == 0 ||
+                        item->dist > history)
+                        return Error{
+                            ErrorKind::CorruptData, "一致の参照先が辞書の外を指しています", 0, {}};
+                    len = std::min(item->len, run.end - run.pos);
+                    OutputWindow::copyMatch(at, item->dist, len);
+                }
+                codec.emitted(at, len);
+                run.pos += len;
+                produced += len;
+                if (br.exhausted()) break;
+            }
+            return {};
         }
-        uint8_t* const at = base + win.pos;
-        size_t len = 1;
-        if (item->len == 0) {
-            *at = item->byte;
-        } else {
-            if (item->len > static_cast<size_t>(kMaxMatch) || item->dist == 0 ||
-                item->dist > history)
-                return Error{ErrorKind::CorruptData, "一致の参照先が辞書の外を指しています", 0, {}};
-            len = static_cast<size_t>(std::min<uint64_t>(item->len, originalSize - produced));
-            OutputWindow::copyMatch(at, item->dist, len);
-        }
-        codec.emitted(at, len);
-        win.pos += len;
-        produced += len;
-        if (win.pos >= win.flushPoint()) {
-            if (auto s = win.flush(); !s) return s;
-            if (br.exhausted()) return br.finish();
-            uint64_t taken = br.bytesTaken();
-            if (!reportProgress(progress, taken - reported))
-                return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
-            reported = taken;
-        }
-        if (br.exhausted()) break;
-    }
-    if (auto s = br.finish(); !s) return s;
-    if (auto s = win.flush(); !s) return s;
-    if (produced != originalSize)
-        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
-    if (!reportProgress(progress, br.bytesTaken() - reported))
-        return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
-    return {};
+    };
+    Items items(codec, win.history());
+    return decodeFlat(br, win, originalSize, progress, items);
 }
 
 }  // namespace lzh

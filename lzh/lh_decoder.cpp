@@ -10,6 +10,7 @@
 #include <array>
 
 #include "lzh/bit_reader.h"
+#include "lzh/flat_decode.h"
 #include "lzh/huffman_table.h"
 #include "lzh/output_window.h"
 
@@ -20,8 +21,6 @@ namespace {
 constexpr unsigned kCTableBits = 12;
 constexpr unsigned kPTableBits = 8;
 constexpr unsigned kTTableBits = 8;
-// More than one chunk: a member end beyond it is as good as none.
-constexpr uint64_t kChunkRoom = 2 * OutputWindow::kChunk;
 
 Error corrupt(const char* what) { return Error{ErrorKind::CorruptData, what, 0, {}}; }
 
@@ -40,6 +39,7 @@ class LhBlockDecoder {
         return count;
     }
 
+    const LhParams& params() const { return p_; }
     const HuffmanTable& c() const { return c_; }
     const HuffmanTable& p() const { return p_table_; }
 
@@ -128,34 +128,30 @@ class LhBlockDecoder {
     HuffmanTable p_table_{kPTableBits};
 };
 
-Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize, ByteSink& out,
-                    const ProgressFn& progress) {
-    // The position code can name distances up to 2^(np-1): the window for
-    // -lh5- to -lh7-, but twice the 4 KiB window for -lh4-. Keeping that much
-    // history makes every distance the code can express a safe copy.
-    const size_t history = std::max(size_t{1} << params.dictBits, size_t{1} << (params.np - 1));
-    OutputWindow win(history, ' ', out);
-    LhBlockDecoder block(params, br);
-    uint8_t* const base = win.data();
-    const size_t flushPoint = win.flushPoint();
-    const uint32_t np = static_cast<uint32_t>(params.np);
-    size_t pos = win.pos;
-    uint64_t left = originalSize;
-    uint64_t reported = 0;
+// The items of -lh4-..-lh7-: block after block, each symbol a literal or a
+// match, read straight into the window.
+class LhItems final : public FlatCodec {
+  public:
+    LhItems(const LhParams& p, BitReader& br) : block_(p, br) {}
 
-    while (left > 0) {
-        auto count = block.readBlockHeader();
-        if (!count) return std::move(count).error();
-        const HuffmanTable::Lookup ct = block.c().lookup();
-        const HuffmanTable::Lookup pt = block.p().lookup();
-        uint32_t n = *count;
-        BitCursor bits(br);
-        while (n > 0 && left > 0) {
-            // The member ends at `end` unless the chunk ends first; only
-            // matches need cutting to the member, literals never pass `limit`.
-            const size_t start = pos;
-            const size_t end = pos + static_cast<size_t>(std::min<uint64_t>(left, kChunkRoom));
-            const size_t limit = std::min(end, flushPoint);
+    Status fill(BitReader& br, FlatRun& run) override {
+        uint8_t* const base = run.base;
+        const size_t limit = run.limit;
+        const size_t end = run.end;
+        size_t pos = run.pos;
+        while (pos < limit) {
+            if (n_ == 0) {
+                auto count = block_.readBlockHeader();
+                if (!count) {
+                    run.pos = pos;
+                    return std::move(count).error();
+                }
+                n_ = *count;
+            }
+            const HuffmanTable::Lookup ct = block_.c().lookup();
+            const HuffmanTable::Lookup pt = block_.p().lookup();
+            uint32_t n = n_;
+            BitCursor bits(br);
             while (n > 0 && pos < limit) {
                 --n;
                 bits.refill();
@@ -174,38 +170,29 @@ Status decodeBlocks(const LhParams& params, BitReader& br, uint64_t originalSize
                 }
                 size_t len = matchLength(sym);
                 uint32_t pc = pt.decode(bits);
-                if (pc >= np) return corrupt("位置の符号が辞書の大きさを超えています");
+                if (pc >= np_) {
+                    run.pos = pos;
+                    return corrupt("位置の符号が辞書の大きさを超えています");
+                }
                 const unsigned extra = positionExtraBits(pc);
                 size_t dist = extra == 0 ? pc : (size_t{1} << extra) | bits.take(extra);
                 len = std::min(len, end - pos);
                 OutputWindow::copyMatch(base + pos, dist + 1, len);
                 pos += len;
             }
-            left -= pos - start;
-            if (pos >= flushPoint) [[unlikely]] {
-                bits.sync();
-                win.pos = pos;
-                if (auto s = win.flush(); !s) return s;
-                pos = win.pos;
-                if (br.exhausted()) return br.finish();
-                uint64_t taken = br.bytesTaken();
-                if (!reportProgress(progress, taken - reported))
-                    return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
-                reported = taken;
-            }
+            n_ = n;
+            bits.sync();
+            if (br.exhausted()) break;
         }
-        bits.sync();
-        if (br.exhausted()) break;
+        run.pos = pos;
+        return {};
     }
-    win.pos = pos;
-    if (auto s = br.finish(); !s) return s;
-    if (auto s = win.flush(); !s) return s;
-    if (left != 0)
-        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
-    if (!reportProgress(progress, br.bytesTaken() - reported))
-        return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
-    return {};
-}
+
+  private:
+    LhBlockDecoder block_;
+    uint32_t n_ = 0;  // symbols left in the current block
+    const uint32_t np_ = static_cast<uint32_t>(block_.params().np);
+};
 
 }  // namespace
 
@@ -213,11 +200,13 @@ Status decodeLh(const LhParams& params, ByteSource& in, uint64_t originalSize, B
                 const ProgressFn& progress) {
     static_assert(kMaxPositionCodes <= kNT);
     BitReader br(in);
-    Status s = decodeBlocks(params, br, originalSize, out, progress);
-    // Garbage decoded from the zeros past the end is the end's fault.
-    if (!s && s.error().kind == ErrorKind::CorruptData)
-        if (Status f = br.finish(); !f) return f;
-    return s;
+    // The position code can name distances up to 2^(np-1): the window for
+    // -lh5- to -lh7-, but twice the 4 KiB window for -lh4-. Keeping that much
+    // history makes every distance the code can express a safe copy.
+    const size_t history = std::max(size_t{1} << params.dictBits, size_t{1} << (params.np - 1));
+    OutputWindow win(history, ' ', out);
+    LhItems items(params, br);
+    return decodeFlat(br, win, originalSize, progress, items);
 }
 
 }  // namespace lzh
