@@ -132,9 +132,12 @@ EntryOutcome outcomeOf(const Error& e) {
 // file system's steps outweigh decoding. Larger ones decode here, their
 // writes behind them on a thread of their own when large enough.
 constexpr uint64_t kWorkerFileMax = 1u << 20;
-// Files handed out and not yet named: enough to keep every worker busy
-// through one slow file; the bytes bound what they hold.
-constexpr size_t kInFlightFiles = 64;
+// Files handed out and not yet taken back: enough that the workers do not
+// run dry while this thread, having waited for them, waits to be scheduled
+// again on a busy machine (20,000 tiny files at a load of 19 on 15 cores:
+// 16 took twice as long as 64, 128 a sixth less). Only the few finished out
+// of order hold a descriptor; the bytes bound the memory they hold.
+constexpr size_t kInFlightFiles = 128;
 constexpr uint64_t kInFlightBytes = uint64_t{16} << 20;
 // Two workers: a file's own steps then run beside the next one's and beside
 // this thread's reading and naming checks (20,000 tiny files: 0.76 s against
