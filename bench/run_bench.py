@@ -32,37 +32,42 @@ import time
 
 
 def timed(cmd):
-    """Runs `cmd` (a shell string); returns (wall seconds, peak RSS KiB)."""
+    """Runs `cmd` (a shell string); returns (wall seconds, peak RSS KiB, CPU
+    seconds: user + system)."""
     with tempfile.NamedTemporaryFile("r") as t:
         start = time.monotonic()
-        rc = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", t.name, "sh", "-c", cmd],
+        rc = subprocess.call(["/usr/bin/time", "-f", "%M %U %S", "-o", t.name, "sh", "-c", cmd],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wall = time.monotonic() - start
         if rc != 0:
             sys.exit(f"bench: failed ({rc}): {cmd}")
         lines = [l for l in t.read().split("\n") if l.strip()]
-        return wall, int(lines[-1]) if lines else 0
+        if not lines:
+            return wall, 0, 0.0
+        rss, user, system = lines[-1].split()
+        return wall, int(rss), float(user) + float(system)
 
 
 def pair(a, b, runs, prepare=None):
     """A/B alternation; returns dict with medians."""
-    aw, bw, ratios, rss = [], [], [], []
+    aw, bw, ratios, rss, cpu = [], [], [], [], []
     for i in range(runs + 1):
         if prepare:
             prepare()
-        ta, ma = timed(a)
+        ta, ma, ca = timed(a)
         if prepare:
             prepare()
-        tb, _ = timed(b)
+        tb, _, _ = timed(b)
         if i == 0:
             continue  # warm-up
         aw.append(ta)
         bw.append(tb)
         ratios.append(ta / tb)
         rss.append(ma)
+        cpu.append(ca)
     return {"wall": statistics.median(aw), "min": min(aw), "max": max(aw),
             "ratio": statistics.median(ratios), "rmin": min(ratios), "rmax": max(ratios),
-            "rss": max(rss) / 1024, "bwall": statistics.median(bw)}
+            "rss": max(rss) / 1024, "bwall": statistics.median(bw), "cpu": statistics.median(cpu)}
 
 
 def q(s):
@@ -86,10 +91,11 @@ def cores_section(args, have, unlha, big, size, work):
     rows = [(f"ours -j0 (all {cores} cores)", ours(0, "c0.lzh"), out("c0.lzh")),
             ("ours -j1 (one core)", ours(1, "c1.lzh"), out("c1.lzh")),
             (ref_name, ref, out("big.pigz.gz"))]
-    walls = {}
+    walls, cpus = {}, {}
     for name, cmd, result in rows:
         r = pair(cmd, ref, args.runs)
         walls[name] = r["wall"]
+        cpus[name] = r["cpu"]
         n = os.path.getsize(result)
         print(f"| {name} | {r['wall']:.2f} ({r['min']:.2f}-{r['max']:.2f}) | {r['ratio']:.2f} "
               f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['rss']:.0f} | {n:,} | {100 * n / size:.2f}% "
@@ -100,6 +106,12 @@ def cores_section(args, have, unlha, big, size, work):
           f"(goal {0.4 * cores:.1f}x = 0.4 x {cores} cores); every core against {ref_name}: "
           f"{walls[rows[0][0]] / walls[rows[2][0]]:.2f} of its time (goal at most 1.00); "
           f"load average {load:.1f} on {os.cpu_count()} cores: other work takes cores from both")
+    # Other sessions' work takes a share of the cores (the scheduler divides
+    # them between sessions first), so the cores -j0 got say more than the load.
+    got = cpus[rows[0][0]] / walls[rows[0][0]]
+    print(f"CPU seconds (user + system, medians): -j0 {cpus[rows[0][0]]:.2f}, "
+          f"-j1 {cpus[rows[1][0]]:.2f}; -j0 kept {got:.1f} cores busy, "
+          f"so the speed-up is {speedup / got:.2f} of the cores it got")
     same = []
     for j in sorted({2, 8, cores}):
         timed(ours(j, f"c{j}.lzh"))
