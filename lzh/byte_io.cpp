@@ -22,18 +22,23 @@ Expected<FileSource> FileSource::open(const std::filesystem::path& path) {
     return FileSource(std::move(fd), static_cast<uint64_t>(st.st_size));
 }
 
-Expected<size_t> FileSource::read(uint8_t* buf, size_t n) {
+Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, const char* what) {
     size_t got = 0;
     while (got < n) {
-        ssize_t r = ::pread(fd_.get(), buf + got, n - got, static_cast<off_t>(pos_));
+        const ssize_t r = ::pread(fd, buf + got, n - got, static_cast<off_t>(offset + got));
         if (r < 0) {
             if (errno == EINTR) continue;
-            return ioError(errno, "read");
+            return ioError(errno, what);
         }
         if (r == 0) break;
         got += static_cast<size_t>(r);
-        pos_ += static_cast<uint64_t>(r);
     }
+    return got;
+}
+
+Expected<size_t> FileSource::read(uint8_t* buf, size_t n) {
+    auto got = preadFull(fd_.get(), buf, n, pos_, "read");
+    if (got) pos_ += *got;
     return got;
 }
 

@@ -39,6 +39,11 @@ class ByteSink {
     Status write(std::span<const uint8_t> s) { return write(s.data(), s.size()); }
 };
 
+// Reads n bytes at `offset` of fd by positioned reads, which leave the
+// descriptor's own position alone; fewer only at the end of the file. `what`
+// names the read in the error.
+Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, const char* what);
+
 // A regular file opened for reading. Reads are unbuffered large reads.
 class FileSource final : public SeekableSource {
   public:

@@ -58,19 +58,11 @@ class PartSource final : public ByteSource {
   public:
     PartSource(int fd, uint64_t offset, uint64_t limit) : fd_(fd), pos_(offset), left_(limit) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override {
-        n = static_cast<size_t>(std::min<uint64_t>(n, left_));
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd_, buf + got, n - got, static_cast<off_t>(pos_));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                return ioError(errno, "read");
-            }
-            if (r == 0) break;
-            got += static_cast<size_t>(r);
-            pos_ += static_cast<uint64_t>(r);
-        }
-        left_ -= got;
+        auto got =
+            preadFull(fd_, buf, static_cast<size_t>(std::min<uint64_t>(n, left_)), pos_, "read");
+        if (!got) return got;
+        pos_ += *got;
+        left_ -= *got;
         return got;
     }
 

@@ -40,21 +40,13 @@ class FdRangeSource final : public ByteSource {
   public:
     FdRangeSource(int fd, uint64_t size) : fd_(fd), left_(size) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(n, left_));
-        size_t got = 0;
-        while (got < want) {
-            ssize_t r = ::pread(fd_, buf + got, want - got, static_cast<off_t>(pos_));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                return ioError(errno, "read temporary data");
-            }
-            if (r == 0)
-                return Error{
-                    ErrorKind::Truncated, "一時データが書いた分より短くなっています", 0, {}};
-            got += static_cast<size_t>(r);
-            pos_ += static_cast<uint64_t>(r);
-        }
-        left_ -= got;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(n, left_));
+        auto got = preadFull(fd_, buf, want, pos_, "read temporary data");
+        if (!got) return got;
+        if (*got < want)
+            return Error{ErrorKind::Truncated, "一時データが書いた分より短くなっています", 0, {}};
+        pos_ += *got;
+        left_ -= *got;
         return got;
     }
 
