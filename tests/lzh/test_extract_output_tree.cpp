@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "extract_scratch.h"
 #include "lzh/extractor.h"
 #include "lzh/output_tree.h"
 #include "test_read_support.h"
@@ -38,23 +39,7 @@ MemberPlan folder(std::string dir) {
     return s;
 }
 
-struct TreeScratch {
-    lzh_test::TempDir root;
-    fs::path dest = root.path() / "dest";
-    fs::path outside = root.path() / "outside";
-    TreeScratch() {
-        fs::create_directory(dest);
-        fs::create_directory(outside);
-    }
-    lzh::ExtractReport extract(const std::vector<MemberPlan>& members,
-                               const lzh::ExtractOptions& o = {}) {
-        fs::path archive = root.path() / "a.lzh";
-        lzh_test::writeFile(archive, lzh_test::buildArchive(members));
-        auto r = lzh::ArchiveReader::open(archive);
-        EXPECT_TRUE(r);
-        return lzh::extractArchive(*r, dest, o);
-    }
-};
+using lzh_test::ExtractScratch;
 
 std::string nested(int depth, const std::string& prefix) {
     std::string p;
@@ -76,7 +61,7 @@ TEST(KeptFolders, DeepAndSiblingPathsLandWhereTheirNamesSay) {
         treeFile("9.txt", "nine", deepMid), treeFile("10.txt", "ten", deep),
         treeFile("11.txt", "eleven"),       treeFile("12.txt", "twelve", "a"),
     };
-    TreeScratch s;
+    ExtractScratch s;
     auto report = s.extract(plan);
     ASSERT_TRUE(report.ok());
     for (const MemberPlan& m : plan) {
@@ -91,7 +76,7 @@ TEST(KeptFolders, DeepAndSiblingPathsLandWhereTheirNamesSay) {
 TEST(KeptFolders, ANameAlreadyTakenInAFolderMadeHereIsKept) {
     // A folder this extraction made is not searched before each file; the
     // final link still refuses a name taken by an earlier member.
-    TreeScratch s;
+    ExtractScratch s;
     auto report =
         s.extract({treeFile("dup.txt", "first", "new"), treeFile("dup.txt", "second", "new"),
                    folder("new/sub"), treeFile("sub", "a file named like a folder", "new")});
@@ -109,13 +94,13 @@ TEST(KeptFolders, ANameAlreadyTakenInAFolderMadeHereIsKept) {
 TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
     struct Case {
         const char* what;
-        std::function<void(const TreeScratch&)> swap;
+        std::function<void(const ExtractScratch&)> swap;
         EntryOutcome second;
         const char* landsIn;  // where the second file is, relative to the scratch root
     };
     const Case cases[] = {
         {"removed, then a link in its place",
-         [](const TreeScratch& s) {
+         [](const ExtractScratch& s) {
              fs::remove_all(s.dest / "a");
              fs::create_directory_symlink(s.outside, s.dest / "a");
          },
@@ -123,7 +108,7 @@ TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
         // The handle names the folder itself, which someone allowed to move
         // it has moved: the file follows it, never the link.
         {"moved away, then a link in its place",
-         [](const TreeScratch& s) {
+         [](const ExtractScratch& s) {
              fs::rename(s.dest / "a", s.root.path() / "moved");
              fs::create_directory_symlink(s.outside, s.dest / "a");
          },
@@ -131,7 +116,7 @@ TEST(KeptFolders, AFolderSwappedForALinkBetweenMembersCarriesNothingThroughIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TreeScratch s;
+        ExtractScratch s;
         lzh::ExtractOptions o;
         o.onMember = [&](const lzh::Member& m) {
             if (m.path == "a/2.txt") c.swap(s);

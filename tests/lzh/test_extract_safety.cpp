@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "extract_scratch.h"
 #include "lzh/extractor.h"
 #include "lzh/output_tree.h"
 #include "test_read_support.h"
@@ -37,32 +38,10 @@ MemberPlan unixEntry(std::string name, uint16_t mode, std::string method = "-lhd
     return s;
 }
 
-// A destination inside a scratch root, so "outside" can be looked at.
-struct Scratch {
-    lzh_test::TempDir root;
-    fs::path dest = root.path() / "dest";
-    fs::path outside = root.path() / "outside";
-    Scratch() {
-        fs::create_directory(dest);
-        fs::create_directory(outside);
-    }
-    lzh::ExtractReport extract(const std::vector<MemberPlan>& members,
-                               const lzh::ExtractOptions& o = {}) {
-        fs::path archive = root.path() / "a.lzh";
-        lzh_test::writeFile(archive, lzh_test::buildArchive(members));
-        auto r = lzh::ArchiveReader::open(archive);
-        EXPECT_TRUE(r);
-        return lzh::extractArchive(*r, dest, o);
-    }
-    std::vector<std::string> rootTree() const {
-        auto t = lzh_test::listTree(root.path());
-        std::erase(t, std::string("a.lzh"));
-        return t;
-    }
-};
+using lzh_test::ExtractScratch;
 
 TEST(ExtractSafety, NamesThatLeaveTheDestinationAreRefusedAndNamed) {
-    Scratch s;
+    ExtractScratch s;
     auto report = s.extract({stored("/../abs.txt", "x"), stored("evil.txt", "x", "../outside"),
                              stored("ok.txt", "fine"), stored("x.txt", "x", "a/../../outside")});
     ASSERT_EQ(report.entries.size(), 4u);
@@ -81,7 +60,7 @@ TEST(ExtractSafety, NamesThatLeaveTheDestinationAreRefusedAndNamed) {
 // entry such archives carry is skipped without a word; and when two members
 // come to one name the first stays and the second is reported as such.
 TEST(ExtractSafety, AbsoluteNamesLandInsideAndCollisionsAreReported) {
-    Scratch s;
+    ExtractScratch s;
     MemberPlan root = stored("", "", "/");
     root.method = "-lhd-";
     MemberPlan dos = stored("C:\\WIN\\A.TXT", "dos");
@@ -107,7 +86,7 @@ TEST(ExtractSafety, AbsoluteNamesLandInsideAndCollisionsAreReported) {
 }
 
 TEST(ExtractSafety, APlantedLinkCannotCarryWritesOut) {
-    Scratch s;
+    ExtractScratch s;
     fs::create_directory_symlink(s.outside, s.dest / "planted");
     auto report =
         s.extract({stored("f.txt", "x", "planted"), stored("g.txt", "x", "planted/deeper")});
@@ -120,7 +99,7 @@ TEST(ExtractSafety, APlantedLinkCannotCarryWritesOut) {
 }
 
 TEST(ExtractSafety, LinkMembersComeLastAndOnlyWhenTheyStayInside) {
-    Scratch s;
+    ExtractScratch s;
     MemberPlan out = unixEntry("esc|../outside", 0120777);
     MemberPlan abs = unixEntry("abs|/etc", 0120777);
     MemberPlan into = unixEntry("into|real", 0120777);  // a later file uses this name as a folder
@@ -142,7 +121,7 @@ TEST(ExtractSafety, LinkMembersComeLastAndOnlyWhenTheyStayInside) {
 }
 
 TEST(ExtractSafety, ExistingFilesAreKeptUntouched) {
-    Scratch s;
+    ExtractScratch s;
     lzh_test::writeFile(s.dest / "keep.txt", bytesOf("mine"));
     auto report = s.extract(
         {stored("keep.txt", "theirs"), stored("dup.txt", "first"), stored("dup.txt", "second")});
@@ -156,7 +135,7 @@ TEST(ExtractSafety, ExistingFilesAreKeptUntouched) {
 }
 
 TEST(ExtractSafety, FailingMembersLeaveNothingAndTheRestExtract) {
-    Scratch s;
+    ExtractScratch s;
     MemberPlan badCrc = stored("bad.txt", "corrupted?");
     badCrc.crc = 0xBEEF;
     MemberPlan odd = stored("odd.bin", "?");
@@ -173,7 +152,7 @@ TEST(ExtractSafety, FailingMembersLeaveNothingAndTheRestExtract) {
 }
 
 TEST(ExtractSafety, CancellingStopsAndRemovesThePartialFile) {
-    Scratch s;
+    ExtractScratch s;
     std::string big(300000, 'z');
     lzh::ExtractOptions o;
     o.progress = [](uint64_t) { return false; };
@@ -186,7 +165,7 @@ TEST(ExtractSafety, CancellingStopsAndRemovesThePartialFile) {
 }
 
 TEST(ExtractSafety, ModesAndTimesAreRestoredFoldersLast) {
-    Scratch s;
+    ExtractScratch s;
     uint32_t mask = lzh::currentUmask();
     MemberPlan suid = unixEntry("tool", 0104755, "-lh0-");
     suid.data = bytesOf("#!/bin/sh\n");
@@ -210,7 +189,7 @@ TEST(ExtractSafety, ModesAndTimesAreRestoredFoldersLast) {
 }
 
 TEST(ExtractFiles, ZeroBlocksBecomeHolesAndTheBytesStayTheSame) {
-    Scratch s;
+    ExtractScratch s;
     std::string data(1 << 20, '\0');
     data.replace(100000, 4, "mid!");
     std::string tail(300000, '\0');  // ends in a hole: the length must still be right
@@ -230,7 +209,7 @@ TEST(ExtractFiles, ZeroBlocksBecomeHolesAndTheBytesStayTheSame) {
 }
 
 TEST(TestArchive, ChecksEveryMemberAndWritesNothing) {
-    Scratch s;
+    ExtractScratch s;
     MemberPlan badCrc = stored("bad.txt", "corrupted?");
     badCrc.crc = 0xBEEF;
     fs::path archive = s.root.path() / "a.lzh";

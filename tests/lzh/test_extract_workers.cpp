@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "extract_scratch.h"
 #include "lzh/archive_reader.h"
 #include "lzh/extractor.h"
 #include "test_read_support.h"
@@ -43,19 +44,7 @@ std::string numberedContent(int i) {
     return "file " + std::to_string(i) + std::string(i % 97, 'x');
 }
 
-struct WorkerScratch {
-    lzh_test::TempDir root;
-    fs::path dest = root.path() / "dest";
-    lzh::ExtractReport extract(const std::vector<MemberPlan>& members,
-                               const lzh::ExtractOptions& o = {}) {
-        fs::create_directory(dest);
-        fs::path archive = root.path() / "a.lzh";
-        lzh_test::writeFile(archive, lzh_test::buildArchive(members));
-        auto r = lzh::ArchiveReader::open(archive);
-        EXPECT_TRUE(r);
-        return lzh::extractArchive(*r, dest, o);
-    }
-};
+using lzh_test::ExtractScratch;
 
 // 600 files in 6 folders, and among them what tests the order.
 std::vector<MemberPlan> manyWorkerFiles(std::vector<std::string>& expectedTree) {
@@ -74,7 +63,7 @@ std::vector<MemberPlan> manyWorkerFiles(std::vector<std::string>& expectedTree) 
 }
 
 TEST(ExtractOnWorkers, ManySmallFilesComeOutAsOnOneThread) {
-    WorkerScratch run;
+    ExtractScratch run;
     std::vector<std::string> tree;
     std::vector<MemberPlan> members = manyWorkerFiles(tree);
     // Inserted among the others, each with the outcome one thread gives it.
@@ -130,7 +119,7 @@ TEST(ExtractOnWorkers, AStopLeavesOnlyTheMembersBeforeIt) {
     };
     for (Case c : {Case{"at a member's start", false}, Case{"from progress", true}}) {
         SCOPED_TRACE(c.how);
-        WorkerScratch run;
+        ExtractScratch run;
         std::vector<std::string> all;
         std::vector<MemberPlan> members = manyWorkerFiles(all);
         const size_t stopAt = 333;  // a file in d3
