@@ -10,7 +10,7 @@
 
 #include "archiver/command_failure.h"
 #include "archiver/folder_of.h"
-#include "lzh/temp_file.h"
+#include "lzh/os/temp_file.h"
 
 namespace archiver {
 namespace {

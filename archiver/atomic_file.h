@@ -4,7 +4,7 @@
 // rename cannot cross file systems); commit() syncs it and renames it into
 // place. Until then the target, if any, is untouched, and the temporary file is
 // removed on every path that does not commit, exceptions included. It is
-// listed for the signal handler (lzh/temp_registry.h) and locked while written,
+// listed for the signal handler (lzh/os/temp_registry.h) and locked while written,
 // and one left by a killed run is removed when the next one for this target starts.
 #pragma once
 
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lzh/temp_registry.h"
-#include "lzh/unique_fd.h"
+#include "lzh/os/temp_registry.h"
+#include "lzh/os/unique_fd.h"
 
 namespace archiver {
 

@@ -6,7 +6,7 @@
 
 #include "archiver/report.h"
 #include "archiver/run_command.h"
-#include "lzh/exit_on_signal.h"
+#include "lzh/os/exit_on_signal.h"
 
 #define UNLHA_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "archiver/progress_tracker.h"
-#include "lzh/unique_fd.h"
+#include "lzh/os/unique_fd.h"
 
 namespace archiver {
 

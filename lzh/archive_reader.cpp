@@ -8,7 +8,7 @@
 #include "lzh/header_reader.h"
 #include "lzh/method_table.h"
 #ifndef LZH_ONE_THREAD
-#include "lzh/write_behind_sink.h"
+#include "lzh/os/write_behind_sink.h"
 #endif
 
 namespace lzh {

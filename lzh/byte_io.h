@@ -13,7 +13,7 @@
 
 #include "lzh/crc16.h"
 #include "lzh/error.h"
-#include "lzh/unique_fd.h"
+#include "lzh/os/unique_fd.h"
 
 namespace lzh {
 

@@ -26,9 +26,9 @@
 #include "lzh/decoder.h"
 #include "lzh/macbinary_sink.h"
 #include "lzh/method_table.h"
+#include "lzh/os/sparse_file_sink.h"
 #include "lzh/output_tree.h"
 #include "lzh/safe_path.h"
-#include "lzh/sparse_file_sink.h"
 #ifndef LZH_ONE_THREAD
 #include "lzh/worker_files.h"
 #endif

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "lzh/temp_file.h"
+#include "lzh/os/temp_file.h"
 
 namespace lzh {
 namespace {

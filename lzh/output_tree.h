@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "lzh/error.h"
-#include "lzh/temp_registry.h"
-#include "lzh/unique_fd.h"
+#include "lzh/os/temp_registry.h"
+#include "lzh/os/unique_fd.h"
 
 namespace lzh {
 

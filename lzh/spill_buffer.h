@@ -15,7 +15,7 @@
 
 #include "lzh/byte_io.h"
 #include "lzh/error.h"
-#include "lzh/unique_fd.h"
+#include "lzh/os/unique_fd.h"
 
 namespace lzh {
 

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "lzh/archive_reader.h"
-#include "lzh/sparse_file_sink.h"
+#include "lzh/os/sparse_file_sink.h"
 
 namespace lzh {
 

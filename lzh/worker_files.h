@@ -19,8 +19,8 @@
 #include "lzh/byte_io.h"
 #include "lzh/error.h"
 #include "lzh/member.h"
+#include "lzh/os/worker_pool.h"
 #include "lzh/output_tree.h"
-#include "lzh/worker_pool.h"
 
 namespace lzh {
 

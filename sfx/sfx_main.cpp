@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "lzh/exit_on_signal.h"
 #include "lzh/extractor.h"
+#include "lzh/os/exit_on_signal.h"
 #include "sfx/console.h"
 #include "sfx/self_archive.h"
 #include "text/error_text.h"

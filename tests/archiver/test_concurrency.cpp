@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "lzh/unique_fd.h"
+#include "lzh/os/unique_fd.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "lzh/unique_fd.h"
+#include "lzh/os/unique_fd.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

@@ -12,7 +12,7 @@
 #include "lzh/archive_reader.h"
 #include "lzh/crc16.h"
 #include "lzh/extractor.h"
-#include "lzh/write_behind_sink.h"
+#include "lzh/os/write_behind_sink.h"
 #include "test_read_support.h"
 
 namespace {

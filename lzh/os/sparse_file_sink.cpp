@@ -1,5 +1,5 @@
 // sparse_file_sink.cpp - block-wise zero detection and lseek over the holes.
-#include "lzh/sparse_file_sink.h"
+#include "lzh/os/sparse_file_sink.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // worker_pool.cpp - one queue, one lock, a wake-up only for an idle thread.
-#include "lzh/worker_pool.h"
+#include "lzh/os/worker_pool.h"
 
 #include <system_error>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "lzh/error.h"
-#include "lzh/unique_fd.h"
+#include "lzh/os/unique_fd.h"
 
 namespace lzh {
 

@@ -1,5 +1,5 @@
 // exit_on_signal.cpp - the handler: only async-signal-safe calls.
-#include "lzh/exit_on_signal.h"
+#include "lzh/os/exit_on_signal.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "lzh/temp_registry.h"
+#include "lzh/os/temp_registry.h"
 
 namespace lzh {
 namespace {

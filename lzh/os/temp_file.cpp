@@ -1,5 +1,5 @@
 // temp_file.cpp - create-then-lock, and lock-then-unlink for the sweep.
-#include "lzh/temp_file.h"
+#include "lzh/os/temp_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // temp_registry.cpp - fixed slots, claimed and read through one atomic state each.
-#include "lzh/temp_registry.h"
+#include "lzh/os/temp_registry.h"
 
 #include <fcntl.h>
 #include <limits.h>

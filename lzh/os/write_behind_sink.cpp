@@ -1,5 +1,5 @@
 // write_behind_sink.cpp - two buffers, one hand-over slot, one worker.
-#include "lzh/write_behind_sink.h"
+#include "lzh/os/write_behind_sink.h"
 
 #include <algorithm>
 #include <cstring>
