@@ -17,7 +17,7 @@
 #include "archiver/member_text.h"
 #include "archiver/writer_lock.h"
 #include "lzh/archive_writer.h"
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 
 namespace archiver {
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 #include "text/error_text.h"
 #include "tolvek-lzh/unlha.h"
 

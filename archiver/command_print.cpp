@@ -12,7 +12,7 @@
 #include "archiver/commands.h"
 #include "archiver/member_selection.h"
 #include "archiver/member_text.h"
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 #include "lzh/method_table.h"
 
 namespace archiver {

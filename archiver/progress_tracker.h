@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lzh/progress.h"
+#include "lzh/common/progress.h"
 #include "text/mask_name.h"
 #include "tolvek-lzh/unlha.h"
 

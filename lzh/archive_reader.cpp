@@ -3,7 +3,7 @@
 #include "lzh/archive_reader.h"
 
 #include "lzh/archive_start.h"
-#include "lzh/buffered_source.h"
+#include "lzh/common/buffered_source.h"
 #include "lzh/decoder.h"
 #include "lzh/header_reader.h"
 #include "lzh/method_table.h"

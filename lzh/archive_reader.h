@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/member.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

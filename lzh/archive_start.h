@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 
 namespace lzh {
 

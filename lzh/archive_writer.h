@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/encoder.h"
-#include "lzh/error.h"
 #include "lzh/header_writer.h"
 #include "lzh/member.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

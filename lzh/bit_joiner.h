@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/method_table.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

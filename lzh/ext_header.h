@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

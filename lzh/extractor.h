@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "lzh/archive_reader.h"
-#include "lzh/error.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/member.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

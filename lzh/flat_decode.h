@@ -13,10 +13,10 @@
 #include <cstdint>
 
 #include "lzh/bit_reader.h"
-#include "lzh/error.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/lh_format.h"
 #include "lzh/output_window.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

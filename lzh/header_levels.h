@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 #include "lzh/ext_header.h"
 #include "lzh/little_endian.h"
 #include "lzh/member.h"

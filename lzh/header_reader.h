@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 #include "lzh/member.h"
 
 namespace lzh {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 #include "lzh/member.h"
 
 namespace lzh::detail {

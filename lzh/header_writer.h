@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 #include "lzh/member.h"
 
 namespace lzh {

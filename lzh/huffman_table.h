@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lzh/bit_reader.h"
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

@@ -10,10 +10,10 @@
 // saved. The decision depends only on the file's bytes, never on threads.
 #pragma once
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/encoder.h"
-#include "lzh/error.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

@@ -15,12 +15,12 @@
 #include <memory>
 #include <span>
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/crc16.h"
-#include "lzh/error.h"
 #include "lzh/match_finder_hash_chain.h"
 #include "lzh/method_table.h"
-#include "lzh/progress.h"
 
 namespace lzh::detail {
 

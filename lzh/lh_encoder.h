@@ -7,12 +7,12 @@
 // chunk.
 #pragma once
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/encoder.h"
 #include "lzh/encoder_levels.h"
-#include "lzh/error.h"
 #include "lzh/method_table.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

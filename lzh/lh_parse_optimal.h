@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "lzh/bit_writer.h"
+#include "lzh/common/progress.h"
 #include "lzh/encoder.h"
 #include "lzh/encoder_levels.h"
 #include "lzh/huffman_builder.h"
 #include "lzh/input_window.h"
 #include "lzh/lh_block_encoder.h"
-#include "lzh/progress.h"
 
 namespace lzh::detail {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "lzh/archive_writer.h"
-#include "lzh/error.h"
-#include "lzh/progress.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 
 namespace lzh {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/lh_format.h"
-#include "lzh/progress.h"
 
 namespace lzh {
 

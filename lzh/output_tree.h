@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 #include "lzh/os/temp_registry.h"
 #include "lzh/os/unique_fd.h"
 

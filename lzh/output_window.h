@@ -13,8 +13,8 @@
 #include <cstring>
 #include <memory>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
-#include "lzh/progress.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 
 namespace lzh {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "lzh/bit_reader.h"
-#include "lzh/error.h"
-#include "lzh/progress.h"
+#include "lzh/common/error.h"
+#include "lzh/common/progress.h"
 #include "lzh/ring_window.h"
 
 namespace lzh {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

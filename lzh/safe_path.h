@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

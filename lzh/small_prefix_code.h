@@ -14,7 +14,7 @@
 #include <span>
 
 #include "lzh/bit_reader.h"
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

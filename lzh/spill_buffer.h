@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 #include "lzh/os/unique_fd.h"
 
 namespace lzh {

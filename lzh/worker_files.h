@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 #include "lzh/member.h"
 #include "lzh/os/worker_pool.h"
 #include "lzh/output_tree.h"

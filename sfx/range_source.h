@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 
 namespace sfx {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 #include "sfx/sfx_trailer.h"
 
 namespace sfx {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 
 namespace text {
 

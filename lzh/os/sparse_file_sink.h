@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

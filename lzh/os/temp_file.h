@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 #include "lzh/os/unique_fd.h"
 
 namespace lzh {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <thread>
 
-#include "lzh/byte_io.h"
-#include "lzh/error.h"
+#include "lzh/common/byte_io.h"
+#include "lzh/common/error.h"
 
 namespace lzh {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 #include "lzh/decoder.h"
 
 namespace lzh_test {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "lzh/buffered_source.h"
+#include "lzh/common/buffered_source.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 #include "lzh/crc16.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"

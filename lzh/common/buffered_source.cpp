@@ -1,5 +1,5 @@
 // buffered_source.cpp - serve from the buffer, refill it, or read directly.
-#include "lzh/buffered_source.h"
+#include "lzh/common/buffered_source.h"
 
 #include <algorithm>
 #include <cstring>

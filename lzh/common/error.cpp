@@ -1,5 +1,5 @@
 // error.cpp - names of error kinds and the errno helper.
-#include "lzh/error.h"
+#include "lzh/common/error.h"
 
 #include <cstring>
 

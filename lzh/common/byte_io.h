@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "lzh/common/error.h"
 #include "lzh/crc16.h"
-#include "lzh/error.h"
 #include "lzh/os/unique_fd.h"
 
 namespace lzh {

@@ -1,5 +1,5 @@
 // byte_io.cpp - file, memory and limited byte streams.
-#include "lzh/byte_io.h"
+#include "lzh/common/byte_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
