@@ -13,7 +13,7 @@
 #include "archiver/member_selection.h"
 #include "archiver/member_text.h"
 #include "lzh/common/byte_io.h"
-#include "lzh/method_table.h"
+#include "lzh/format/method_table.h"
 
 namespace archiver {
 namespace {

@@ -12,7 +12,7 @@
 #include "archiver/options.h"
 #include "archiver/progress_tracker.h"
 #include "archiver/report.h"
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 
 namespace archiver {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 
 namespace archiver {
 

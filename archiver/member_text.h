@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 
 namespace archiver {
 

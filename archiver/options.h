@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lzh/encoder.h"
-#include "lzh/method_table.h"
+#include "lzh/format/method_table.h"
 #include "sfx/sfx_trailer.h"
 
 namespace archiver {

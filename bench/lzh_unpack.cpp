@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "lzh/archive_reader.h"
 #include "lzh/extractor.h"
+#include "lzh/format/archive_reader.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "lzh/archive_reader.h"
 #include "lzh/decoder.h"
+#include "lzh/format/archive_reader.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "lzh/common/byte_io.h"
-#include "lzh/crc16.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
+#include "lzh/format/crc16.h"
 
 namespace {
 

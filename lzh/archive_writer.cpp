@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lzh/crc16.h"
+#include "lzh/format/crc16.h"
 #include "lzh/member_job.h"
 #include "lzh/spill_buffer.h"
 

@@ -17,8 +17,8 @@
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
 #include "lzh/encoder.h"
-#include "lzh/header_writer.h"
-#include "lzh/member.h"
+#include "lzh/format/header_writer.h"
+#include "lzh/format/member.h"
 
 namespace lzh {
 

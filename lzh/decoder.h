@@ -11,7 +11,7 @@
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/method_table.h"
+#include "lzh/format/method_table.h"
 
 namespace lzh {
 

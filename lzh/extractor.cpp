@@ -24,8 +24,8 @@
 #include <unordered_set>
 
 #include "lzh/decoder.h"
+#include "lzh/format/method_table.h"
 #include "lzh/macbinary_sink.h"
-#include "lzh/method_table.h"
 #include "lzh/os/sparse_file_sink.h"
 #include "lzh/output_tree.h"
 #include "lzh/safe_path.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "lzh/archive_reader.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/member.h"
+#include "lzh/format/archive_reader.h"
+#include "lzh/format/member.h"
 
 namespace lzh {
 

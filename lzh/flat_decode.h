@@ -15,7 +15,7 @@
 #include "lzh/bit_reader.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/lh_format.h"
+#include "lzh/format/lh_format.h"
 #include "lzh/output_window.h"
 
 namespace lzh {

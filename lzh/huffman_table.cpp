@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "lzh/canonical_code.h"
+#include "lzh/format/canonical_code.h"
 
 namespace lzh {
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "lzh/flat_decode.h"
+#include "lzh/format/lh_format.h"
 #include "lzh/huffman_table.h"
-#include "lzh/lh_format.h"
 
 namespace lzh {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <span>
 
-#include "lzh/canonical_code.h"
+#include "lzh/format/canonical_code.h"
 #include "lzh/huffman_builder.h"
 
 namespace lzh {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lzh/bit_writer.h"
-#include "lzh/method_table.h"
+#include "lzh/format/method_table.h"
 
 namespace lzh {
 

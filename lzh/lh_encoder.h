@@ -12,7 +12,7 @@
 #include "lzh/common/progress.h"
 #include "lzh/encoder.h"
 #include "lzh/encoder_levels.h"
-#include "lzh/method_table.h"
+#include "lzh/format/method_table.h"
 
 namespace lzh {
 

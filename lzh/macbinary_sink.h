@@ -14,7 +14,7 @@
 
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 
 namespace lzh {
 

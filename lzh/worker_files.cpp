@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "lzh/archive_reader.h"
+#include "lzh/format/archive_reader.h"
 #include "lzh/os/sparse_file_sink.h"
 
 namespace lzh {

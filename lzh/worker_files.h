@@ -18,7 +18,7 @@
 
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 #include "lzh/os/worker_pool.h"
 #include "lzh/output_tree.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "lzh/archive_reader.h"
+#include "lzh/format/archive_reader.h"
 #include "sfx/sfx_trailer.h"
 
 namespace sfx {

@@ -1,7 +1,7 @@
 // mask_name.cpp - masking what a terminal would act on rather than show.
 #include "text/mask_name.h"
 
-#include "lzh/utf8_sequence.h"
+#include "lzh/format/utf8_sequence.h"
 
 namespace text {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lzh/common/error.h"
-#include "lzh/crc16.h"
+#include "lzh/format/crc16.h"
 #include "lzh/os/unique_fd.h"
 
 namespace lzh {

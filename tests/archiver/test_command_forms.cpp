@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <map>
 
-#include "lzh/archive_reader.h"
 #include "lzh/encoder.h"
+#include "lzh/format/archive_reader.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

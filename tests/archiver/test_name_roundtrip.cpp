@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "lzh/utf8_sequence.h"
+#include "lzh/format/utf8_sequence.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

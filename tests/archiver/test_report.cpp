@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "archiver/report.h"
-#include "lzh/utf8_sequence.h"
+#include "lzh/format/utf8_sequence.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

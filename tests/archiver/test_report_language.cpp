@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lzh/name_codec.h"
+#include "lzh/format/name_codec.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "lzh/archive_reader.h"
-#include "lzh/utf8_sequence.h"
+#include "lzh/format/archive_reader.h"
+#include "lzh/format/utf8_sequence.h"
 
 namespace archiver_test {
 

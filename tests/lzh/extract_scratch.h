@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lzh/archive_reader.h"
 #include "lzh/extractor.h"
+#include "lzh/format/archive_reader.h"
 #include "test_read_support.h"
 
 namespace lzh_test {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lzh/archive_reader.h"
 #include "lzh/decoder.h"
+#include "lzh/format/archive_reader.h"
 #include "test_decode.h"
 #include "test_read_support.h"
 

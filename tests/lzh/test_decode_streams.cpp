@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lzh/decoder.h"
-#include "lzh/method_table.h"
+#include "lzh/format/method_table.h"
 #include "test_decode.h"
 #include "test_read_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/canonical_code.h"
+#include "lzh/format/canonical_code.h"
 #include "lzh/huffman_builder.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "extract_scratch.h"
-#include "lzh/archive_reader.h"
 #include "lzh/extractor.h"
+#include "lzh/format/archive_reader.h"
 #include "test_read_support.h"
 
 namespace {

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "lzh/archive_reader.h"
 #include "lzh/archive_writer.h"
 #include "lzh/extractor.h"
-#include "lzh/name_codec.h"
+#include "lzh/format/archive_reader.h"
+#include "lzh/format/name_codec.h"
 #include "test_read_support.h"
 
 namespace {

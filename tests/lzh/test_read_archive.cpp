@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lzh/archive_reader.h"
+#include "lzh/format/archive_reader.h"
 #include "test_read_support.h"
 
 namespace {

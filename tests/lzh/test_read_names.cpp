@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lzh/iconv_converter.h"
-#include "lzh/name_codec.h"
+#include "lzh/format/iconv_converter.h"
+#include "lzh/format/name_codec.h"
 
 namespace {
 

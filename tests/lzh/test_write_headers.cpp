@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "lzh/crc16.h"
-#include "lzh/header_writer.h"
-#include "lzh/member.h"
+#include "lzh/format/crc16.h"
+#include "lzh/format/header_writer.h"
+#include "lzh/format/member.h"
 
 namespace {
 

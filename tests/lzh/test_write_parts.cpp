@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "lzh/archive_reader.h"
 #include "lzh/archive_writer.h"
 #include "lzh/bit_joiner.h"
-#include "lzh/crc16.h"
 #include "lzh/encoder.h"
+#include "lzh/format/archive_reader.h"
+#include "lzh/format/crc16.h"
 #include "lzh/member_job.h"
 #include "lzh/spill_buffer.h"
 #include "test_bytes.h"

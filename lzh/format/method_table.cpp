@@ -1,5 +1,5 @@
 // method_table.cpp - the rows, and the adapters that give every decoder one shape.
-#include "lzh/method_table.h"
+#include "lzh/format/method_table.h"
 
 #include "lzh/lh1_decoder.h"
 #include "lzh/lh_decoder.h"

@@ -6,8 +6,8 @@
 // 256 gets one padding byte: its first byte would otherwise read as the end mark.
 #include <algorithm>
 
-#include "lzh/crc16.h"
-#include "lzh/header_write_common.h"
+#include "lzh/format/crc16.h"
+#include "lzh/format/header_write_common.h"
 
 namespace lzh::detail {
 

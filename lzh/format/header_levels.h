@@ -14,9 +14,9 @@
 
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
-#include "lzh/ext_header.h"
-#include "lzh/little_endian.h"
-#include "lzh/member.h"
+#include "lzh/format/ext_header.h"
+#include "lzh/format/little_endian.h"
+#include "lzh/format/member.h"
 
 namespace lzh {
 

@@ -7,15 +7,15 @@
 // Chains from different candidates soon meet (every member of an archive is a
 // candidate), so what each position leads to is remembered: without that, a
 // damaged archive whose chain never reaches the end costs a walk per member.
-#include "lzh/archive_start.h"
+#include "lzh/format/archive_start.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
-#include "lzh/header_levels.h"
-#include "lzh/header_reader.h"
-#include "lzh/method_table.h"
+#include "lzh/format/header_levels.h"
+#include "lzh/format/header_reader.h"
+#include "lzh/format/method_table.h"
 
 namespace lzh {
 namespace {

@@ -7,8 +7,8 @@
 // Without UTF-16 headers a name must come back from its 8-bit bytes alone: one
 // that would not (a "\" in a name, a character CP932 lacks, bytes that read as
 // CP932) is refused rather than stored as another name.
-#include "lzh/header_write_common.h"
-#include "lzh/name_codec.h"
+#include "lzh/format/header_write_common.h"
+#include "lzh/format/name_codec.h"
 
 namespace lzh::detail {
 namespace {

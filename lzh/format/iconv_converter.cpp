@@ -1,5 +1,5 @@
 // iconv_converter.cpp - strict whole-string conversion through iconv(3).
-#include "lzh/iconv_converter.h"
+#include "lzh/format/iconv_converter.h"
 
 #include <cerrno>
 

@@ -1,10 +1,10 @@
 // ext_header.cpp - the extended-header walk and one parser per known type.
-#include "lzh/ext_header.h"
+#include "lzh/format/ext_header.h"
 
 #include <algorithm>
 
-#include "lzh/crc16.h"
-#include "lzh/little_endian.h"
+#include "lzh/format/crc16.h"
+#include "lzh/format/little_endian.h"
 
 namespace lzh {
 namespace {

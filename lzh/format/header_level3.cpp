@@ -1,5 +1,5 @@
 // header_level3.cpp - level 3: like level 2 with 4-byte lengths throughout.
-#include "lzh/header_levels.h"
+#include "lzh/format/header_levels.h"
 
 namespace lzh {
 namespace {

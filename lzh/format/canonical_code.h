@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "lzh/lh_format.h"
+#include "lzh/format/lh_format.h"
 
 namespace lzh {
 

@@ -1,14 +1,14 @@
 // header_writer.cpp - what all header levels share: names, times, modes, the
 // extended-header chain, and the level dispatch.
-#include "lzh/header_writer.h"
+#include "lzh/format/header_writer.h"
 
 #include <algorithm>
 #include <climits>
 #include <ctime>
 #include <optional>
 
-#include "lzh/header_write_common.h"
-#include "lzh/name_codec.h"
+#include "lzh/format/header_write_common.h"
+#include "lzh/format/name_codec.h"
 
 namespace lzh {
 namespace detail {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lzh/common/error.h"
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 
 namespace lzh::detail {
 

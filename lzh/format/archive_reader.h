@@ -8,7 +8,7 @@
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 
 namespace lzh {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "lzh/cp932_table.h"
-#include "lzh/little_endian.h"
-#include "lzh/name_codec.h"
-#include "lzh/utf8_sequence.h"
+#include "lzh/format/cp932_table.h"
+#include "lzh/format/little_endian.h"
+#include "lzh/format/name_codec.h"
+#include "lzh/format/utf8_sequence.h"
 
 namespace lzh {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "lzh/iconv_converter.h"
-#include "lzh/name_codec.h"
-#include "lzh/utf8_sequence.h"
+#include "lzh/format/iconv_converter.h"
+#include "lzh/format/name_codec.h"
+#include "lzh/format/utf8_sequence.h"
 
 namespace lzh {
 namespace {

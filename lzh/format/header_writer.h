@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lzh/common/error.h"
-#include "lzh/member.h"
+#include "lzh/format/member.h"
 
 namespace lzh {
 

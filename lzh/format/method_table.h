@@ -11,7 +11,7 @@
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/lh_format.h"
+#include "lzh/format/lh_format.h"
 
 namespace lzh {
 

@@ -1,5 +1,5 @@
 // header_common.cpp - small pieces every header level shares.
-#include "lzh/header_levels.h"
+#include "lzh/format/header_levels.h"
 
 namespace lzh {
 

@@ -1,6 +1,6 @@
 // header_level2.cpp - level 2: a 2-byte total length, then extended headers,
 // padded by one byte when the length would end in 0x00.
-#include "lzh/header_levels.h"
+#include "lzh/format/header_levels.h"
 
 namespace lzh {
 namespace {

@@ -4,7 +4,7 @@
 // unless the header is an early LHarc one without it; what remains is a
 // tool-specific area, of which the LHa for UNIX 'U' and OS-9/68K 'K' forms
 // are understood.
-#include "lzh/header_levels.h"
+#include "lzh/format/header_levels.h"
 
 namespace lzh {
 namespace {

@@ -1,6 +1,6 @@
 // header_reader.cpp - reads a header of any level and turns its raw fields
 // into a Member: decoded names, entry type, and one UTC modification time.
-#include "lzh/header_reader.h"
+#include "lzh/format/header_reader.h"
 
 #include <sys/stat.h>
 
@@ -8,8 +8,8 @@
 #include <ctime>
 #include <string_view>
 
-#include "lzh/header_levels.h"
-#include "lzh/name_codec.h"
+#include "lzh/format/header_levels.h"
+#include "lzh/format/name_codec.h"
 
 namespace lzh {
 namespace {

@@ -1,6 +1,6 @@
 // header_level1.cpp - level 1: a level-0-shaped base header plus extended
 // headers that are counted in the "skip size", so level-0 readers can step over them.
-#include "lzh/header_levels.h"
+#include "lzh/format/header_levels.h"
 
 namespace lzh {
 namespace {
