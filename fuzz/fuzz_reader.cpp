@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 #include "lzh/format/archive_reader.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 #include "lzh/format/method_table.h"
 #include "lzh/macbinary_sink.h"
 #include "lzh/os/sparse_file_sink.h"

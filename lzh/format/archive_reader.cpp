@@ -3,7 +3,7 @@
 #include "lzh/format/archive_reader.h"
 
 #include "lzh/common/buffered_source.h"
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 #include "lzh/format/archive_start.h"
 #include "lzh/format/header_reader.h"
 #include "lzh/format/method_table.h"

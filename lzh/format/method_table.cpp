@@ -1,13 +1,13 @@
 // method_table.cpp - the rows, and the adapters that give every decoder one shape.
 #include "lzh/format/method_table.h"
 
-#include "lzh/lh1_decoder.h"
-#include "lzh/lh_decoder.h"
-#include "lzh/lz5_decoder.h"
-#include "lzh/lzs_decoder.h"
-#include "lzh/pm1_decoder.h"
-#include "lzh/pm2_decoder.h"
-#include "lzh/stored_decoder.h"
+#include "lzh/decode/lh1_decoder.h"
+#include "lzh/decode/lh_decoder.h"
+#include "lzh/decode/lz5_decoder.h"
+#include "lzh/decode/lzs_decoder.h"
+#include "lzh/decode/pm1_decoder.h"
+#include "lzh/decode/pm2_decoder.h"
+#include "lzh/decode/stored_decoder.h"
 
 namespace lzh {
 namespace {

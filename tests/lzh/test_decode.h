@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lzh/common/byte_io.h"
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 
 namespace lzh_test {
 

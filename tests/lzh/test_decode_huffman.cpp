@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "lzh/huffman_table.h"
+#include "lzh/decode/huffman_table.h"
 #include "test_read_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 #include "lzh/format/archive_reader.h"
 #include "test_decode.h"
 #include "test_read_support.h"

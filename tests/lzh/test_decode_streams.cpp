@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 #include "lzh/format/method_table.h"
 #include "test_decode.h"
 #include "test_read_support.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lzh/common/byte_io.h"
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 #include "lzh/encoder.h"
 #include "lzh/format/crc16.h"
 #include "test_bytes.h"

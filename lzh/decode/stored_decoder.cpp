@@ -1,5 +1,5 @@
 // stored_decoder.cpp - the copy of stored data, in large pieces.
-#include "lzh/stored_decoder.h"
+#include "lzh/decode/stored_decoder.h"
 
 #include <algorithm>
 #include <memory>

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "lzh/bit_reader.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/ring_window.h"
+#include "lzh/decode/bit_reader.h"
+#include "lzh/decode/ring_window.h"
 
 namespace lzh {
 

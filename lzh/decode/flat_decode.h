@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "lzh/bit_reader.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
+#include "lzh/decode/bit_reader.h"
+#include "lzh/decode/output_window.h"
 #include "lzh/format/lh_format.h"
-#include "lzh/output_window.h"
 
 namespace lzh {
 

@@ -5,14 +5,14 @@
 // weight grows and nodes swap to keep weights sorted; when the root reaches
 // kMaxFreq all weights are halved and the tree rebuilt. Encoder and decoder
 // must do this identically, so the update order below is the format.
-#include "lzh/lh1_decoder.h"
+#include "lzh/decode/lh1_decoder.h"
 
 #include <array>
 #include <memory>
 
-#include "lzh/flat_decode.h"
+#include "lzh/decode/flat_decode.h"
+#include "lzh/decode/huffman_table.h"
 #include "lzh/format/lh_format.h"
-#include "lzh/huffman_table.h"
 
 namespace lzh {
 namespace {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <span>
 
-#include "lzh/bit_reader.h"
 #include "lzh/common/error.h"
+#include "lzh/decode/bit_reader.h"
 
 namespace lzh {
 

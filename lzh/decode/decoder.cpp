@@ -1,5 +1,5 @@
 // decoder.cpp - runs the method's decoder on the member's bytes alone.
-#include "lzh/decoder.h"
+#include "lzh/decode/decoder.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // lzs_decoder.cpp - -lzs-: a 1 bit selects a literal (8 bits) or a match of an
 // 11-bit ring position and a 4-bit length (2..17). The ring starts filled with
 // spaces and is written from position 2048 - 17.
-#include "lzh/lzs_decoder.h"
+#include "lzh/decode/lzs_decoder.h"
 
-#include "lzh/ring_decode.h"
+#include "lzh/decode/ring_decode.h"
 
 namespace lzh {
 namespace {

@@ -6,15 +6,15 @@
 // trees, chosen by the stream's first five bits. A match's kind and distance
 // width grow with the output, so early matches never pay for distances that
 // cannot exist yet; a distance beyond the output so far is CorruptData.
-#include "lzh/pm1_decoder.h"
+#include "lzh/decode/pm1_decoder.h"
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "lzh/flat_decode.h"
-#include "lzh/pm_recent_bytes.h"
+#include "lzh/decode/flat_decode.h"
+#include "lzh/decode/pm_recent_bytes.h"
 
 namespace lzh {
 namespace {

@@ -1,5 +1,5 @@
 // flat_decode.cpp - chunks, flushing, progress and the member's end for every flat-window method.
-#include "lzh/flat_decode.h"
+#include "lzh/decode/flat_decode.h"
 
 namespace lzh {
 

@@ -5,11 +5,11 @@
 // The ring's initial contents are part of the format: runs of every byte value,
 // both byte ramps, zeros and spaces, so that early matches have material;
 // larc333/initial.lzs dumps it whole.
-#include "lzh/lz5_decoder.h"
+#include "lzh/decode/lz5_decoder.h"
 
 #include <cstring>
 
-#include "lzh/ring_decode.h"
+#include "lzh/decode/ring_decode.h"
 
 namespace lzh {
 namespace {

@@ -1,5 +1,5 @@
 // huffman_table.cpp - the two-level lookup tables of a canonical code.
-#include "lzh/huffman_table.h"
+#include "lzh/decode/huffman_table.h"
 
 #include <algorithm>
 

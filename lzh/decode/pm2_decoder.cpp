@@ -8,14 +8,14 @@
 // widths, since nothing farther back exists yet. From 4 KiB on a flag bit
 // says whether new codes follow at all. Reading them before the first item
 // after such a point matches the format, as no bits lie between.
-#include "lzh/pm2_decoder.h"
+#include "lzh/decode/pm2_decoder.h"
 
 #include <array>
 #include <memory>
 
-#include "lzh/flat_decode.h"
-#include "lzh/pm_recent_bytes.h"
-#include "lzh/small_prefix_code.h"
+#include "lzh/decode/flat_decode.h"
+#include "lzh/decode/pm_recent_bytes.h"
+#include "lzh/decode/small_prefix_code.h"
 
 namespace lzh {
 namespace {

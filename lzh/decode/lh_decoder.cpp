@@ -4,15 +4,15 @@
 // literal/length code (C) coded with T, and the position code (P). Every count,
 // run and symbol read from the stream is bounded before it indexes anything;
 // the tables refuse codes that are not complete.
-#include "lzh/lh_decoder.h"
+#include "lzh/decode/lh_decoder.h"
 
 #include <algorithm>
 #include <array>
 
-#include "lzh/bit_reader.h"
-#include "lzh/flat_decode.h"
-#include "lzh/huffman_table.h"
-#include "lzh/output_window.h"
+#include "lzh/decode/bit_reader.h"
+#include "lzh/decode/flat_decode.h"
+#include "lzh/decode/huffman_table.h"
+#include "lzh/decode/output_window.h"
 
 namespace lzh {
 namespace {

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "lzh/bit_reader.h"
 #include "lzh/common/error.h"
+#include "lzh/decode/bit_reader.h"
 
 namespace lzh {
 
