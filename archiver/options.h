@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 #include "lzh/format/method_table.h"
 #include "sfx/sfx_trailer.h"
 

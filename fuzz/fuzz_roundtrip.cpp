@@ -15,7 +15,7 @@
 
 #include "lzh/common/byte_io.h"
 #include "lzh/decode/decoder.h"
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 #include "lzh/format/crc16.h"
 
 namespace {

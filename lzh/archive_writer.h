@@ -16,7 +16,7 @@
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 #include "lzh/format/header_writer.h"
 #include "lzh/format/member.h"
 

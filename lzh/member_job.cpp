@@ -18,9 +18,9 @@
 #include <optional>
 
 #include "lzh/bit_joiner.h"
+#include "lzh/encode/incompressible_probe.h"
 #include "lzh/format/crc16.h"
 #include "lzh/format/header_write_common.h"
-#include "lzh/incompressible_probe.h"
 #include "lzh/spill_buffer.h"
 
 namespace lzh {

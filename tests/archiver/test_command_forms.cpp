@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 #include "lzh/format/archive_reader.h"
 #include "tests/archiver/test_support.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lzh/encode/huffman_builder.h"
 #include "lzh/format/canonical_code.h"
-#include "lzh/huffman_builder.h"
 
 namespace {
 

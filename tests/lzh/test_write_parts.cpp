@@ -17,7 +17,7 @@
 
 #include "lzh/archive_writer.h"
 #include "lzh/bit_joiner.h"
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 #include "lzh/format/archive_reader.h"
 #include "lzh/format/crc16.h"
 #include "lzh/member_job.h"

@@ -13,7 +13,7 @@
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 
 namespace lzh {
 

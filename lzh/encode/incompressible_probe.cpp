@@ -1,5 +1,5 @@
 // incompressible_probe.cpp - samples compressed on their own, to a null sink.
-#include "lzh/incompressible_probe.h"
+#include "lzh/encode/incompressible_probe.h"
 
 #include <vector>
 

@@ -17,13 +17,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "lzh/bit_writer.h"
 #include "lzh/common/progress.h"
-#include "lzh/encoder.h"
-#include "lzh/encoder_levels.h"
-#include "lzh/huffman_builder.h"
-#include "lzh/input_window.h"
-#include "lzh/lh_block_encoder.h"
+#include "lzh/encode/bit_writer.h"
+#include "lzh/encode/encoder.h"
+#include "lzh/encode/encoder_levels.h"
+#include "lzh/encode/huffman_builder.h"
+#include "lzh/encode/input_window.h"
+#include "lzh/encode/lh_block_encoder.h"
 
 namespace lzh::detail {
 

@@ -1,10 +1,10 @@
 // encoder.cpp - encodeStream: checks the options and runs the method's codec.
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 
 #include <string>
 
-#include "lzh/encoder_levels.h"
-#include "lzh/lh_encoder.h"
+#include "lzh/encode/encoder_levels.h"
+#include "lzh/encode/lh_encoder.h"
 
 namespace lzh {
 

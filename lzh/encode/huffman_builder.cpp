@@ -1,6 +1,6 @@
 // huffman_builder.cpp - Huffman lengths by the two-queue method, limited to
 // maxLength by moving leaves up the tree in a way that keeps the code complete.
-#include "lzh/huffman_builder.h"
+#include "lzh/encode/huffman_builder.h"
 
 #include <algorithm>
 #include <array>

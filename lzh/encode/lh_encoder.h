@@ -10,8 +10,8 @@
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/encoder.h"
-#include "lzh/encoder_levels.h"
+#include "lzh/encode/encoder.h"
+#include "lzh/encode/encoder_levels.h"
 #include "lzh/format/method_table.h"
 
 namespace lzh {

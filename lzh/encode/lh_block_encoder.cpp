@@ -1,13 +1,13 @@
 // lh_block_encoder.cpp - block layout: COUNT, T table, C table, P table, symbols.
-#include "lzh/lh_block_encoder.h"
+#include "lzh/encode/lh_block_encoder.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <span>
 
+#include "lzh/encode/huffman_builder.h"
 #include "lzh/format/canonical_code.h"
-#include "lzh/huffman_builder.h"
 
 namespace lzh {
 namespace {

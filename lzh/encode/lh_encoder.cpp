@@ -2,17 +2,17 @@
 //
 // The parse loop is a template over the match finder so the search inlines; the
 // finder kind is chosen once per stream from the level row.
-#include "lzh/lh_encoder.h"
+#include "lzh/encode/lh_encoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "lzh/bit_writer.h"
-#include "lzh/input_window.h"
-#include "lzh/lh_block_encoder.h"
-#include "lzh/lh_parse_optimal.h"
-#include "lzh/match_finder_hash_chain.h"
+#include "lzh/encode/bit_writer.h"
+#include "lzh/encode/input_window.h"
+#include "lzh/encode/lh_block_encoder.h"
+#include "lzh/encode/lh_parse_optimal.h"
+#include "lzh/encode/match_finder_hash_chain.h"
 
 namespace lzh {
 namespace {

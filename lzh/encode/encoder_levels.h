@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "lzh/encoder.h"
+#include "lzh/encode/encoder.h"
 
 namespace lzh {
 

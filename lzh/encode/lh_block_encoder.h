@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lzh/bit_writer.h"
+#include "lzh/encode/bit_writer.h"
 #include "lzh/format/method_table.h"
 
 namespace lzh {
