@@ -2,7 +2,7 @@
 #pragma once
 
 #include "archiver/progress_tracker.h"
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 
 namespace archiver {
 

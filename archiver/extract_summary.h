@@ -7,7 +7,7 @@
 #include <string>
 
 #include "archiver/report.h"
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 
 namespace archiver {
 

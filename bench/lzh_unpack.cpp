@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 #include "lzh/format/archive_reader.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 #include "lzh/os/exit_on_signal.h"
 #include "sfx/console.h"
 #include "sfx/self_archive.h"

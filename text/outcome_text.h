@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 
 namespace text {
 

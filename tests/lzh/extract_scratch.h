@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 #include "lzh/format/archive_reader.h"
 #include "test_read_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 #include "lzh/format/archive_reader.h"
 #include "lzh/format/crc16.h"
 #include "lzh/os/write_behind_sink.h"

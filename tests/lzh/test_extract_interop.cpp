@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 #include "test_read_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "extract_scratch.h"
-#include "lzh/extractor.h"
-#include "lzh/output_tree.h"
+#include "lzh/extract/extractor.h"
+#include "lzh/extract/output_tree.h"
 #include "test_read_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "extract_scratch.h"
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 #include "lzh/format/archive_reader.h"
 #include "test_read_support.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "lzh/archive_writer.h"
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 #include "lzh/format/archive_reader.h"
 #include "lzh/format/name_codec.h"
 #include "test_read_support.h"

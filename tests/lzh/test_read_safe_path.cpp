@@ -2,7 +2,7 @@
 // refused (and never silently rewritten), and which link targets stay inside.
 #include <gtest/gtest.h>
 
-#include "lzh/safe_path.h"
+#include "lzh/extract/safe_path.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // Small files are decoded and written on workers (worker_files.h) once
 // everything about their names is settled here in archive order; what
 // reaches the disk and every report are as on one thread.
-#include "lzh/extractor.h"
+#include "lzh/extract/extractor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,13 +24,13 @@
 #include <unordered_set>
 
 #include "lzh/decode/decoder.h"
+#include "lzh/extract/macbinary_sink.h"
+#include "lzh/extract/output_tree.h"
+#include "lzh/extract/safe_path.h"
 #include "lzh/format/method_table.h"
-#include "lzh/macbinary_sink.h"
 #include "lzh/os/sparse_file_sink.h"
-#include "lzh/output_tree.h"
-#include "lzh/safe_path.h"
 #ifndef LZH_ONE_THREAD
-#include "lzh/worker_files.h"
+#include "lzh/extract/worker_files.h"
 #endif
 
 namespace lzh {

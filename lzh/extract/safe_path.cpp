@@ -2,7 +2,7 @@
 //
 // Nothing here repairs a name: an entry that is absolute or climbs with ".."
 // is refused and named, so the report tells the user what was left out.
-#include "lzh/safe_path.h"
+#include "lzh/extract/safe_path.h"
 
 namespace lzh {
 namespace {

@@ -1,6 +1,6 @@
 // worker_files.cpp - a small file's decoding and file-system steps, and the
 // numbered hand-over of names.
-#include "lzh/worker_files.h"
+#include "lzh/extract/worker_files.h"
 
 #include <sys/stat.h>
 

@@ -18,9 +18,9 @@
 
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
+#include "lzh/extract/output_tree.h"
 #include "lzh/format/member.h"
 #include "lzh/os/worker_pool.h"
-#include "lzh/output_tree.h"
 
 namespace lzh {
 

@@ -1,5 +1,5 @@
 // macbinary_sink.cpp - the strict MacBinary check and the data-fork filter.
-#include "lzh/macbinary_sink.h"
+#include "lzh/extract/macbinary_sink.h"
 
 #include <algorithm>
 #include <cstdlib>

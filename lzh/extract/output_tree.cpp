@@ -1,5 +1,5 @@
 // output_tree.cpp - openat walks, unnamed or temporary files, no-replace links and renames.
-#include "lzh/output_tree.h"
+#include "lzh/extract/output_tree.h"
 
 #include <fcntl.h>
 #include <stdio.h>
