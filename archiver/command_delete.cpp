@@ -16,8 +16,8 @@
 #include "archiver/member_selection.h"
 #include "archiver/member_text.h"
 #include "archiver/writer_lock.h"
-#include "lzh/archive_writer.h"
 #include "lzh/common/byte_io.h"
+#include "lzh/write/archive_writer.h"
 
 namespace archiver {
 namespace fs = std::filesystem;

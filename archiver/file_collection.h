@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "archiver/options.h"
-#include "lzh/archive_writer.h"
+#include "lzh/write/archive_writer.h"
 
 namespace archiver {
 

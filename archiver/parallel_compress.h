@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "archiver/progress_tracker.h"
-#include "lzh/archive_writer.h"
-#include "lzh/member_job.h"
+#include "lzh/write/archive_writer.h"
+#include "lzh/write/member_job.h"
 
 namespace archiver {
 

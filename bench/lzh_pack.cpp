@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/archive_writer.h"
+#include "lzh/write/archive_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "lzh/archive_writer.h"
 #include "lzh/extract/extractor.h"
 #include "lzh/format/archive_reader.h"
 #include "lzh/format/name_codec.h"
+#include "lzh/write/archive_writer.h"
 #include "test_read_support.h"
 
 namespace {

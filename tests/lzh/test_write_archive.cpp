@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lzh/archive_writer.h"
 #include "lzh/format/archive_reader.h"
 #include "lzh/format/crc16.h"
-#include "lzh/spill_buffer.h"
+#include "lzh/write/archive_writer.h"
+#include "lzh/write/spill_buffer.h"
 #include "test_bytes.h"
 #include "test_read_support.h"
 

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "lzh/archive_writer.h"
-#include "lzh/bit_joiner.h"
 #include "lzh/encode/encoder.h"
 #include "lzh/format/archive_reader.h"
 #include "lzh/format/crc16.h"
-#include "lzh/member_job.h"
-#include "lzh/spill_buffer.h"
+#include "lzh/write/archive_writer.h"
+#include "lzh/write/bit_joiner.h"
+#include "lzh/write/member_job.h"
+#include "lzh/write/spill_buffer.h"
 #include "test_bytes.h"
 #include "test_read_support.h"
 

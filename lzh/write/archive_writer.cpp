@@ -1,13 +1,13 @@
 // archive_writer.cpp - prepareMember (one entry, on the calling thread) and
 // ArchiveWriter.
-#include "lzh/archive_writer.h"
+#include "lzh/write/archive_writer.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "lzh/format/crc16.h"
-#include "lzh/member_job.h"
-#include "lzh/spill_buffer.h"
+#include "lzh/write/member_job.h"
+#include "lzh/write/spill_buffer.h"
 
 namespace lzh {
 namespace {

@@ -7,7 +7,7 @@
 // checked again then, so a file changed in between fails instead of being
 // archived with a wrong CRC. A large file is first probed (looksIncompressible)
 // so that JPEG, PNG or .gz data is stored without being compressed in full.
-#include "lzh/member_job.h"
+#include "lzh/write/member_job.h"
 
 #include <unistd.h>
 
@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "lzh/bit_joiner.h"
 #include "lzh/encode/incompressible_probe.h"
 #include "lzh/format/crc16.h"
 #include "lzh/format/header_write_common.h"
-#include "lzh/spill_buffer.h"
+#include "lzh/write/bit_joiner.h"
+#include "lzh/write/spill_buffer.h"
 
 namespace lzh {
 namespace {

@@ -1,5 +1,5 @@
 // spill_buffer.cpp - memory first, then an unlinked temporary file.
-#include "lzh/spill_buffer.h"
+#include "lzh/write/spill_buffer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "lzh/archive_writer.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
+#include "lzh/write/archive_writer.h"
 
 namespace lzh {
 

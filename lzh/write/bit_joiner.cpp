@@ -1,5 +1,5 @@
 // bit_joiner.cpp - the shifted copy.
-#include "lzh/bit_joiner.h"
+#include "lzh/write/bit_joiner.h"
 
 #include <algorithm>
 
