@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "lzh/common/crc16.h"
 #include "lzh/common/error.h"
-#include "lzh/format/crc16.h"
 #include "lzh/os/unique_fd.h"
 
 namespace lzh {

@@ -16,10 +16,10 @@
 #include <span>
 
 #include "lzh/common/byte_io.h"
+#include "lzh/common/crc16.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
 #include "lzh/encode/match_finder_hash_chain.h"
-#include "lzh/format/crc16.h"
 #include "lzh/format/method_table.h"
 
 namespace lzh::detail {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 #include "lzh/format/little_endian.h"
 
 namespace lzh {

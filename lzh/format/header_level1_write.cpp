@@ -4,7 +4,7 @@
 // else ext 0x01) and a local MS-DOS time; ext 0x54 repeats the time exactly in
 // UTC. Its "packed size" is the skip size: data plus every extended header. Sizes of 4 GiB and more
 // cannot be written here (readers treat 0x42 inconsistently at this level).
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 #include "lzh/format/header_write_common.h"
 
 namespace lzh::detail {

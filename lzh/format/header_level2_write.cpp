@@ -6,7 +6,7 @@
 // 256 gets one padding byte: its first byte would otherwise read as the end mark.
 #include <algorithm>
 
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 #include "lzh/format/header_write_common.h"
 
 namespace lzh::detail {

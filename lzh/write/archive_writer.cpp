@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 #include "lzh/write/member_job.h"
 #include "lzh/write/spill_buffer.h"
 

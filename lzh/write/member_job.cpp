@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "lzh/common/crc16.h"
 #include "lzh/encode/incompressible_probe.h"
-#include "lzh/format/crc16.h"
 #include "lzh/format/header_write_common.h"
 #include "lzh/write/bit_joiner.h"
 #include "lzh/write/spill_buffer.h"

@@ -13,7 +13,7 @@
 #include "archiver/command_failure.h"
 #include "archiver/command_line.h"
 #include "archiver/member_selection.h"
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

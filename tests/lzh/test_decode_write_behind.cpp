@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "lzh/common/crc16.h"
 #include "lzh/extract/extractor.h"
 #include "lzh/format/archive_reader.h"
-#include "lzh/format/crc16.h"
 #include "lzh/os/write_behind_sink.h"
 #include "test_read_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lzh/common/crc16.h"
 #include "lzh/extract/extractor.h"
-#include "lzh/format/crc16.h"
 #include "test_read_support.h"
 
 namespace {

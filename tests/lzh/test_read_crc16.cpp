@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 
 namespace {
 

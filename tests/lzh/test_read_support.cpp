@@ -8,7 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 
 namespace lzh_test {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "lzh/common/byte_io.h"
+#include "lzh/common/crc16.h"
 #include "lzh/decode/decoder.h"
 #include "lzh/encode/encoder.h"
-#include "lzh/format/crc16.h"
 #include "test_bytes.h"
 
 namespace {

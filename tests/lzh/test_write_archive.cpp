@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "lzh/common/crc16.h"
 #include "lzh/format/archive_reader.h"
-#include "lzh/format/crc16.h"
 #include "lzh/write/archive_writer.h"
 #include "lzh/write/spill_buffer.h"
 #include "test_bytes.h"

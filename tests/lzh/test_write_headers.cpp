@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 #include "lzh/format/header_writer.h"
 #include "lzh/format/member.h"
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "lzh/common/crc16.h"
 #include "lzh/encode/encoder.h"
 #include "lzh/format/archive_reader.h"
-#include "lzh/format/crc16.h"
 #include "lzh/write/archive_writer.h"
 #include "lzh/write/bit_joiner.h"
 #include "lzh/write/member_job.h"

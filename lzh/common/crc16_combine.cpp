@@ -1,6 +1,6 @@
 // crc16_combine.cpp - the CRC of a whole from the CRCs of its parts (writing
 // only: the stub never needs it).
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 
 namespace lzh {
 namespace {

@@ -1,6 +1,6 @@
 // crc16.cpp - slicing-by-8 CRC-16/ARC. Its tables are built at the first use
 // rather than stored: every self-extracting file carries 4 KiB less.
-#include "lzh/format/crc16.h"
+#include "lzh/common/crc16.h"
 
 #include <array>
 #include <cstring>
