@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archiver/progress_tracker.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "sfx/sfx_trailer.h"
 
 namespace archiver {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lzh/extract/extractor.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 
 namespace {
 

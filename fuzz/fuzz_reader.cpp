@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "lzh/decode/decoder.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "sfx/sfx_trailer.h"
 
 namespace sfx {

@@ -17,8 +17,8 @@
 
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
-#include "lzh/format/archive_reader.h"
 #include "lzh/format/member.h"
+#include "lzh/read/archive_reader.h"
 
 namespace lzh {
 

@@ -6,8 +6,8 @@
 
 #include <ctime>
 
-#include "lzh/format/archive_reader.h"
 #include "lzh/os/sparse_file_sink.h"
+#include "lzh/read/archive_reader.h"
 
 namespace lzh {
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "lzh/encode/encoder.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {

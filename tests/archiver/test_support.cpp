@@ -15,8 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "lzh/format/archive_reader.h"
 #include "lzh/format/utf8_sequence.h"
+#include "lzh/read/archive_reader.h"
 
 namespace archiver_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lzh/extract/extractor.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "test_read_support.h"
 
 namespace lzh_test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lzh/decode/decoder.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "test_decode.h"
 #include "test_read_support.h"
 

@@ -11,8 +11,8 @@
 
 #include "lzh/common/crc16.h"
 #include "lzh/extract/extractor.h"
-#include "lzh/format/archive_reader.h"
 #include "lzh/os/write_behind_sink.h"
+#include "lzh/read/archive_reader.h"
 #include "test_read_support.h"
 
 namespace {

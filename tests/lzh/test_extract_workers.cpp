@@ -13,7 +13,7 @@
 
 #include "extract_scratch.h"
 #include "lzh/extract/extractor.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "test_read_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lzh/format/archive_start.h"
 #include "lzh/format/header_reader.h"
+#include "lzh/read/archive_start.h"
 #include "test_read_support.h"
 
 namespace {

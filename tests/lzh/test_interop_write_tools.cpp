@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "lzh/extract/extractor.h"
-#include "lzh/format/archive_reader.h"
 #include "lzh/format/name_codec.h"
+#include "lzh/read/archive_reader.h"
 #include "lzh/write/archive_writer.h"
 #include "test_read_support.h"
 

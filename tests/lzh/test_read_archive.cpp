@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "test_read_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "lzh/common/crc16.h"
 #include "lzh/encode/encoder.h"
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 #include "lzh/write/archive_writer.h"
 #include "lzh/write/bit_joiner.h"
 #include "lzh/write/member_job.h"

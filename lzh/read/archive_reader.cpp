@@ -1,12 +1,12 @@
 // archive_reader.cpp - steps from header to header and decodes member data
 // with its size and CRC checked.
-#include "lzh/format/archive_reader.h"
+#include "lzh/read/archive_reader.h"
 
 #include "lzh/common/buffered_source.h"
 #include "lzh/decode/decoder.h"
-#include "lzh/format/archive_start.h"
 #include "lzh/format/header_reader.h"
 #include "lzh/format/method_table.h"
+#include "lzh/read/archive_start.h"
 #ifndef LZH_ONE_THREAD
 #include "lzh/os/write_behind_sink.h"
 #endif

@@ -7,7 +7,7 @@
 // Chains from different candidates soon meet (every member of an archive is a
 // candidate), so what each position leads to is remembered: without that, a
 // damaged archive whose chain never reaches the end costs a walk per member.
-#include "lzh/format/archive_start.h"
+#include "lzh/read/archive_start.h"
 
 #include <algorithm>
 #include <map>
