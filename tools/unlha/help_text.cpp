@@ -1,5 +1,5 @@
 // help_text.cpp - the tool's help in Japanese and in English.
-#include "tools/unlha/help_text.h"
+#include "help_text.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "help_text.h"
+#include "progress_line.h"
 #include "tolvek-lzh/unlha.h"
-#include "tools/unlha/help_text.h"
-#include "tools/unlha/progress_line.h"
 
 namespace {
 

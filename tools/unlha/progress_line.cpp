@@ -1,5 +1,5 @@
 // progress_line.cpp - drawing the progress line, fitted to the terminal's width.
-#include "tools/unlha/progress_line.h"
+#include "progress_line.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
