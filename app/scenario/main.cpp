@@ -9,18 +9,18 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/scenario/recording_archiver.h"
+#include "app/scenario/recording_file_system.h"
+#include "app/scenario/scenario.h"
+#include "app/scenario/scenario_environment.h"
+#include "app/scenario/script_error.h"
+#include "app/scenario/scripted_user.h"
+#include "app/scenario/transcript.h"
+#include "app/scenario/window_actions.h"
 #include "archive/clsLZH.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
-#include "recording_archiver.h"
-#include "recording_file_system.h"
-#include "scenario.h"
-#include "scenario_environment.h"
-#include "script_error.h"
-#include "scripted_user.h"
-#include "transcript.h"
-#include "window_actions.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // recording_archiver.cpp - records every archiver call as one transcript line.
-#include "recording_archiver.h"
+#include "app/scenario/recording_archiver.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // line, result and report written to the transcript.
 #pragma once
 
+#include "app/scenario/transcript.h"
 #include "platform/archiver_entry.h"
-#include "transcript.h"
 
 class RecordingArchiver final : public platform::ArchiverEntry {
   public:

@@ -1,6 +1,6 @@
 // recording_file_system.cpp - lookups pass through unrecorded (they change
 // nothing); mkdir and delete are recorded with whether they were done.
-#include "recording_file_system.h"
+#include "app/scenario/recording_file_system.h"
 
 #include <cerrno>
 #include <utility>

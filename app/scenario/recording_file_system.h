@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "app/scenario/transcript.h"
 #include "platform/file_system.h"
-#include "transcript.h"
 
 class RecordingFileSystem final : public platform::FileSystem {
   public:

@@ -1,8 +1,8 @@
 // scenario.cpp - reads a scenario strictly: an unknown key or a wrong type is an
 // error, so that a misspelt field cannot quietly change what a test runs.
-#include "scenario.h"
+#include "app/scenario/scenario.h"
 
-#include "script_error.h"
+#include "app/scenario/script_error.h"
 
 namespace {
 

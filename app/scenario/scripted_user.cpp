@@ -1,9 +1,9 @@
 // scripted_user.cpp - matches each answer to the box that asks, and records both.
-#include "scripted_user.h"
+#include "app/scenario/scripted_user.h"
 
 #include <utility>
 
-#include "script_error.h"
+#include "app/scenario/script_error.h"
 
 ScriptedUser::ScriptedUser(std::vector<nlohmann::json> answers, Transcript& transcript)
     : answers_(std::move(answers)), transcript_(transcript) {}

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/scenario/transcript.h"
 #include "platform/user_interface.h"
-#include "transcript.h"
 
 class ScriptedUser final : public platform::UserInterface {
   public:

@@ -1,6 +1,6 @@
 // transcript.cpp - writes transcript lines; texts are UTF-8, bytes that are not
 // are replaced rather than ending the run.
-#include "transcript.h"
+#include "app/scenario/transcript.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 // window_actions.cpp - presses and drops on the window, through the window's own
 // handlers, on the same scripted user, file system and archiver as an operation.
-#include "window_actions.h"
+#include "app/scenario/window_actions.h"
 
 #include <cstdio>
 #include <string>
@@ -12,15 +12,15 @@
 #include "app/core/forb_toggle.h"
 #include "app/core/soku_drop.h"
 #include "app/core/window_texts.h"
+#include "app/scenario/recording_archiver.h"
+#include "app/scenario/recording_file_system.h"
+#include "app/scenario/scenario.h"
+#include "app/scenario/scenario_environment.h"
+#include "app/scenario/script_error.h"
+#include "app/scenario/scripted_user.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
-#include "recording_archiver.h"
-#include "recording_file_system.h"
-#include "scenario.h"
-#include "scenario_environment.h"
-#include "script_error.h"
-#include "scripted_user.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "transcript.h"
+#include "app/scenario/transcript.h"
 
 // Whether the scenario names an "action".
 bool isWindowAction(const nlohmann::json& document);

@@ -1,6 +1,6 @@
 // window_actions_unavailable.cpp - window actions in a build without the window.
-#include "script_error.h"
-#include "window_actions.h"
+#include "app/scenario/script_error.h"
+#include "app/scenario/window_actions.h"
 
 bool isWindowAction(const nlohmann::json& document) {
     return document.is_object() && document.contains("action");
