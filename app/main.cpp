@@ -13,6 +13,7 @@
 #include "app/qt_user_interface.h"
 #include "app/qt_window_manager.h"
 #include "app/start_files.h"
+#include "platform/archiver_location.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"

@@ -2,7 +2,7 @@
 // completion message, and the end of an operation.
 #include "archive/operation.h"
 
-#include "platform/environment.h"
+#include "platform/archiver_location.h"
 
 clsDialog& Operation::dialog() {
     if (!dialogObject_) dialogObject_ = std::make_unique<clsDialog>(services.ui);

@@ -3,9 +3,9 @@
 // Installed and build trees share the layout bin/ + lib/tolvek-lzh/, so no
 // setting is needed. The folder is written without ".." because it is shown to
 // the user when the library is missing.
-#include <filesystem>
+#include "platform/archiver_location.h"
 
-#include "platform/environment.h"
+#include <filesystem>
 
 namespace platform {
 

@@ -14,13 +14,4 @@ class Environment {
     virtual std::string programFolder() = 0;
 };
 
-// The archiver library's fixed place: <program folder>/../lib/tolvek-lzh, written
-// without "." or ".." components and without a closing "/".
-std::string archiverLibraryFolder(Environment& environment);
-
-inline constexpr const char* kArchiverLibraryName = "libunlha32.so";
-
-// archiverLibraryFolder() + "/" + kArchiverLibraryName.
-std::string archiverLibraryPath(Environment& environment);
-
 }  // namespace platform

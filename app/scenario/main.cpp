@@ -18,6 +18,7 @@
 #include "app/scenario/transcript.h"
 #include "app/scenario/window_actions.h"
 #include "archive/clsLZH.h"
+#include "platform/archiver_location.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"

@@ -18,6 +18,7 @@
 #include "app/scenario/scenario_environment.h"
 #include "app/scenario/script_error.h"
 #include "app/scenario/scripted_user.h"
+#include "platform/archiver_location.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/archiver_location.h"
 #include "platform/dlopen_archiver.h"
 #include "platform/environment.h"
 #include "platform/failure.h"
