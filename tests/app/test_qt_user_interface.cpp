@@ -1,6 +1,7 @@
-// test_qt_boxes.cpp - the Qt forms of the user's boxes and dialogs: the real
-// QMessageBox, QInputDialog and QFileDialog are shown, answered by the test as
-// a person would, and must give back the operations' answers and text forms.
+// test_qt_user_interface.cpp - QtUserInterface, the Qt forms of the user's boxes
+// and dialogs: the real QMessageBox, QInputDialog and QFileDialog are shown,
+// answered by the test as a person would, and must give back the operations'
+// answers and text forms.
 #include <gtest/gtest.h>
 
 #include <QDialog>
