@@ -2,7 +2,7 @@
 #include "archive/clsLZH.h"
 
 #include "archive/files_steps.h"
-#include "archive/operation.h"
+#include "archive/operation_run.h"
 
 clsLZH::clsLZH(platform::Services& services) : services_(services) {
     sokuExe(false);
@@ -15,7 +15,7 @@ bool clsLZH::sokuExe() const { return sokuExe_; }
 void clsLZH::sokuExe(bool NewValue) { sokuExe_ = NewValue; }
 
 void clsLZH::LZH_Files() {
-    Operation op(services_, sokuExe());
+    OperationRun op(services_, sokuExe());
     op.dialog().MultiSelect(true);
     runToEnd(op, [&] {
         Check_Archiver(op);
@@ -24,7 +24,7 @@ void clsLZH::LZH_Files() {
 }
 
 void clsLZH::LZH_Folder() {
-    Operation op(services_, sokuExe());
+    OperationRun op(services_, sokuExe());
     runToEnd(op, [&] {
         Check_Archiver(op);
         Compress_Folder(op, dropStr());

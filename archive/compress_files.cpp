@@ -19,7 +19,7 @@ struct Compression {
     std::string commandLine;
 };
 
-void askPlace(Operation& op, FilesSelection& sel) {
+void askPlace(OperationRun& op, FilesSelection& sel) {
     MessageAnswer keep =
         op.services.ui.messageBox(sel.targetFolder + "　に圧縮ファイルを保存しますか？" + kCrLf +
                                       "別ディレクトリーに保存は ⇒「いいえ」",
@@ -30,7 +30,7 @@ void askPlace(Operation& op, FilesSelection& sel) {
     }
 }
 
-Compression oneFile(Operation& op, const FilesSelection& sel) {
+Compression oneFile(OperationRun& op, const FilesSelection& sel) {
     Compression c;
     op.mode.step(
         [&] { c.archiveArgument = Q(sel.targetFolder + baseName(sel.fileName) + ".LZH"); });
@@ -42,7 +42,7 @@ Compression oneFile(Operation& op, const FilesSelection& sel) {
 // The names after the folder end, each as the name list gets it, and the name
 // found last. An empty name is refused: it would stand for whatever file comes
 // first in the folder.
-std::string resolveNames(Operation& op, const FilesSelection& sel, std::string& nameList) {
+std::string resolveNames(OperationRun& op, const FilesSelection& sel, std::string& nameList) {
     platform::FileSystem& fs = op.services.fileSystem;
     const std::string& s = sel.selection;
     auto plainFileIn = [&](const std::string& candidate) {
@@ -90,7 +90,7 @@ std::string resolveNames(Operation& op, const FilesSelection& sel, std::string& 
     return name;
 }
 
-Compression fileList(Operation& op, const FilesSelection& sel) {
+Compression fileList(OperationRun& op, const FilesSelection& sel) {
     Compression c;
     std::string nameList;
     std::string lastName = resolveNames(op, sel, nameList);
@@ -113,7 +113,7 @@ Compression fileList(Operation& op, const FilesSelection& sel) {
 
 }  // namespace
 
-void Compress_Files(Operation& op, FilesSelection& sel) {
+void Compress_Files(OperationRun& op, FilesSelection& sel) {
     if (!op.sokuExe) askPlace(op, sel);
     Compression c = sel.listFlag ? fileList(op, sel) : oneFile(op, sel);
 

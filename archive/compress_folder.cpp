@@ -13,7 +13,7 @@ using platform::LookupMask;
 using platform::MessageAnswer;
 using platform::MessageStyle;
 
-std::string takeFolder(Operation& op, const std::string& dropStr) {
+std::string takeFolder(OperationRun& op, const std::string& dropStr) {
     platform::FileSystem& fs = op.services.fileSystem;
     if (dropStr.empty()) {
         std::string chosen = op.dialog().Get_Folder();
@@ -33,7 +33,7 @@ std::string takeFolder(Operation& op, const std::string& dropStr) {
 // admits hidden entries; a folder that neither finds is gone, and the
 // operation ends. A lookup that fails outright is skipped like any step: the
 // name stays empty and the guard before the conversion ends the operation.
-std::string ownNameOf(Operation& op, const std::string& folder) {
+std::string ownNameOf(OperationRun& op, const std::string& folder) {
     platform::FileSystem& fs = op.services.fileSystem;
     std::string ownName;
     if (op.mode.step([&] { ownName = fs.lookup(folder, LookupMask::FilesAndDirectories); }) &&
@@ -47,7 +47,7 @@ std::string ownNameOf(Operation& op, const std::string& folder) {
 
 }  // namespace
 
-void Compress_Folder(Operation& op, const std::string& dropStr) {
+void Compress_Folder(OperationRun& op, const std::string& dropStr) {
     const std::string folder = takeFolder(op, dropStr);
     if (folder.empty()) throw OperationEnds{};
 

@@ -3,7 +3,7 @@
 #include "archive/command_text.h"
 #include "archive/files_steps.h"
 
-void Extract_LZH(Operation& op, FilesSelection& sel) {
+void Extract_LZH(OperationRun& op, FilesSelection& sel) {
     using platform::MessageAnswer;
     using platform::MessageStyle;
     platform::FileSystem& fs = op.services.fileSystem;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "archive/operation.h"
+#include "archive/operation_run.h"
 
 struct FilesSelection {
     bool listFlag = true;       // false: selection is one existing plain file
@@ -17,13 +17,13 @@ struct FilesSelection {
 };
 
 // Where the selection comes from, and what it is; goes on with one of the two below.
-void Select_Files(Operation& op, const std::string& dropStr);
+void Select_Files(OperationRun& op, const std::string& dropStr);
 
 // Extraction of the LZH archive sel.selection.
-void Extract_LZH(Operation& op, FilesSelection& sel);
+void Extract_LZH(OperationRun& op, FilesSelection& sel);
 
 // Compression of one file or a file list, with the optional conversion.
-void Compress_Files(Operation& op, FilesSelection& sel);
+void Compress_Files(OperationRun& op, FilesSelection& sel);
 
 // The whole of LZH_Folder after its start.
-void Compress_Folder(Operation& op, const std::string& dropStr);
+void Compress_Folder(OperationRun& op, const std::string& dropStr);

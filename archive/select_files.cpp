@@ -15,7 +15,7 @@ bool endsWithLetters(const std::string& text, const char* three) {
     return text.size() >= 3 && text.compare(text.size() - 3, 3, three) == 0;
 }
 
-void singleFile(Operation& op, FilesSelection& sel) {
+void singleFile(OperationRun& op, FilesSelection& sel) {
     platform::FileSystem& fs = op.services.fileSystem;
     op.mode.step([&] { sel.selection = Long_Path(fs, sel.selection); });
     if (sel.selection.empty()) throw OperationEnds{};  // the file went between two lookups
@@ -33,7 +33,7 @@ void singleFile(Operation& op, FilesSelection& sel) {
     }
 }
 
-void fileList(Operation& op, FilesSelection& sel) {
+void fileList(OperationRun& op, FilesSelection& sel) {
     platform::FileSystem& fs = op.services.fileSystem;
     const std::string& s = sel.selection;
 
@@ -60,7 +60,7 @@ void fileList(Operation& op, FilesSelection& sel) {
 
 }  // namespace
 
-void Select_Files(Operation& op, const std::string& dropStr) {
+void Select_Files(OperationRun& op, const std::string& dropStr) {
     FilesSelection sel;
     if (dropStr.empty() && !op.sokuExe) {
         sel.selection = op.dialog().Get_Files();

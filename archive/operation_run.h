@@ -1,7 +1,7 @@
-// operation.h - the values one call of LZH_Files or LZH_Folder owns, and the
-// shared steps every such call uses.
+// operation_run.h - OperationRun, the values one run of LZH_Files or
+// LZH_Folder owns, and the shared steps every such run uses.
 //
-// Nothing here outlives the call: the output buffer, the skip-on-failure mode
+// Nothing here outlives the run: the output buffer, the skip-on-failure mode
 // with its pending number, and at most one dialog object.
 #pragma once
 
@@ -15,8 +15,8 @@
 #include "dialogs/clsDialog.h"
 #include "platform/services.h"
 
-struct Operation {
-    Operation(platform::Services& s, bool soku) : services(s), sokuExe(soku) {}
+struct OperationRun {
+    OperationRun(platform::Services& s, bool soku) : services(s), sokuExe(soku) {}
 
     platform::Services& services;
     const bool sokuExe;
@@ -36,27 +36,27 @@ struct Operation {
 // Runs an operation's steps to whichever end they reach: a refusal shows its
 // message; any other early end, and a box or dialog that fails outright, ends
 // quietly.
-void runToEnd(Operation& op, const std::function<void()>& steps);
+void runToEnd(OperationRun& op, const std::function<void()>& steps);
 
 // Ends the operation with the library message when the archiver library is not
 // at its fixed place.
-void Check_Archiver(Operation& op);
+void Check_Archiver(OperationRun& op);
 
 // Passes one command line to Unlha with the operation's buffer. Returns Unlha's
 // result, or nullopt when the call could not be made: that is a skipped step,
 // the buffer is unchanged and the failure is pending. A call the user stopped
 // ends the operation silently (OperationEnds). Callers that the operations
 // guard call op.mode.guard() first.
-std::optional<int> Run_Archiver(Operation& op, const std::string& commandLine);
+std::optional<int> Run_Archiver(OperationRun& op, const std::string& commandLine);
 
 // The completion message: the buffer's text under title, OK only.
-void Show_Result(Operation& op, const std::string& title);
+void Show_Result(OperationRun& op, const std::string& title);
 
 // Whether anything already sits at path. Used to keep a user's earlier archive
 // of the same name; a lookup that cannot tell counts as "something is there".
-bool somethingAt(Operation& op, const std::string& path);
+bool somethingAt(OperationRun& op, const std::string& path);
 
 // Deletes the intermediate archive only when the conversion succeeded and the
 // archive is this operation's own; a failing deletion is skipped.
-void deleteIntermediateArchive(Operation& op, const std::string& archivePath,
+void deleteIntermediateArchive(OperationRun& op, const std::string& archivePath,
                                std::optional<int> conversionResult, bool existedBefore);

@@ -1,19 +1,19 @@
-// operation.cpp - the shared steps: the library check, the archiver call, the
+// operation_run.cpp - the shared steps: the library check, the archiver call, the
 // completion message, and the end of an operation.
-#include "archive/operation.h"
+#include "archive/operation_run.h"
 
 #include "platform/archiver_location.h"
 
-clsDialog& Operation::dialog() {
+clsDialog& OperationRun::dialog() {
     if (!dialogObject_) dialogObject_ = std::make_unique<clsDialog>(services.ui);
     return *dialogObject_;
 }
 
-platform::MessageAnswer Operation::ask(const std::string& body, platform::MessageStyle style) {
+platform::MessageAnswer OperationRun::ask(const std::string& body, platform::MessageStyle style) {
     return services.ui.messageBox(body, style, std::nullopt);
 }
 
-void runToEnd(Operation& op, const std::function<void()>& steps) {
+void runToEnd(OperationRun& op, const std::function<void()>& steps) {
     try {
         steps();
     } catch (const OperationEnds&) {
@@ -27,7 +27,7 @@ void runToEnd(Operation& op, const std::function<void()>& steps) {
     }
 }
 
-void Check_Archiver(Operation& op) {
+void Check_Archiver(OperationRun& op) {
     std::string libraryPath = platform::archiverLibraryPath(op.services.environment);
     bool missing = op.mode.holds([&] {
         return op.services.fileSystem.lookup(libraryPath, platform::LookupMask::PlainFiles).empty();
@@ -39,7 +39,7 @@ void Check_Archiver(Operation& op) {
     throw OperationEnds{};
 }
 
-std::optional<int> Run_Archiver(Operation& op, const std::string& commandLine) {
+std::optional<int> Run_Archiver(OperationRun& op, const std::string& commandLine) {
     std::optional<int> result;
     try {
         op.mode.step([&] {
@@ -53,11 +53,11 @@ std::optional<int> Run_Archiver(Operation& op, const std::string& commandLine) {
     return result;
 }
 
-void Show_Result(Operation& op, const std::string& title) {
+void Show_Result(OperationRun& op, const std::string& title) {
     op.services.ui.messageBox(op.buffer.text(), platform::MessageStyle::Ok, title);
 }
 
-bool somethingAt(Operation& op, const std::string& path) {
+bool somethingAt(OperationRun& op, const std::string& path) {
     try {
         return !op.services.fileSystem.lookup(path, platform::LookupMask::AllEntries).empty();
     } catch (const platform::Failure&) {
@@ -65,7 +65,7 @@ bool somethingAt(Operation& op, const std::string& path) {
     }
 }
 
-void deleteIntermediateArchive(Operation& op, const std::string& archivePath,
+void deleteIntermediateArchive(OperationRun& op, const std::string& archivePath,
                                std::optional<int> conversionResult, bool existedBefore) {
     // Without a finished executable the archive is the user's only result, and an
     // archive that was there before is the user's own: neither may go.
