@@ -1,8 +1,8 @@
 // clsLZH.cpp - the object's properties and the start of its two operations.
 #include "archive/clsLZH.h"
 
-#include "archive/files_steps.h"
 #include "archive/operation_run.h"
+#include "archive/operation_steps.h"
 
 clsLZH::clsLZH(platform::Services& services) : services_(services) {
     sokuExe(false);

@@ -5,7 +5,7 @@
 // A file-list string is unquoted, so each name is found by trying ever longer
 // candidates, space by space, until one names a plain file in the source folder.
 #include "archive/command_text.h"
-#include "archive/files_steps.h"
+#include "archive/operation_steps.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // The archive command is not guarded (only the conversion is), so a failure
 // skipped before it still lets it run.
 #include "archive/command_text.h"
-#include "archive/files_steps.h"
+#include "archive/operation_steps.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // extract_lzh.cpp - LZH_Files' extraction: into a folder named after the
 // archive, beside it or under a chosen folder, made when it is missing.
 #include "archive/command_text.h"
-#include "archive/files_steps.h"
+#include "archive/operation_steps.h"
 
 void Extract_LZH(OperationRun& op, FilesSelection& sel) {
     using platform::MessageAnswer;

@@ -4,8 +4,8 @@
 // A file-list string is unquoted, so its folder part is found by looking up ever
 // longer texts before a space until one names an existing entry.
 #include "archive/command_text.h"
-#include "archive/files_steps.h"
 #include "archive/long_path.h"
+#include "archive/operation_steps.h"
 
 namespace {
 

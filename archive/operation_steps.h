@@ -1,4 +1,4 @@
-// files_steps.h - the halves of the operations, and what LZH_Files' selection
+// operation_steps.h - the halves of the operations, and what LZH_Files' selection
 // half hands to its extraction and compression halves.
 #pragma once
 
