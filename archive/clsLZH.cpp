@@ -4,6 +4,8 @@
 #include "archive/operation_run.h"
 #include "archive/operation_steps.h"
 
+namespace archive {
+
 clsLZH::clsLZH(platform::Services& services) : services_(services) {
     sokuExe(false);
     dropStr("");
@@ -30,3 +32,5 @@ void clsLZH::LZH_Folder() {
         Compress_Folder(op, dropStr());
     });
 }
+
+}  // namespace archive

@@ -9,6 +9,8 @@
 
 #include "platform/services.h"
 
+namespace archive {
+
 class clsLZH {
   public:
     // Class_Initialize: sokuExe false, then dropStr empty, through the setters.
@@ -33,3 +35,5 @@ class clsLZH {
     std::string dropStr_;
     bool sokuExe_ = false;
 };
+
+}  // namespace archive

@@ -4,6 +4,8 @@
 #include "archive/operation_end.h"
 #include "archive/skip_on_failure.h"
 
+namespace archive {
+
 std::string Q(const std::string& x) {
     if (x.find('"') != std::string::npos) throw InputRefused{};
     return "\"" + x + "\"";
@@ -24,3 +26,5 @@ std::string cutEnd(const std::string& text, std::size_t count) {
 }
 
 bool endsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
+
+}  // namespace archive

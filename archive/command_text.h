@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace archive {
+
 // x between two double-quote characters. Throws InputRefused when x itself holds
 // one, since it would end the quoted argument early and change the command.
 std::string Q(const std::string& x);
@@ -18,3 +20,5 @@ bool endsWith(const std::string& text, char c);
 
 // "\r\n", the line break inside boxes and prompts.
 inline constexpr const char* kCrLf = "\r\n";
+
+}  // namespace archive

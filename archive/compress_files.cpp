@@ -7,6 +7,8 @@
 #include "archive/command_text.h"
 #include "archive/operation_steps.h"
 
+namespace archive {
+
 namespace {
 
 using platform::LookupMask;
@@ -137,3 +139,5 @@ void Compress_Files(OperationRun& op, FilesSelection& sel) {
     deleteIntermediateArchive(op, archivePath, result, existedBefore);
     if (!op.sokuExe) Show_Result(op, "　　圧縮EXE 作成完了");
 }
+
+}  // namespace archive

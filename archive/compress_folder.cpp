@@ -7,6 +7,8 @@
 #include "archive/command_text.h"
 #include "archive/operation_steps.h"
 
+namespace archive {
+
 namespace {
 
 using platform::LookupMask;
@@ -90,3 +92,5 @@ void Compress_Folder(OperationRun& op, const std::string& dropStr) {
     if (!op.sokuExe) Show_Result(op, "フォルダー圧縮自動解凍EXE作成完了");
     deleteIntermediateArchive(op, archivePath, result, existedBefore);
 }
+
+}  // namespace archive

@@ -3,6 +3,8 @@
 #include "archive/command_text.h"
 #include "archive/operation_steps.h"
 
+namespace archive {
+
 void Extract_LZH(OperationRun& op, FilesSelection& sel) {
     using platform::MessageAnswer;
     using platform::MessageStyle;
@@ -36,3 +38,5 @@ void Extract_LZH(OperationRun& op, FilesSelection& sel) {
     Run_Archiver(op, commandLine);
     if (!op.sokuExe) Show_Result(op, "　　解凍完了");
 }
+
+}  // namespace archive

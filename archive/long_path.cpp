@@ -1,6 +1,8 @@
 // long_path.cpp - one lookup per component, from the root downwards, no cache.
 #include "archive/long_path.h"
 
+namespace archive {
+
 std::string Long_Path(platform::FileSystem& fileSystem, std::string path) {
     const std::string t = path + "/";
     std::string body;
@@ -12,3 +14,5 @@ std::string Long_Path(platform::FileSystem& fileSystem, std::string path) {
     }
     return body;
 }
+
+}  // namespace archive

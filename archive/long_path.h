@@ -11,4 +11,8 @@
 
 #include "platform/file_system.h"
 
+namespace archive {
+
 std::string Long_Path(platform::FileSystem& fileSystem, std::string path);
+
+}  // namespace archive

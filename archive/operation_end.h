@@ -4,6 +4,8 @@
 // that every early end releases the operation's values the same way.
 #pragma once
 
+namespace archive {
+
 // The operation ends without a message: a cancelled dialog, a guard that found a
 // pending failure, the user declining, a selection that names nothing, the user
 // stopping an archiver call under way.
@@ -11,3 +13,5 @@ struct OperationEnds {};
 
 // The operation ends with the input refusal "入力文字列が不正です" (style 64).
 struct InputRefused {};
+
+}  // namespace archive

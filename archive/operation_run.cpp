@@ -4,8 +4,10 @@
 
 #include "platform/archiver_location.h"
 
-clsDialog& OperationRun::dialog() {
-    if (!dialogObject_) dialogObject_ = std::make_unique<clsDialog>(services.ui);
+namespace archive {
+
+dialogs::clsDialog& OperationRun::dialog() {
+    if (!dialogObject_) dialogObject_ = std::make_unique<dialogs::clsDialog>(services.ui);
     return *dialogObject_;
 }
 
@@ -72,3 +74,5 @@ void deleteIntermediateArchive(OperationRun& op, const std::string& archivePath,
     if (conversionResult != 0 || existedBefore) return;
     op.mode.step([&] { op.services.fileSystem.deleteFile(archivePath); });
 }
+
+}  // namespace archive

@@ -15,6 +15,8 @@
 #include "dialogs/clsDialog.h"
 #include "platform/services.h"
 
+namespace archive {
+
 struct OperationRun {
     OperationRun(platform::Services& s, bool soku) : services(s), sokuExe(soku) {}
 
@@ -24,13 +26,13 @@ struct OperationRun {
     SkipOnFailure mode;
 
     // The operation's dialog object, made on first need and reused afterwards.
-    clsDialog& dialog();
+    dialogs::clsDialog& dialog();
 
     // A message box with no title of its own.
     platform::MessageAnswer ask(const std::string& body, platform::MessageStyle style);
 
   private:
-    std::unique_ptr<clsDialog> dialogObject_;
+    std::unique_ptr<dialogs::clsDialog> dialogObject_;
 };
 
 // Runs an operation's steps to whichever end they reach: a refusal shows its
@@ -60,3 +62,5 @@ bool somethingAt(OperationRun& op, const std::string& path);
 // archive is this operation's own; a failing deletion is skipped.
 void deleteIntermediateArchive(OperationRun& op, const std::string& archivePath,
                                std::optional<int> conversionResult, bool existedBefore);
+
+}  // namespace archive

@@ -7,6 +7,8 @@
 
 #include "archive/operation_run.h"
 
+namespace archive {
+
 struct FilesSelection {
     bool listFlag = true;       // false: selection is one existing plain file
     std::string selection;      // the file's long path, or the file-list string
@@ -27,3 +29,5 @@ void Compress_Files(OperationRun& op, FilesSelection& sel);
 
 // The whole of LZH_Folder after its start.
 void Compress_Folder(OperationRun& op, const std::string& dropStr);
+
+}  // namespace archive

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace archive {
+
 class OutputBuffer {
   public:
     static constexpr unsigned long kSize = 1024;
@@ -17,3 +19,5 @@ class OutputBuffer {
   private:
     std::string bytes_ = std::string(kSize, '\0');
 };
+
+}  // namespace archive

@@ -7,6 +7,8 @@
 #include "archive/long_path.h"
 #include "archive/operation_steps.h"
 
+namespace archive {
+
 namespace {
 
 using platform::LookupMask;
@@ -81,3 +83,5 @@ void Select_Files(OperationRun& op, const std::string& dropStr) {
         singleFile(op, sel);
     }
 }
+
+}  // namespace archive

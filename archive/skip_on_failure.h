@@ -13,6 +13,8 @@
 #include "archive/operation_end.h"
 #include "platform/failure.h"
 
+namespace archive {
+
 // A step of the operation's own that cannot be carried out, such as taking the
 // base name of a name without a dot.
 class StepFailure : public platform::Failure {
@@ -55,3 +57,5 @@ class SkipOnFailure {
   private:
     int pending_ = 0;
 };
+
+}  // namespace archive

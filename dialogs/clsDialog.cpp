@@ -1,6 +1,8 @@
 // clsDialog.cpp - the settings, their defaults and the two dialog calls.
 #include "dialogs/clsDialog.h"
 
+namespace dialogs {
+
 namespace {
 
 constexpr const char* kDefaultFilter = "全てのファイル(*.*)|*.*";
@@ -51,3 +53,5 @@ std::string clsDialog::Filter_Conv(const std::string& text) {
     for (char c : text) result += (c == '|') ? '\0' : c;
     return result;
 }
+
+}  // namespace dialogs

@@ -8,6 +8,8 @@
 
 #include "platform/user_interface.h"
 
+namespace dialogs {
+
 class clsDialog {
   public:
     // Class_Initialize: DirStr empty, then MultiSelect false, through the setters.
@@ -40,3 +42,5 @@ class clsDialog {
     std::string DirStr_;
     std::string TitleStr_;
 };
+
+}  // namespace dialogs

@@ -6,7 +6,7 @@
 namespace app {
 
 void ClsLzhRunner::run(const OperationRequest& request) {
-    clsLZH operation(services_);
+    archive::clsLZH operation(services_);
     operation.sokuExe(request.sokuExe);
     if (request.dropStr) operation.dropStr(*request.dropStr);
     if (request.operation == Operation::LZH_Files) {

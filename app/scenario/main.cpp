@@ -46,7 +46,7 @@ void run(const Scenario& scenario, Transcript& transcript) {
     RecordingArchiver archiver(realArchiver, transcript);
     platform::Services services{user, fileSystem, environment, archiver};
 
-    clsLZH operation(services);
+    archive::clsLZH operation(services);
     if (scenario.dropStr) operation.dropStr(*scenario.dropStr);
     if (scenario.sokuExe) operation.sokuExe(true);
     if (scenario.operation == Scenario::Operation::LZH_Files) {

@@ -92,7 +92,7 @@ TEST_P(CancelledCall, EndsTheOperationThere) {
     BuildFolder environment;
     platform::Services services{user, fileSystem, environment, archiver};
 
-    clsLZH operation(services);
+    archive::clsLZH operation(services);
     operation.sokuExe(row.sokuExe);
     if (std::string(row.drop).ends_with(".LZH")) {
         char report[1024] = {};

@@ -10,6 +10,7 @@
 
 namespace {
 
+using dialogs::clsDialog;
 using namespace std::string_literals;
 
 class RecordingUser final : public platform::UserInterface {

@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using archive::Long_Path;
 
 // Counts the lookups, so that "one per component, none for the root" shows.
 class CountingFileSystem final : public platform::FileSystem {
