@@ -23,6 +23,7 @@
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
 
+namespace app {
 namespace {
 
 constexpr int kScriptErrorStatus = 2;
@@ -67,9 +68,8 @@ nlohmann::json readScenarioFile(const char* path) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole program: the transcript on stdout, and the exit status.
+int runScenarioFile(int argc, char** argv) {
     Transcript transcript(std::cout);
     try {
         if (argc != 2) throw ScriptError("usage: tolvek-scenario SCENARIO.json");
@@ -88,3 +88,8 @@ int main(int argc, char** argv) {
     transcript.write(Transcript::event("end"));
     return 0;
 }
+
+}  // namespace
+}  // namespace app
+
+int main(int argc, char** argv) { return app::runScenarioFile(argc, argv); }

@@ -5,6 +5,8 @@
 
 #include "platform/failure.h"
 
+namespace app {
+
 RecordingArchiver::RecordingArchiver(platform::ArchiverEntry& real, Transcript& transcript)
     : real_(real), transcript_(transcript) {}
 
@@ -27,3 +29,5 @@ int RecordingArchiver::Unlha(const std::string& cmdLine, char* output, unsigned 
         throw;
     }
 }
+
+}  // namespace app

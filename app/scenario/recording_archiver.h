@@ -5,6 +5,8 @@
 #include "app/scenario/transcript.h"
 #include "platform/archiver_entry.h"
 
+namespace app {
+
 class RecordingArchiver final : public platform::ArchiverEntry {
   public:
     RecordingArchiver(platform::ArchiverEntry& real, Transcript& transcript);
@@ -18,3 +20,5 @@ class RecordingArchiver final : public platform::ArchiverEntry {
     platform::ArchiverEntry& real_;
     Transcript& transcript_;
 };
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include "platform/failure.h"
 
+namespace app {
+
 RecordingFileSystem::RecordingFileSystem(platform::FileSystem& real,
                                          std::set<std::string> failLookups, Transcript& transcript)
     : real_(real), failLookups_(std::move(failLookups)), transcript_(transcript) {}
@@ -44,3 +46,5 @@ void RecordingFileSystem::createFolder(const std::string& path) {
 void RecordingFileSystem::deleteFile(const std::string& path) {
     recorded(transcript_, "delete", path, [&] { real_.deleteFile(path); });
 }
+
+}  // namespace app

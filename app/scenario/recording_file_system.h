@@ -8,6 +8,8 @@
 #include "app/scenario/transcript.h"
 #include "platform/file_system.h"
 
+namespace app {
+
 class RecordingFileSystem final : public platform::FileSystem {
   public:
     // failLookups: exact paths whose lookup throws Failure (EIO) instead of looking.
@@ -23,3 +25,5 @@ class RecordingFileSystem final : public platform::FileSystem {
     std::set<std::string> failLookups_;
     Transcript& transcript_;
 };
+
+}  // namespace app

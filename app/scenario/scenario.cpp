@@ -4,6 +4,8 @@
 
 #include "app/scenario/script_error.h"
 
+namespace app {
+
 namespace {
 
 const std::set<std::string> kKnownKeys = {"operation",   "dropStr",       "sokuExe", "archiver",
@@ -60,3 +62,5 @@ Scenario parseScenario(const nlohmann::json& doc) {
     }
     return s;
 }
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 struct Scenario {
     enum class Operation { LZH_Files, LZH_Folder };
 
@@ -22,3 +24,5 @@ struct Scenario {
 
 // Throws ScriptError for a malformed scenario or an unknown key.
 Scenario parseScenario(const nlohmann::json& document);
+
+}  // namespace app

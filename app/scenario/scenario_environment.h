@@ -7,6 +7,8 @@
 
 #include "platform/environment.h"
 
+namespace app {
+
 class ScenarioEnvironment final : public platform::Environment {
   public:
     explicit ScenarioEnvironment(std::string programFolder)
@@ -16,3 +18,5 @@ class ScenarioEnvironment final : public platform::Environment {
   private:
     std::string programFolder_;
 };
+
+}  // namespace app

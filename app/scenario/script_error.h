@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+namespace app {
+
 struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace app

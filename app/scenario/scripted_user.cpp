@@ -5,6 +5,8 @@
 
 #include "app/scenario/script_error.h"
 
+namespace app {
+
 ScriptedUser::ScriptedUser(std::vector<nlohmann::json> answers, Transcript& transcript)
     : answers_(std::move(answers)), transcript_(transcript) {}
 
@@ -92,3 +94,5 @@ void ScriptedUser::checkAllUsed() const {
         throw ScriptError(std::to_string(answers_.size() - used_) +
                           " answer(s) left over, the first " + answers_[used_].dump());
 }
+
+}  // namespace app

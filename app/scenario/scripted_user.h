@@ -10,6 +10,8 @@
 #include "app/scenario/transcript.h"
 #include "platform/user_interface.h"
 
+namespace app {
+
 class ScriptedUser final : public platform::UserInterface {
   public:
     ScriptedUser(std::vector<nlohmann::json> answers, Transcript& transcript);
@@ -38,3 +40,5 @@ class ScriptedUser final : public platform::UserInterface {
     std::size_t used_ = 0;
     Transcript& transcript_;
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace app {
+
 Transcript::Line Transcript::event(const std::string& name) {
     Line line;
     line["event"] = name;
@@ -14,3 +16,5 @@ void Transcript::write(const Line& line) {
     out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out_.flush();
 }
+
+}  // namespace app

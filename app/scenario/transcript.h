@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+namespace app {
+
 class Transcript {
   public:
     using Line = nlohmann::ordered_json;
@@ -21,3 +23,5 @@ class Transcript {
   private:
     std::ostream& out_;
 };
+
+}  // namespace app

@@ -23,6 +23,8 @@
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
 
+namespace app {
+
 namespace {
 
 enum class Action { KuvClick, FolderClick, Drop, SokuDrop, ForBClick };
@@ -87,9 +89,9 @@ class RecordingWindowManager final : public platform::WindowManager {
 
 void pressForB(int times, Transcript& transcript) {
     RecordingWindowManager windowManager;
-    std::string caption = app::texts::kFrontCaption;
+    std::string caption = texts::kFrontCaption;
     for (int i = 0; i < times; ++i) {
-        const app::ForBLook look = app::ForB_Click(caption, windowManager, nullptr);
+        const ForBLook look = ForB_Click(caption, windowManager, nullptr);
         caption = look.caption;
         char color[11];
         std::snprintf(color, sizeof color, "0x%08X", static_cast<unsigned>(look.color));
@@ -126,20 +128,20 @@ void runWindowAction(const nlohmann::json& document, Transcript& transcript) {
     RecordingFileSystem fileSystem(realFileSystem, s.common.failLookups, transcript);
     RecordingArchiver archiver(realArchiver, transcript);
     platform::Services services{user, fileSystem, environment, archiver};
-    app::ClsLzhRunner runner(services);
+    ClsLzhRunner runner(services);
 
     switch (s.action) {
         case Action::KuvClick:
-            app::KUV_Click(runner);
+            KUV_Click(runner);
             break;
         case Action::FolderClick:
-            app::FolderButton_Click(runner);
+            FolderButton_Click(runner);
             break;
         case Action::Drop:
-            app::dropDispatch(s.items, fileSystem, user, runner);
+            dropDispatch(s.items, fileSystem, user, runner);
             break;
         case Action::SokuDrop:
-            app::sokuDrop(s.items, fileSystem, user, runner);
+            sokuDrop(s.items, fileSystem, user, runner);
             break;
         case Action::ForBClick:
             pressForB(s.times, transcript);
@@ -147,3 +149,5 @@ void runWindowAction(const nlohmann::json& document, Transcript& transcript) {
     }
     user.checkAllUsed();
 }
+
+}  // namespace app

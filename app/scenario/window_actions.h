@@ -11,9 +11,13 @@
 
 #include "app/scenario/transcript.h"
 
+namespace app {
+
 // Whether the scenario names an "action".
 bool isWindowAction(const nlohmann::json& document);
 
 // Runs the action; throws ScriptError for a malformed scenario, for answers
 // that do not fit, and when the window was not built (TOLVEK_BUILD_GUI off).
 void runWindowAction(const nlohmann::json& document, Transcript& transcript);
+
+}  // namespace app
