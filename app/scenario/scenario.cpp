@@ -29,9 +29,9 @@ Scenario parseScenario(const nlohmann::json& doc) {
     if (!doc.contains("operation")) throw ScriptError("the scenario names no \"operation\"");
     std::string operation = textField(doc, "operation");
     if (operation == "LZH_Files") {
-        s.operation = Scenario::Operation::LZH_Files;
+        s.operation = Operation::LZH_Files;
     } else if (operation == "LZH_Folder") {
-        s.operation = Scenario::Operation::LZH_Folder;
+        s.operation = Operation::LZH_Folder;
     } else {
         throw ScriptError("unknown operation \"" + operation + "\"");
     }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/core/operation_request.h"
+
 namespace app {
 
 struct Scenario {
-    enum class Operation { LZH_Files, LZH_Folder };
-
     Operation operation = Operation::LZH_Files;
     std::optional<std::string> dropStr;  // absent: the property is not set
     bool sokuExe = false;
