@@ -9,6 +9,8 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "tolvek_version.h"
+
 // The pictures live in a static library, whose resources Qt registers only on
 // request; Q_INIT_RESOURCE must be used outside any namespace.
 static void registerPictures() { Q_INIT_RESOURCE(resources); }
@@ -47,7 +49,7 @@ void setUpApplication(QApplication& application) {
     // The application name, not the display name: the display name would be
     // appended to every window title.
     QApplication::setApplicationName(QStringLiteral("TolvekLZH"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setApplicationVersion(QStringLiteral(TOLVEK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tolvek-lzh"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/form1.ico")));
     application.setStyle(new PlainDialogButtons(QStyleFactory::create(QStringLiteral("Fusion"))));

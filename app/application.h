@@ -5,7 +5,7 @@ class QApplication;
 
 namespace app {
 
-// Name "TolvekLZH" and version "1.00", Qt's own texts in Japanese (qtbase_ja),
+// Name "TolvekLZH" and the version (TOLVEK_VERSION), Qt's own texts in Japanese (qtbase_ja),
 // the icon, the desktop entry's name, the compiled-in pictures, and a style
 // whose dialog buttons carry no icons (the boxes show their texts alone). The
 // program and the widget tests both call it.

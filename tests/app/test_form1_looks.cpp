@@ -25,6 +25,12 @@ TEST_F(Form1Test, WindowHasItsCaptionAndFixedClientArea) {
     EXPECT_FALSE(form->windowIcon().isNull());
 }
 
+// The version comes from the build (project(VERSION)); this is what it must say.
+TEST_F(Form1Test, ApplicationHasItsNameAndVersion) {
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("TolvekLZH"));
+    EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral("1.00"));
+}
+
 TEST_F(Form1Test, ControlsSitAtTheirPlaces) {
     const struct {
         QWidget* control;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "tolvek_version.h"
+
 namespace unlha_tool {
 namespace {
 
@@ -104,6 +106,6 @@ bool japaneseMessages() {
 
 const char* helpText(bool japanese) { return japanese ? kJapanese : kEnglish; }
 
-const char* versionText() { return "unlha (TolvekLZH) 1.00\n"; }
+const char* versionText() { return "unlha (TolvekLZH) " TOLVEK_VERSION "\n"; }
 
 }  // namespace unlha_tool

@@ -11,7 +11,7 @@ bool japaneseMessages();
 // `unlha --help`.
 const char* helpText(bool japanese);
 
-// `unlha --version`: "unlha (TolvekLZH) 1.00".
+// `unlha --version`: "unlha (TolvekLZH) " and the version, e.g. "1.00".
 const char* versionText();
 
 }  // namespace unlha_tool
