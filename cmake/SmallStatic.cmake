@@ -5,7 +5,6 @@
 set(TOLVEK_SMALL_COMPILE_OPTIONS -Os -ffunction-sections -fdata-sections
     -fno-asynchronous-unwind-tables -fno-stack-protector)
 
-#
 # The stub is never instrumented, so a sanitizer build may take the release
 # build's (TOLVEK_PREBUILT_SFX_STUB) instead of building it and these copies
 # again; they are then left out of the build.
