@@ -328,6 +328,7 @@ void PrintTo(const CancelRow& row, std::ostream* os) { *os << row.name; }
 class CancelTest : public ProgressDialogTest, public testing::WithParamInterface<CancelRow> {};
 
 TEST_P(CancelTest, CancelStopsTheCallLeavesNoFileAndAsksNothingMore) {
+    OnOneCore oneCore;  // else the call may end before the dialog has advanced
     const std::string earlier = big + "/big.LZH";
     if (GetParam().earlierArchive) {
         const std::string note = tree.file("note.txt");
