@@ -161,6 +161,11 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
 }  // namespace
 
 int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
+    return runAdding(o, progress, report, nullptr);
+}
+
+int runAdding(const Options& o, ProgressTracker& progress, Report& report,
+              CollectionFilter filter) {
     const std::string archiveName = withArchiveExtension(o.paths[0]);
     const fs::path archive(archiveName);
     const fs::path folder = folderOf(archive);
@@ -201,7 +206,7 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
         exclusions.files.push_back({rst.st_dev, rst.st_ino});
 
     Collection c = collectFiles(o, exclusions);
-    const size_t upToDate = o.command == Command::Update ? keepOnlyNewer(c, oldMembers) : 0;
+    const size_t upToDate = filter ? filter(c, oldMembers) : 0;
     if (c.entries.empty() && upToDate > 0) {  // `u` with nothing newer: the archive stays
         report.line("書庫 " + text::maskName(archiveName) +
                     " はそのままです。新しいものはありません (" + std::to_string(upToDate) +

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "archiver/command_failure.h"
+#include "archiver/command_table.h"
 
 namespace archiver {
 namespace {
@@ -59,25 +60,10 @@ void applySwitch(std::string_view s, Options& o) {
     }
 }
 
-struct CommandRow {
-    char letter;
-    Command command;
-    size_t minPaths;  // the archive included
-    size_t maxPaths;  // SIZE_MAX: no limit
-};
-
-constexpr CommandRow kCommands[] = {
-    {'a', Command::Add, 2, SIZE_MAX},     {'u', Command::Update, 2, SIZE_MAX},
-    {'s', Command::SelfExtract, 1, 2},    {'e', Command::Extract, 1, SIZE_MAX},
-    {'x', Command::Extract, 1, SIZE_MAX}, {'p', Command::Print, 1, SIZE_MAX},
-    {'l', Command::List, 1, SIZE_MAX},    {'v', Command::VerboseList, 1, SIZE_MAX},
-    {'t', Command::Test, 1, 1},           {'d', Command::Delete, 2, SIZE_MAX},
-};
-
 // e and x: without -w=, a second word ending in "/" is the destination; any
 // other word after the archive is a member name, as lha reads it.
 void takeDestination(Options& o) {
-    if (o.command != Command::Extract) {
+    if (!o.command->takesDestination) {
         o.destination.clear();  // -w= means nothing to the other commands
         return;
     }
@@ -118,14 +104,12 @@ std::vector<Token> tokenize(std::string_view line) {
 Options parseTokens(const std::vector<Token>& tokens) {
     if (tokens.empty()) refuse("コマンドがありません");
     const Token& first = tokens.front();
-    const CommandRow* row = nullptr;
-    if (!first.quoted && first.text.size() == 1)
-        for (const auto& r : kCommands)
-            if (r.letter == first.text[0]) row = &r;
-    if (!row) refuse("知らないコマンドです", first.text);
+    const Command* command = nullptr;
+    if (!first.quoted && first.text.size() == 1) command = commandNamed(first.text[0]);
+    if (!command) refuse("知らないコマンドです", first.text);
 
     Options o;
-    o.command = row->command;
+    o.command = command;
     bool switchesEnded = false;
     for (size_t i = 1; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -139,11 +123,9 @@ Options parseTokens(const std::vector<Token>& tokens) {
         }
     }
     if (o.paths.empty()) refuse("書庫の名前がありません");
-    if (o.paths.size() < row->minPaths)
-        refuse(o.command == Command::Delete ? "削除するものの名前がありません"
-                                            : "格納するファイルの名前がありません",
-               o.paths[0]);
-    if (o.paths.size() > row->maxPaths) refuse("余分な名前があります", o.paths[row->maxPaths]);
+    if (o.paths.size() < command->minPaths) refuse(command->tooFew, o.paths[0]);
+    if (o.paths.size() > command->maxPaths)
+        refuse("余分な名前があります", o.paths[command->maxPaths]);
     if (o.paths[0].back() == '/') refuse("書庫の名前がフォルダーになっています", o.paths[0]);
     takeDestination(o);
     return o;

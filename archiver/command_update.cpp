@@ -10,7 +10,11 @@
 #include "archiver/file_collection.h"
 
 namespace archiver {
+namespace {
 
+// Leaves out of `collection` every file whose member in the archive is at
+// least as new (by modification time); folders and links go the same way.
+// Returns how many were left out.
 size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& stored) {
     std::map<std::string, int64_t> storedTime;
     for (const lzh::Member& m : stored)
@@ -31,6 +35,12 @@ size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& sto
     }
     collection = std::move(newer);
     return left;
+}
+
+}  // namespace
+
+int runUpdate(const Options& o, ProgressTracker& progress, Report& report) {
+    return runAdding(o, progress, report, keepOnlyNewer);
 }
 
 }  // namespace archiver

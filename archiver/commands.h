@@ -1,4 +1,5 @@
-// commands.h - one function per command of the language.
+// commands.h - one function per command of the language, each in its own
+// file, each named in its row of the command table (command_table.cpp).
 //
 // Each carries out a parsed command, writes its Japanese report and returns the
 // result code; a failure that stops the command is thrown as CommandFailure
@@ -17,6 +18,7 @@
 namespace archiver {
 
 int runAdd(const Options& options, ProgressTracker& progress, Report& report);
+int runUpdate(const Options& options, ProgressTracker& progress, Report& report);
 int runSelfExtract(const Options& options, ProgressTracker& progress, Report& report);
 int runExtract(const Options& options, ProgressTracker& progress, Report& report);
 int runList(const Options& options, ProgressTracker& progress, Report& report);
@@ -30,10 +32,12 @@ int runDelete(const Options& options, ProgressTracker& progress, Report& report)
 int runListing(const Options& options, ProgressTracker& progress, Report& report,
                const char* columns, std::string (*line)(const lzh::Member&));
 
-// `u`: leaves out of `collection` every file whose member in the archive is at
-// least as new (by modification time); folders and links go the same way.
-// Returns how many were left out.
+// What `a` and `u` share: the named files into a new or existing archive.
+// `filter`, when given, takes out of the collection what is not to be stored,
+// seeing the archive's members, and returns how many it took.
 struct Collection;
-size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& stored);
+using CollectionFilter = size_t (*)(Collection& collection, const std::vector<lzh::Member>& stored);
+int runAdding(const Options& options, ProgressTracker& progress, Report& report,
+              CollectionFilter filter);
 
 }  // namespace archiver

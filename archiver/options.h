@@ -13,14 +13,14 @@
 
 namespace archiver {
 
-enum class Command { Add, Update, SelfExtract, Extract, Print, List, VerboseList, Test, Delete };
+struct Command;  // a row of the command table (command_table.h)
 
 // -r0 / -r1 / -r2
 enum class Recursion { None, Files, FilesAndFolders };
 
 struct Options {
-    Command command = Command::List;
-    std::vector<std::string> paths;  // the archive first, then the command's other paths
+    const Command* command = nullptr;  // set by the parser, never null after it
+    std::vector<std::string> paths;    // the archive first, then the command's other paths
     lzh::Method method = lzh::Method::Lh5;
     int headerLevel = 2;
     int level = lzh::kDefaultLevel;  // --level=N: how hard to search for matches

@@ -1,4 +1,4 @@
-// run_command.cpp - dispatch, and the one place failures become reports.
+// run_command.cpp - runs the command its row names; the one place failures become reports.
 #include "archiver/run_command.h"
 
 #include <sys/stat.h>
@@ -8,32 +8,10 @@
 #include "archiver/archive_open.h"
 #include "archiver/command_failure.h"
 #include "archiver/command_line.h"
-#include "archiver/commands.h"
+#include "archiver/command_table.h"
 
 namespace archiver {
 namespace {
-
-// What a failed command leaves behind, in the user's terms; `a` tells an
-// earlier archive kept from none made.
-const char* consequence(Command c, bool earlierArchive) {
-    switch (c) {
-        case Command::Add:
-        case Command::Update:
-        case Command::Delete:
-            return earlierArchive ? "書庫には何も書き込んでいません (元の書庫はそのままです)。"
-                                  : "書庫は作成していません。";
-        case Command::SelfExtract:
-            return "自己解凍ファイルは作成していません。";
-        case Command::Extract:
-            return "何も展開していません。";
-        case Command::Print:
-        case Command::List:
-        case Command::VerboseList:
-        case Command::Test:
-            return "";
-    }
-    return "";
-}
 
 std::string failureReport(const CommandFailure& f, const char* after) {
     Report r;
@@ -52,12 +30,11 @@ std::string failureReport(const CommandFailure& f, const char* after) {
 
 CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user) noexcept {
     CommandResult result;
+    const Command& command = *options.command;
     bool earlierArchive = false;
     try {
         struct stat st {};
-        earlierArchive = (options.command == Command::Add || options.command == Command::Update ||
-                          options.command == Command::Delete) &&
-                         !options.paths.empty() &&
+        earlierArchive = command.failure.kept != nullptr && !options.paths.empty() &&
                          ::lstat(withArchiveExtension(options.paths[0]).c_str(), &st) == 0;
         ProgressTracker progress(cb, user);
         // Before the archive is opened: whatever that costs, the caller hears at once.
@@ -65,39 +42,13 @@ CommandResult runCommand(const Options& options, UnlhaProgressFn cb, void* user)
         progress.setCurrent(archive);
         if (!progress.pump(true)) throw cancelledFailure(archive);
         Report report;
-        switch (options.command) {
-            case Command::Add:
-            case Command::Update:
-                result.code = runAdd(options, progress, report);
-                break;
-            case Command::Delete:
-                result.code = runDelete(options, progress, report);
-                break;
-            case Command::Print:
-                result.code = runPrint(options, progress, report);
-                break;
-            case Command::VerboseList:
-                result.code = runVerboseList(options, progress, report);
-                break;
-            case Command::SelfExtract:
-                result.code = runSelfExtract(options, progress, report);
-                break;
-            case Command::Extract:
-                result.code = runExtract(options, progress, report);
-                break;
-            case Command::List:
-                result.code = runList(options, progress, report);
-                break;
-            case Command::Test:
-                result.code = runTest(options, progress, report);
-                break;
-        }
+        result.code = command.run(options, progress, report);
         // -q: a success says nothing; anything short of one is still reported.
         if (!(options.quiet && result.code == UNLHA_OK)) result.report = report.text();
     } catch (const CommandFailure& f) {
         result.code = f.code();
         try {
-            result.report = failureReport(f, consequence(options.command, earlierArchive));
+            result.report = failureReport(f, command.failure.words(earlierArchive));
         } catch (...) {
             result.report.clear();
         }

@@ -4,19 +4,20 @@
 
 #include "archiver/command_failure.h"
 #include "archiver/command_line.h"
+#include "archiver/command_table.h"
 
 namespace archiver {
 namespace {
 
 TEST(CommandLine, FrontEndLinesParseAsMeant) {
     Options s = parseCommandLine("s  -gw3 -gu1 \"/t/b c\"  \"/t/\"");
-    EXPECT_EQ(s.command, Command::SelfExtract);
+    EXPECT_EQ(s.command->letters, "s");
     EXPECT_EQ(s.paths, (std::vector<std::string>{"/t/b c", "/t/"}));
     EXPECT_EQ(s.sfxKind, sfx::SfxKind::AskWhere);
     EXPECT_TRUE(s.utf16Always);
 
     Options f = parseCommandLine("a \"/p/own/own.LZH\" \"/p/\" -x1 -r2 \"own\"");
-    EXPECT_EQ(f.command, Command::Add);
+    EXPECT_EQ(f.command->letters, "a");
     EXPECT_EQ(f.paths, (std::vector<std::string>{"/p/own/own.LZH", "/p/", "own"}));
     EXPECT_TRUE(f.storePaths);
     EXPECT_EQ(f.recursion, Recursion::FilesAndFolders);
@@ -34,7 +35,7 @@ TEST(CommandLine, FrontEndLinesParseAsMeant) {
     EXPECT_EQ(o.paths, (std::vector<std::string>{"x.lzh", "-dash.txt", "-also-a-name"}));
 
     Options e = parseCommandLine("e \"/a/data.LZH\" \"/a/data/\"");
-    EXPECT_EQ(e.command, Command::Extract);
+    EXPECT_EQ(e.command->letters, "ex");
     EXPECT_EQ(e.headerLevel, 2);
     EXPECT_EQ(e.method, lzh::Method::Lh5);
     EXPECT_EQ(parseCommandLine("a \"x\"\"y\" ab\"c d\"").paths,

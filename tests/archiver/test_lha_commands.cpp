@@ -12,14 +12,13 @@
 
 #include "archiver/command_failure.h"
 #include "archiver/command_line.h"
+#include "archiver/command_table.h"
 #include "archiver/member_selection.h"
 #include "lzh/common/crc16.h"
 #include "tests/archiver/test_support.h"
 
 namespace archiver_test {
 namespace {
-
-using archiver::Command;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -63,29 +62,29 @@ class Fixture : public testing::Test {
 TEST(LhaCommandLine, NewCommandsSwitchesAndTheDestinationRule) {
     const struct {
         const char* line;
-        Command command;
+        std::string_view command;  // its letters in the command table
         std::vector<std::string> paths;
         std::string destination;
         bool quiet = false;
         bool overwrite = false;
     } rows[] = {
-        {"e x.lzh a.txt", Command::Extract, {"x.lzh", "a.txt"}, ""},
-        {"x x.lzh out/ a.txt", Command::Extract, {"x.lzh", "a.txt"}, "out/"},
-        {"e x.lzh a.txt out/", Command::Extract, {"x.lzh", "a.txt", "out/"}, ""},
-        {"e -w=out x.lzh docs/", Command::Extract, {"x.lzh", "docs/"}, "out"},
-        {"e x.lzh -w=/t/out *.txt", Command::Extract, {"x.lzh", "*.txt"}, "/t/out"},
-        {"e -f -q x.lzh", Command::Extract, {"x.lzh"}, "", true, true},
-        {"a -w=out x.lzh f", Command::Add, {"x.lzh", "f"}, ""},  // means nothing to a
-        {"u x.lzh f", Command::Update, {"x.lzh", "f"}, ""},
-        {"p x.lzh a.txt b/", Command::Print, {"x.lzh", "a.txt", "b/"}, ""},
-        {"v x.lzh", Command::VerboseList, {"x.lzh"}, ""},
-        {"l x.lzh *.txt a?", Command::List, {"x.lzh", "*.txt", "a?"}, ""},
-        {"d -q x.lzh a.txt", Command::Delete, {"x.lzh", "a.txt"}, "", true},
+        {"e x.lzh a.txt", "ex", {"x.lzh", "a.txt"}, ""},
+        {"x x.lzh out/ a.txt", "ex", {"x.lzh", "a.txt"}, "out/"},
+        {"e x.lzh a.txt out/", "ex", {"x.lzh", "a.txt", "out/"}, ""},
+        {"e -w=out x.lzh docs/", "ex", {"x.lzh", "docs/"}, "out"},
+        {"e x.lzh -w=/t/out *.txt", "ex", {"x.lzh", "*.txt"}, "/t/out"},
+        {"e -f -q x.lzh", "ex", {"x.lzh"}, "", true, true},
+        {"a -w=out x.lzh f", "a", {"x.lzh", "f"}, ""},  // means nothing to a
+        {"u x.lzh f", "u", {"x.lzh", "f"}, ""},
+        {"p x.lzh a.txt b/", "p", {"x.lzh", "a.txt", "b/"}, ""},
+        {"v x.lzh", "v", {"x.lzh"}, ""},
+        {"l x.lzh *.txt a?", "l", {"x.lzh", "*.txt", "a?"}, ""},
+        {"d -q x.lzh a.txt", "d", {"x.lzh", "a.txt"}, "", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
         archiver::Options o = archiver::parseCommandLine(row.line);
-        EXPECT_EQ(o.command, row.command);
+        EXPECT_EQ(o.command->letters, row.command);
         EXPECT_EQ(o.paths, row.paths);
         EXPECT_EQ(o.destination, row.destination);
         EXPECT_EQ(o.quiet, row.quiet);
