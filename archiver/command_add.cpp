@@ -34,37 +34,21 @@ bool changedSince(const fs::path& source, uint64_t size, const timespec& mtime) 
            st.st_mtim.tv_nsec != mtime.tv_nsec;
 }
 
-// The entries to compress, in plan order, with what collecting saw of each.
-struct ToCompress {
-    std::vector<lzh::SourceEntry> entries;
-    std::vector<uint64_t> sizes;
-    std::vector<timespec> mtimes;
-};
-
-// Moved out of the collection rather than copied: for a large folder the
-// entries are most of the memory a command holds.
-ToCompress inPlanOrder(Collection& c, const UpdatePlan& plan) {
-    ToCompress t;
+// The entries to compress, in plan order. Moved out of the collection rather
+// than copied: for a large folder the entries are most of the memory a
+// command holds.
+std::vector<CollectedEntry> inPlanOrder(Collection& c, const UpdatePlan& plan) {
+    std::vector<CollectedEntry> todo;
     bool inOrder = true;
     for (size_t k = 0; k < plan.order.size() && inOrder; ++k) inOrder = plan.order[k] == k;
     if (inOrder && plan.order.size() == c.entries.size()) {
-        t.entries = std::move(c.entries);
-        t.sizes = std::move(c.sizes);
-        t.mtimes = std::move(c.mtimes);
+        todo = std::move(c.entries);
     } else {
-        t.entries.reserve(plan.order.size());
-        t.sizes.reserve(plan.order.size());
-        t.mtimes.reserve(plan.order.size());
-        for (size_t i : plan.order) {
-            t.entries.push_back(std::move(c.entries[i]));
-            t.sizes.push_back(c.sizes[i]);
-            t.mtimes.push_back(c.mtimes[i]);
-        }
+        todo.reserve(plan.order.size());
+        for (size_t i : plan.order) todo.push_back(std::move(c.entries[i]));
     }
     c.entries = {};
-    c.sizes = {};
-    c.mtimes = {};
-    return t;
+    return todo;
 }
 
 struct Written {
@@ -80,7 +64,7 @@ struct Written {
 // Carries out the plan into `out`: old members copied from `old`, the others
 // compressed (on several threads) and written in order.
 Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& oldMembers,
-                     OpenedArchive* old, const ToCompress& todo, const Options& o,
+                     OpenedArchive* old, const std::vector<CollectedEntry>& todo, const Options& o,
                      const std::string& archiveName, AtomicFile& out, ProgressTracker& progress) {
     lzh::WriterOptions wopts;
     wopts.encode.method = o.method;
@@ -91,17 +75,17 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     lzh::FdSink sink(out.fd());
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     lzh::ArchiveWriter writer(sink, wopts.header);
-    ParallelCompressor compressor(todo.entries, todo.sizes, wopts, o.threads, progress);
+    ParallelCompressor compressor(todo, wopts, o.threads, progress);
     Written w;
     {
         size_t bytes = 0;  // a name and some 40 bytes of sizes, ratio and method each
-        for (const auto& e : todo.entries) bytes += e.path.size() + 48;
+        for (const auto& t : todo) bytes += t.entry.path.size() + 48;
         w.lines.reserve(bytes);
     }
     for (const UpdatePlan::Step& step : plan.steps) {
         // At every member: a folder of many small files never makes next() wait.
         if (!progress.atMember(step.copy ? oldMembers[step.index].path
-                                         : todo.entries[step.index].path))
+                                         : todo[step.index].entry.path))
             throw cancelledFailure(archiveName);
         if (step.copy) {
             const lzh::Member& m = oldMembers[step.index];
@@ -110,7 +94,8 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
             ++w.copied;
             continue;
         }
-        const lzh::SourceEntry& e = todo.entries[step.index];
+        const CollectedEntry& collected = todo[step.index];
+        const lzh::SourceEntry& e = collected.entry;
         auto prepared = compressor.next(writer);
         if (!prepared) {
             if (writer.streamFailed()) {
@@ -124,7 +109,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
         if (auto s = writer.write(*prepared); !s) throw failureFromError(s.error(), archiveName);
         // Written, so read for the last time.
         if (e.type == lzh::EntryType::File &&
-            changedSince(e.source, todo.sizes[step.index], todo.mtimes[step.index]))
+            changedSince(e.source, collected.size, collected.mtime))
             w.changed.push_back(e.source);
         w.originalTotal += prepared->member.originalSize;
         w.packedTotal += prepared->member.packedSize;
@@ -222,13 +207,13 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
         std::vector<std::string_view> newNames;
         for (const auto& m : oldMembers) oldNames.push_back(m.path);
         newNames.reserve(c.entries.size());
-        for (const auto& e : c.entries) newNames.push_back(e.path);
+        for (const auto& e : c.entries) newNames.push_back(e.entry.path);
         plan = planUpdate(oldNames, newNames);
     }
-    ToCompress todo = inPlanOrder(c, plan);
+    std::vector<CollectedEntry> todo = inPlanOrder(c, plan);
 
     progress.setTotal(c.totalBytes);
-    progress.setCurrent(todo.entries.front().path);
+    progress.setCurrent(todo.front().entry.path);
     progress.pump(true);
 
     AtomicFile out(archive, mode);

@@ -19,19 +19,17 @@ size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& sto
     std::map<std::string, int64_t> storedTime;
     for (const lzh::Member& m : stored)
         if (m.mtime) storedTime[m.path] = *m.mtime;
-    Collection newer;  // every per-entry list of Collection, filtered alike
+    Collection newer;
     newer.skipped = std::move(collection.skipped);
     size_t left = 0;
-    for (size_t i = 0; i < collection.entries.size(); ++i) {
-        auto it = storedTime.find(collection.entries[i].path);
-        if (it != storedTime.end() && it->second >= collection.entries[i].mtime) {
+    for (CollectedEntry& c : collection.entries) {
+        auto it = storedTime.find(c.entry.path);
+        if (it != storedTime.end() && it->second >= c.entry.mtime) {
             ++left;
             continue;
         }
-        newer.totalBytes += collection.sizes[i];
-        newer.sizes.push_back(collection.sizes[i]);
-        newer.mtimes.push_back(collection.mtimes[i]);
-        newer.entries.push_back(std::move(collection.entries[i]));
+        newer.totalBytes += c.size;
+        newer.entries.push_back(std::move(c));
     }
     collection = std::move(newer);
     return left;

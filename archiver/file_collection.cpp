@@ -134,9 +134,7 @@ class Collector {
             throw CommandFailure(UNLHA_ERR_COMMAND, "同じ名前を二度格納しようとしています",
                                  diskPath, "格納する名前: " + e.path);
         c_.totalBytes += size;
-        c_.sizes.push_back(size);
-        c_.mtimes.push_back(mtime);
-        c_.entries.push_back(std::move(e));
+        c_.entries.push_back({std::move(e), size, mtime});
     }
 
     static std::string readLink(const std::string& p) {

@@ -22,10 +22,15 @@
 
 namespace archiver {
 
+// One file, folder or link to store, with what collecting saw of it.
+struct CollectedEntry {
+    lzh::SourceEntry entry;
+    uint64_t size = 0;  // bytes to read
+    timespec mtime{};   // as collected: a file changed while read shows
+};
+
 struct Collection {
-    std::vector<lzh::SourceEntry> entries;  // in archive order: a folder before what it holds
-    std::vector<uint64_t> sizes;            // bytes to read for each entry
-    std::vector<timespec> mtimes;           // as collected: a file changed while read shows
+    std::vector<CollectedEntry> entries;  // in archive order: a folder before what it holds
     uint64_t totalBytes = 0;
     std::vector<std::string> skipped;  // special files left out (FIFOs, sockets, devices)
 };

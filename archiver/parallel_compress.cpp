@@ -31,19 +31,18 @@ unsigned effectiveThreads(unsigned requested, size_t jobs) {
     return static_cast<unsigned>(std::clamp<size_t>(jobs, 1, n));
 }
 
-ParallelCompressor::ParallelCompressor(const std::vector<lzh::SourceEntry>& entries,
-                                       const std::vector<uint64_t>& sizes,
+ParallelCompressor::ParallelCompressor(const std::vector<CollectedEntry>& entries,
                                        const lzh::WriterOptions& options, unsigned threads,
                                        ProgressTracker& progress)
-    : entries_(entries), sizes_(sizes), options_(options), progress_(progress) {
+    : entries_(entries), options_(options), progress_(progress) {
     engineProgress_ = [this, report = progress.engineFn()](uint64_t delta) {
         if (abandon_.load(std::memory_order_relaxed)) return false;
         return !report || report(delta);
     };
     // A large file is as many jobs as it has parts.
     size_t jobs = 0;
-    for (uint64_t size : sizes)
-        jobs += std::max<uint64_t>(1, (size + lzh::kPartBytes - 1) / lzh::kPartBytes);
+    for (const CollectedEntry& e : entries)
+        jobs += std::max<uint64_t>(1, (e.size + lzh::kPartBytes - 1) / lzh::kPartBytes);
     unsigned n = effectiveThreads(threads, jobs);
     workers_.reserve(n);
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
@@ -62,7 +61,7 @@ ParallelCompressor::~ParallelCompressor() {
 bool ParallelCompressor::mayTakeNext() const {
     if (nextToTake_ >= entries_.size()) return false;
     if (nextToTake_ == nextToReturn_) return true;  // what the writer waits for: always
-    return !windowFull_ && bytesAhead_ + sizes_[nextToTake_] <= kMaxBytesAhead;
+    return !windowFull_ && bytesAhead_ + entries_[nextToTake_].size <= kMaxBytesAhead;
 }
 
 bool ParallelCompressor::allTaken() const {
@@ -97,7 +96,7 @@ bool ParallelCompressor::takeTask(Task& t) {
     }
     if (!mayTakeNext()) return false;
     t = {nullptr, nextToTake_++};
-    bytesAhead_ += sizes_[t.index];
+    bytesAhead_ += entries_[t.index].size;
     if (nextToTake_ - nextToReturn_ >= kMaxEntriesAhead) windowFull_ = true;
     results_.emplace_back();
     ++beginning_;
@@ -137,7 +136,7 @@ void ParallelCompressor::post(size_t index, Result r) {
 }
 
 void ParallelCompressor::runEntry(size_t index) {
-    const lzh::SourceEntry& e = entries_[index];
+    const lzh::SourceEntry& e = entries_[index].entry;
     std::optional<lzh::MemberJob> job;
     std::optional<Result> result;
     try {
@@ -170,7 +169,7 @@ void ParallelCompressor::runPart(Split& sp, size_t k) {
         try {
             return sp.job.compressPart(k, engineProgress_);
         } catch (const std::bad_alloc&) {
-            return outOfMemory(entries_[sp.index].path);
+            return outOfMemory(entries_[sp.index].entry.path);
         }
     }();
     std::unique_lock lock(mutex_);
@@ -196,7 +195,7 @@ void ParallelCompressor::joinDone(Split& sp, std::unique_lock<std::mutex>& lock)
                     try {
                         return sp.job.addPart(std::move(*next));
                     } catch (const std::bad_alloc&) {
-                        return outOfMemory(entries_[sp.index].path);
+                        return outOfMemory(entries_[sp.index].entry.path);
                     }
                 }();
                 lock.lock();
@@ -228,7 +227,7 @@ void ParallelCompressor::joinDone(Split& sp, std::unique_lock<std::mutex>& lock)
         try {
             return owned->job.finish(engineProgress_);
         } catch (const std::bad_alloc&) {
-            return outOfMemory(entries_[owned->index].path);
+            return outOfMemory(entries_[owned->index].entry.path);
         }
     }();
     post(owned->index, std::move(r));
@@ -252,7 +251,7 @@ void ParallelCompressor::streamInto(Split& sp, lzh::ArchiveWriter& writer,
             if (!sink) return std::move(sink).error();
             return sp.job.streamTo(**sink);
         } catch (const std::bad_alloc&) {
-            return outOfMemory(entries_[sp.index].path);
+            return outOfMemory(entries_[sp.index].entry.path);
         }
     }();
     lock.lock();
@@ -283,7 +282,7 @@ lzh::Expected<lzh::PreparedMember> ParallelCompressor::next(lzh::ArchiveWriter& 
     }
     Result out = std::move(*results_.front());
     results_.pop_front();
-    bytesAhead_ -= sizes_[nextToReturn_];
+    bytesAhead_ -= entries_[nextToReturn_].size;
     ++nextToReturn_;
     // A full window opens again only once a good share of it is free: then
     // every worker goes on at once, instead of one woken for each entry

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "archiver/file_collection.h"
 #include "archiver/progress_tracker.h"
 #include "lzh/write/archive_writer.h"
 #include "lzh/write/member_job.h"
@@ -48,10 +49,9 @@ class ParallelCompressor {
     static constexpr size_t kMaxPartsAhead = 64;
 
     // `threads` 0 means every usable core. Entries and options must outlive the compressor.
-    // `sizes[i]` is the input size of entries[i].
-    ParallelCompressor(const std::vector<lzh::SourceEntry>& entries,
-                       const std::vector<uint64_t>& sizes, const lzh::WriterOptions& options,
-                       unsigned threads, ProgressTracker& progress);
+    ParallelCompressor(const std::vector<CollectedEntry>& entries,
+                       const lzh::WriterOptions& options, unsigned threads,
+                       ProgressTracker& progress);
     ParallelCompressor(const ParallelCompressor&) = delete;
     ParallelCompressor& operator=(const ParallelCompressor&) = delete;
     ~ParallelCompressor();  // stops and joins the workers
@@ -99,8 +99,7 @@ class ParallelCompressor {
     void streamInto(Split& sp, lzh::ArchiveWriter& writer, std::unique_lock<std::mutex>& lock);
     void post(size_t index, Result r);
 
-    const std::vector<lzh::SourceEntry>& entries_;
-    const std::vector<uint64_t>& sizes_;
+    const std::vector<CollectedEntry>& entries_;
     const lzh::WriterOptions& options_;
     ProgressTracker& progress_;
     lzh::ProgressFn engineProgress_;
