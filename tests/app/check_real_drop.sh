@@ -30,7 +30,7 @@ for try in 1 2 3; do
   echo "dropped while its source exits" >"$work/d$try/note.txt"
   "$program" >/dev/null 2>&1 &
   app=$!; pids+=($app)
-  "$source" "$work/d$try/note.txt" >/dev/null 2>&1 &
+  "$source" "$work/d$try/note.txt" >"$work/s$try" 2>/dev/null &
   pids+=($!)
   window=$(timeout 10 xdotool search --sync --name 'KUV_' | head -1)
   timeout 10 xdotool search --sync --name 'drag-source' >/dev/null
@@ -38,7 +38,11 @@ for try in 1 2 3; do
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # The instant target: 60 x 100 at (32, 104) of the client area.
   x=$((X + 62)) y=$((Y + 154))
-  xdotool mousemove 650 150 mousedown 1 sleep 0.2 mousemove 600 160 sleep 0.2 \
+  # The button stays down until the source has taken the press: the first
+  # program on a new display may take seconds to start.
+  xdotool mousemove 650 150 mousedown 1
+  for _ in $(seq 100); do grep -q dragging "$work/s$try" && break; sleep 0.1; done
+  xdotool sleep 0.2 mousemove 600 160 sleep 0.2 \
     mousemove $((x + 5)) "$y" sleep 0.3 mousemove "$x" "$y" sleep 0.3 mouseup 1
   for _ in $(seq 50); do [ -e "$work/d$try/note.run" ] && break; sleep 0.1; done
   [ -e "$work/d$try/note.run" ] || { echo "FAIL: try $try: the drop did not run"; failures=$((failures + 1)); }

@@ -2,12 +2,15 @@
 // window at (600, 100) that starts a drag of the files on its command line when
 // pressed, and ends as soon as the drag is over, as a file manager's helper or
 // a script may: the drop's data can then no longer be fetched from it.
+// Prints "dragging" once it has taken the press: a process still starting
+// may take it after the button is up, and its drag would end at once.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -24,6 +27,8 @@ class DragSource final : public QWidget {
         mimeData->setUrls(urls_);
         auto* drag = new QDrag(this);
         drag->setMimeData(mimeData);
+        std::fputs("dragging\n", stdout);
+        std::fflush(stdout);
         drag->exec(Qt::CopyAction);
         QApplication::quit();  // the drop is sent; nothing stays to answer for it
     }
