@@ -27,7 +27,7 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫が見つかりません", path.string());
-        throw failureFromError(lzh::ioError(errno, "stat"), path.string());
+        throw failureFromError(lzh::ioError(lzh::IoStep::Stat, errno), path.string());
     }
     if (!S_ISREG(st.st_mode))
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE,

@@ -23,8 +23,8 @@ std::string randomSuffix() {
     return s;
 }
 
-[[noreturn]] void ioFailure(int err, const std::string& what, const std::filesystem::path& file) {
-    throw failureFromError(lzh::ioError(err, what), file.string());
+[[noreturn]] void ioFailure(lzh::IoStep step, int err, const std::filesystem::path& file) {
+    throw failureFromError(lzh::ioError(step, err), file.string());
 }
 
 }  // namespace
@@ -55,9 +55,10 @@ AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode)
             registration_ = std::move(registration);
             return;
         }
-        if (fd.error().sysErrno != EEXIST) ioFailure(fd.error().sysErrno, "create", target_);
+        if (fd.error().sysErrno != EEXIST)
+            ioFailure(lzh::IoStep::Create, fd.error().sysErrno, target_);
     }
-    ioFailure(EEXIST, "create", target_);
+    ioFailure(lzh::IoStep::Create, EEXIST, target_);
 }
 
 AtomicFile::~AtomicFile() {
@@ -67,10 +68,11 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::commit() {
-    if (::fchmod(fd_.get(), mode_) != 0) ioFailure(errno, "chmod", target_);
-    if (::fsync(fd_.get()) != 0) ioFailure(errno, "fsync", target_);
+    if (::fchmod(fd_.get(), mode_) != 0) ioFailure(lzh::IoStep::Chmod, errno, target_);
+    if (::fsync(fd_.get()) != 0) ioFailure(lzh::IoStep::Fsync, errno, target_);
     // Still open, so still locked: a sweep cannot take it for a stale one.
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) ioFailure(errno, "rename", target_);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        ioFailure(lzh::IoStep::Rename, errno, target_);
     committed_ = true;
     registration_.release();
     fd_.reset();  // synced above: closing loses nothing

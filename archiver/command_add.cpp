@@ -184,7 +184,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
         oldMembers = readAllMembers(old->reader, archiveName, progress);
         mode = ast.st_mode & 07777;
     } else if (errno != ENOENT) {
-        throw failureFromError(lzh::ioError(errno, "stat"), archiveName);
+        throw failureFromError(lzh::ioError(lzh::IoStep::Stat, errno), archiveName);
     }
     struct stat rst {};
     if (::stat((folder / runFileName(archive)).c_str(), &rst) == 0)

@@ -32,7 +32,7 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
     if (::lstat(archive.c_str(), &ast) != 0) {
         if (errno == ENOENT)
             throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫が見つかりません", archiveName);
-        throw failureFromError(lzh::ioError(errno, "stat"), archiveName);
+        throw failureFromError(lzh::ioError(lzh::IoStep::Stat, errno), archiveName);
     }
     if (S_ISLNK(ast.st_mode) || !S_ISREG(ast.st_mode))
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE,

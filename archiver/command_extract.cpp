@@ -33,7 +33,7 @@ void prepareDestination(std::string dest) {
     if (::mkdir(dest.c_str(), 0777) != 0) {
         if (errno == ENOENT)
             throw CommandFailure(UNLHA_ERR_NOT_FOUND, "展開先のフォルダーの親がありません", dest);
-        throw failureFromError(lzh::ioError(errno, "mkdir"), dest);
+        throw failureFromError(lzh::ioError(lzh::IoStep::Mkdir, errno), dest);
     }
 }
 

@@ -39,11 +39,6 @@ class CommandFailure : public std::runtime_error {
 // The result code an engine error stands for.
 int codeForError(const lzh::Error& e) noexcept;
 
-// The report's "詳細" for an engine error: for a system error the failed step
-// and its number (the message already says what it means), never the system's
-// own text; empty when there is nothing more to say.
-std::string detailOf(const lzh::Error& e);
-
 // A CommandFailure for an engine error met while working on `file`.
 CommandFailure failureFromError(const lzh::Error& e, const std::string& file);
 

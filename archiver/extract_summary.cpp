@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "archiver/command_failure.h"
+#include "text/error_detail.h"
 #include "text/outcome_text.h"
 
 namespace archiver {
@@ -88,7 +89,7 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     if (r.fatal) {
         report.line("エラー: " + text::describeError(*r.fatal) +
                     (r.fatal->member.empty() ? "" : ": " + text::maskName(r.fatal->member)));
-        if (std::string detail = detailOf(*r.fatal); !detail.empty())
+        if (std::string detail = text::errorDetail(*r.fatal); !detail.empty())
             report.line("詳細: " + text::maskName(detail));
     }
     // Said once, as GNU tar does: which names they were shows in the lines below.

@@ -20,8 +20,8 @@ namespace archiver {
 namespace fs = std::filesystem;
 namespace {
 
-[[noreturn]] void ioFailure(int err, const std::string& what, const fs::path& file) {
-    throw failureFromError(lzh::ioError(err, what), file.string());
+[[noreturn]] void ioFailure(lzh::IoStep step, int err, const fs::path& file) {
+    throw failureFromError(lzh::ioError(step, err), file.string());
 }
 
 // "a/./b" -> "a/b"; a ".." component is refused: it would store a name that
@@ -70,7 +70,7 @@ class Collector {
             if (err == ENOENT || err == ENOTDIR)
                 throw CommandFailure(UNLHA_ERR_NOT_FOUND, "ファイルが見つかりません",
                                      diskPath.string());
-            ioFailure(err, "stat", diskPath);
+            ioFailure(lzh::IoStep::Stat, err, diskPath);
         }
         if (S_ISDIR(st.st_mode) && opt_.recursion == Recursion::None)
             throw CommandFailure(UNLHA_ERR_COMMAND,
@@ -140,7 +140,7 @@ class Collector {
     static std::string readLink(const std::string& p) {
         std::error_code ec;
         fs::path target = fs::read_symlink(p, ec);
-        if (ec) ioFailure(ec.value(), "readlink", p);
+        if (ec) ioFailure(lzh::IoStep::ReadLink, ec.value(), p);
         return target.string();
     }
 
@@ -155,13 +155,13 @@ class Collector {
         std::vector<Child> children;
         {
             std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-            if (!d) ioFailure(errno, "read folder", dir);
+            if (!d) ioFailure(lzh::IoStep::ReadFolder, errno, dir);
             std::vector<std::string> names;
             for (;;) {
                 errno = 0;
                 const dirent* e = ::readdir(d.get());
                 if (!e) {
-                    if (errno != 0) ioFailure(errno, "read folder", dir);
+                    if (errno != 0) ioFailure(lzh::IoStep::ReadFolder, errno, dir);
                     break;
                 }
                 const std::string_view n = e->d_name;
@@ -174,7 +174,7 @@ class Collector {
                 struct stat st {};
                 if (::fstatat(::dirfd(d.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                     if (errno == ENOENT) continue;  // vanished meanwhile: nothing to store
-                    ioFailure(errno, "stat", childPath(dir, name));
+                    ioFailure(lzh::IoStep::Stat, errno, childPath(dir, name));
                 }
                 children.push_back({std::move(name), st});
             }

@@ -21,7 +21,7 @@ unsigned usableCores() {
 }
 
 lzh::Error outOfMemory(const std::string& path) {
-    return lzh::Error{lzh::ErrorKind::Io, "out of memory", ENOMEM, path};
+    return lzh::ioError(lzh::IoStep::Allocate, ENOMEM, {}, path);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lzh/write/archive_writer.h"
+#include "text/error_detail.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ namespace {
 
 int fail(const std::string& what, const lzh::Error& e) {
     std::fprintf(stderr, "lzh_pack: %s: %s: %s%s%s\n", what.c_str(), lzh::errorKindName(e.kind),
-                 e.detail.c_str(), e.member.empty() ? "" : " - ", e.member.c_str());
+                 text::errorDetail(e).c_str(), e.member.empty() ? "" : " - ", e.member.c_str());
     return 1;
 }
 
@@ -86,7 +87,7 @@ int pack(int argc, char** argv) {
     for (; i < argc; ++i) collect(argv[i], entries);
 
     lzh::UniqueFd fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd) return fail(archive, lzh::ioError(errno, "open"));
+    if (!fd) return fail(archive, lzh::ioError(lzh::IoStep::Create, errno));
     lzh::FdSink sink(fd.get());
     lzh::ArchiveWriter writer(sink, opt.header);
     for (const auto& e : entries) {

@@ -11,12 +11,13 @@
 
 #include "lzh/extract/extractor.h"
 #include "lzh/read/archive_reader.h"
+#include "text/error_detail.h"
 
 namespace {
 
 int fail(const std::string& what, const lzh::Error& e) {
     std::fprintf(stderr, "lzh_unpack: %s: %s: %s%s%s\n", what.c_str(), lzh::errorKindName(e.kind),
-                 e.detail.c_str(), e.member.empty() ? "" : " - ", e.member.c_str());
+                 text::errorDetail(e).c_str(), e.member.empty() ? "" : " - ", e.member.c_str());
     return 1;
 }
 
@@ -25,10 +26,12 @@ int check(const char* archive, const char* dest) {
     if (!r) return fail(archive, r.error());
     lzh::ExtractReport rep = dest ? lzh::extractArchive(*r, dest) : lzh::testArchive(*r);
     if (rep.fatal) return fail(archive, *rep.fatal);
-    for (const auto& e : rep.entries)
-        if (e.outcome != lzh::EntryOutcome::Extracted)
-            return fail(e.path,
-                        e.error.value_or(lzh::Error{lzh::ErrorKind::Io, "not extracted", 0, {}}));
+    for (const auto& e : rep.entries) {
+        if (e.outcome == lzh::EntryOutcome::Extracted) continue;
+        if (e.error) return fail(e.path, *e.error);
+        std::fprintf(stderr, "lzh_unpack: %s: not extracted\n", e.path.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // 0xF0 or more, a raw stream for one decoder picked by that byte. Output is
 // discarded; a sink that refuses more than kMaxOutput bytes keeps a few
 // input bytes from asking for gigabytes.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,7 @@ constexpr uint8_t kRawStreamMark = 0xF0;
 class CappedSink final : public lzh::ByteSink {
   public:
     lzh::Status write(const uint8_t*, size_t n) override {
-        if ((count_ += n) > kMaxOutput)
-            return lzh::Error{lzh::ErrorKind::Io, "fuzz output cap", 0, {}};
+        if ((count_ += n) > kMaxOutput) return lzh::ioError(lzh::IoStep::Write, EFBIG);
         return {};
     }
 

@@ -24,8 +24,7 @@ class RangeSource final : public lzh::SeekableSource {
         return got;
     }
     lzh::Status seek(uint64_t offset) override {
-        if (offset > size_)
-            return lzh::Error{lzh::ErrorKind::Truncated, "seek past end of range", 0, {}};
+        if (offset > size_) return lzh::truncated(lzh::Fault::ArchiveEndsInData);
         pos_ = offset;
         return {};
     }

@@ -67,7 +67,7 @@ bool ensureFolder(const std::string& dir) {
             }
         } else if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
             error("展開先のフォルダーを作れません: " + text::maskName(level) + " (" +
-                  text::describeError(lzh::ioError(errno, "mkdir")) + ")");
+                  text::describeError(lzh::ioError(lzh::IoStep::Mkdir, errno)) + ")");
             return false;
         }
         if (end == std::string::npos) return true;

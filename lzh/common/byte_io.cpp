@@ -13,22 +13,20 @@ namespace lzh {
 
 Expected<FileSource> FileSource::open(const std::filesystem::path& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return ioError(errno, "open " + path.string());
+    if (!fd) return ioError(IoStep::Open, errno, path.string());
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return ioError(errno, "stat " + path.string());
-    if (!S_ISREG(st.st_mode))
-        return Error{
-            ErrorKind::InvalidArgument, "普通のファイルではありません: " + path.string(), 0, {}};
+    if (::fstat(fd.get(), &st) != 0) return ioError(IoStep::Stat, errno, path.string());
+    if (!S_ISREG(st.st_mode)) return invalidRequest(Fault::NotRegularFile, {}, path.string());
     return FileSource(std::move(fd), static_cast<uint64_t>(st.st_size));
 }
 
-Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, const char* what) {
+Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, IoStep step) {
     size_t got = 0;
     while (got < n) {
         const ssize_t r = ::pread(fd, buf + got, n - got, static_cast<off_t>(offset + got));
         if (r < 0) {
             if (errno == EINTR) continue;
-            return ioError(errno, what);
+            return ioError(step, errno);
         }
         if (r == 0) break;
         got += static_cast<size_t>(r);
@@ -37,7 +35,7 @@ Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, cons
 }
 
 Expected<size_t> FileSource::read(uint8_t* buf, size_t n) {
-    auto got = preadFull(fd_.get(), buf, n, pos_, "read");
+    auto got = preadFull(fd_.get(), buf, n, pos_, IoStep::Read);
     if (got) pos_ += *got;
     return got;
 }
@@ -66,8 +64,7 @@ Expected<size_t> LimitedSource::read(uint8_t* buf, size_t n) {
     auto got = readFully(inner_, buf, want);
     if (!got) return got;
     left_ -= *got;
-    if (*got < want)
-        return Error{ErrorKind::Truncated, "項目のデータが途中で終わっています", 0, {}};
+    if (*got < want) return truncated(Fault::MemberDataCut);
     return got;
 }
 
@@ -76,7 +73,7 @@ Status FdSink::write(const uint8_t* data, size_t n) {
         if (auto s = flush(); !s) return s;
         if (n >= buf_.capacity()) {
             // Large writes bypass the buffer.
-            if (auto s = writeAll(fd_, data, n, "write"); !s) return s;
+            if (auto s = writeAll(fd_, data, n, IoStep::Write); !s) return s;
             wrote(n);
             return {};
         }
@@ -86,7 +83,7 @@ Status FdSink::write(const uint8_t* data, size_t n) {
 }
 
 Status FdSink::flush() {
-    Status s = writeAll(fd_, buf_.data(), buf_.size(), "write");
+    Status s = writeAll(fd_, buf_.data(), buf_.size(), IoStep::Write);
     if (s) wrote(buf_.size());
     buf_.clear();
     return s;
@@ -104,15 +101,14 @@ void FdSink::wrote(uint64_t n) {
 Expected<uint64_t> FdSink::start() {
     if (auto s = flush(); !s) return std::move(s).error();
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    if (at < 0) return ioError(errno, "lseek");
-    if (static_cast<uint64_t>(at) < written_)
-        return Error{ErrorKind::InvalidArgument, "書き込み位置が書いた量より前にあります", 0, {}};
+    if (at < 0) return ioError(IoStep::SinkSeek, errno);
+    if (static_cast<uint64_t>(at) < written_) return invalidRequest(Fault::SinkPositionBehind);
     return static_cast<uint64_t>(at) - written_;
 }
 
 Status FdSink::overwrite(uint64_t offset, std::span<const uint8_t> bytes) {
     if (offset > written() || bytes.size() > written() - offset)
-        return Error{ErrorKind::InvalidArgument, "書いていないところは書き直せません", 0, {}};
+        return invalidRequest(Fault::OverwriteUnwritten);
     auto base = start();
     if (!base) return std::move(base).error();
     const uint8_t* p = bytes.data();
@@ -122,7 +118,7 @@ Status FdSink::overwrite(uint64_t offset, std::span<const uint8_t> bytes) {
         const ssize_t r = ::pwrite(fd_, p, n, at);
         if (r < 0) {
             if (errno == EINTR) continue;
-            return ioError(errno, "write");
+            return ioError(IoStep::Write, errno);
         }
         p += r;
         n -= static_cast<size_t>(r);
@@ -132,23 +128,22 @@ Status FdSink::overwrite(uint64_t offset, std::span<const uint8_t> bytes) {
 }
 
 Status FdSink::truncate(uint64_t offset) {
-    if (offset > written())
-        return Error{ErrorKind::InvalidArgument, "書いていないところへは戻れません", 0, {}};
+    if (offset > written()) return invalidRequest(Fault::TruncateUnwritten);
     auto base = start();
     if (!base) return std::move(base).error();
     const auto at = static_cast<off_t>(*base + offset);
-    if (::ftruncate(fd_, at) != 0) return ioError(errno, "ftruncate");
-    if (::lseek(fd_, at, SEEK_SET) < 0) return ioError(errno, "lseek");
+    if (::ftruncate(fd_, at) != 0) return ioError(IoStep::SinkTruncate, errno);
+    if (::lseek(fd_, at, SEEK_SET) < 0) return ioError(IoStep::SinkSeek, errno);
     written_ = offset;
     return {};
 }
 
-Status writeAll(int fd, const uint8_t* p, size_t n, const char* what) {
+Status writeAll(int fd, const uint8_t* p, size_t n, IoStep step) {
     while (n > 0) {
         ssize_t r = ::write(fd, p, n);
         if (r < 0) {
             if (errno == EINTR) continue;
-            return ioError(errno, what);
+            return ioError(step, errno);
         }
         p += r;
         n -= static_cast<size_t>(r);

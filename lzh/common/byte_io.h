@@ -40,9 +40,9 @@ class ByteSink {
 };
 
 // Reads n bytes at `offset` of fd by positioned reads, which leave the
-// descriptor's own position alone; fewer only at the end of the file. `what`
+// descriptor's own position alone; fewer only at the end of the file. `step`
 // names the read in the error.
-Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, const char* what);
+Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, IoStep step);
 
 // A regular file opened for reading. Reads are unbuffered large reads.
 class FileSource final : public SeekableSource {
@@ -161,8 +161,8 @@ class CrcSink final : public ByteSink {
 
 // Reads until n bytes or the end; returns how many were read.
 Expected<size_t> readFully(ByteSource& src, uint8_t* buf, size_t n);
-// Writes all n bytes to fd, going on after short writes and signals; `what`
-// names the step in the error.
-Status writeAll(int fd, const uint8_t* p, size_t n, const char* what);
+// Writes all n bytes to fd, going on after short writes and signals; `step`
+// names the write in the error.
+Status writeAll(int fd, const uint8_t* p, size_t n, IoStep step);
 
 }  // namespace lzh

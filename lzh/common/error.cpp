@@ -1,7 +1,5 @@
-// error.cpp - names of error kinds and the errno helper.
+// error.cpp - names of error kinds and the errors of each kind.
 #include "lzh/common/error.h"
-
-#include <cstring>
 
 namespace lzh {
 
@@ -35,10 +33,81 @@ const char* errorKindName(ErrorKind kind) noexcept {
     return "unknown";
 }
 
-Error ioError(int err, std::string what, std::string member) {
-    what += ": ";
-    what += std::strerror(err);
-    return Error{ErrorKind::Io, std::move(what), err, std::move(member)};
+Error badHeader(Fault fault, int level) {
+    Error e{ErrorKind::BadHeader, fault};
+    e.level = level;
+    return e;
+}
+
+Error truncated(Fault fault) { return Error{ErrorKind::Truncated, fault}; }
+
+Error corrupt(Fault fault) { return Error{ErrorKind::CorruptData, fault}; }
+
+Error notAnArchive(Fault fault) { return Error{ErrorKind::NotAnArchive, fault}; }
+
+Error unsupportedMethod(std::string method, std::string member) {
+    Error e{ErrorKind::UnsupportedMethod, Fault::MethodNotDecodable};
+    e.member = std::move(member);
+    e.subject = std::move(method);
+    return e;
+}
+
+Error sizeMismatch(std::string member) {
+    Error e{ErrorKind::SizeMismatch, Fault::DecodedSizeDiffers};
+    e.member = std::move(member);
+    return e;
+}
+
+Error crcMismatch(std::string member) {
+    Error e{ErrorKind::CrcMismatch, Fault::DecodedCrcDiffers};
+    e.member = std::move(member);
+    return e;
+}
+
+Error refusedPath(Fault fault, std::string member, std::string subject) {
+    Error e{ErrorKind::RefusedPath, fault};
+    e.member = std::move(member);
+    e.subject = std::move(subject);
+    return e;
+}
+
+Error keptExisting(Fault fault, std::string member) {
+    Error e{ErrorKind::Exists, fault};
+    e.member = std::move(member);
+    return e;
+}
+
+Error invalidRequest(Fault fault, std::string member, std::string subject) {
+    Error e{ErrorKind::InvalidArgument, fault};
+    e.member = std::move(member);
+    e.subject = std::move(subject);
+    return e;
+}
+
+Error cancelled(std::string member) {
+    Error e{ErrorKind::Cancelled};
+    e.member = std::move(member);
+    return e;
+}
+
+Error ioError(IoStep step, int err, std::string path, std::string member) {
+    Error e{ErrorKind::Io};
+    e.step = step;
+    e.sysErrno = err;
+    e.member = std::move(member);
+    e.subject = std::move(path);
+    return e;
+}
+
+Error sourceChanged(std::string member) {
+    Error e{ErrorKind::Io, Fault::SourceChanged};
+    e.member = std::move(member);
+    return e;
+}
+
+Error withMember(Error e, const std::string& member) {
+    if (e.member.empty()) e.member = member;
+    return e;
 }
 
 }  // namespace lzh

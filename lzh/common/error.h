@@ -1,17 +1,20 @@
 // error.h - the engine's failure values.
 //
 // Every fallible engine call returns a Status or an Expected<T>; the engine never
-// prints and never throws for bad input. `archiver/` turns these into the
-// Japanese report: `detail` is a precise note in Japanese (what is wrong and
-// where: the header level, the field) that goes into the report's 詳細 line as
-// it is, and `member` names the archive entry concerned when there is one. For
-// ErrorKind::Io, `detail` names the failed step in a few fixed English words
-// that archiver/command_failure.cpp words for the report instead.
+// prints and never throws for bad input. An Error holds no words: its kind, the
+// fault or the failed step (fault.h) and the facts around them (the header
+// level, the archive offset, the entry, the name or method concerned). text/
+// words them for the report, the kind as its message and the rest as its 詳細
+// line.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+
+#include "lzh/common/fault.h"
 
 namespace lzh {
 
@@ -32,9 +35,14 @@ enum class ErrorKind {
 
 struct Error {
     ErrorKind kind;
-    std::string detail;  // precise, Japanese (Io: the step), for the report's 詳細 line
-    int sysErrno = 0;    // set for ErrorKind::Io
-    std::string member;  // the entry concerned, UTF-8, when known
+    Fault fault = Fault::None;
+    IoStep step = IoStep::None;  // ErrorKind::Io
+    int level = -1;              // the header level the fault is about
+    int sysErrno = 0;            // ErrorKind::Io; 0 when no system call failed
+    std::string member = {};     // the entry concerned, UTF-8, when known
+    std::string subject = {};    // the path, method, name or link target the fault names
+    int64_t number = 0;          // another number it names (an extended header's type, ...)
+    std::optional<uint64_t> headerOffset = {};  // where in the archive the header concerned starts
 };
 
 // Human-readable name of a kind, for tests and diagnostics ("crc-mismatch", ...).
@@ -53,7 +61,7 @@ class [[nodiscard]] Status {
     Error&& error() && { return std::move(error_); }
 
   private:
-    Error error_{ErrorKind::InvalidArgument, {}, 0, {}};
+    Error error_{ErrorKind::InvalidArgument};
     bool failed_ = false;
 };
 
@@ -81,7 +89,25 @@ class [[nodiscard]] Expected {
     std::variant<T, Error> v_;
 };
 
-// Builds an Io error from errno (captured by the caller right after the failing call).
-Error ioError(int err, std::string what, std::string member = {});
+// The errors, by kind. `member` names the entry when the caller knows it.
+Error badHeader(Fault fault, int level = -1);
+Error truncated(Fault fault);
+Error corrupt(Fault fault);
+Error notAnArchive(Fault fault);
+Error unsupportedMethod(std::string method, std::string member);
+Error sizeMismatch(std::string member);
+Error crcMismatch(std::string member);
+Error refusedPath(Fault fault, std::string member, std::string subject = {});
+Error keptExisting(Fault fault, std::string member = {});
+Error invalidRequest(Fault fault, std::string member = {}, std::string subject = {});
+Error cancelled(std::string member = {});
+// A system call's failure; `err` is errno, captured right after the call, and
+// `path` the path it worked on when the report is to name it.
+Error ioError(IoStep step, int err, std::string path = {}, std::string member = {});
+// A file that changed while it was read: an Io error no system call reported.
+Error sourceChanged(std::string member);
+
+// `e` about `member`, unless it names an entry already.
+Error withMember(Error e, const std::string& member);
 
 }  // namespace lzh

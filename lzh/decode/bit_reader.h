@@ -98,9 +98,7 @@ class BitReader {
     Status finish() const {
         if (failed_) return error_;
         uint64_t consumedBits = (taken_ + static_cast<uint64_t>(s_.p - base())) * 8 - s_.count;
-        if (consumedBits > real_ * 8)
-            return Error{
-                ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
+        if (consumedBits > real_ * 8) return truncated(Fault::PackedDataRunsOut);
         return {};
     }
 
@@ -148,7 +146,7 @@ class BitReader {
     uint64_t overrun_ = 0;  // zero bytes supplied past the end
     bool eof_ = false;
     bool failed_ = false;
-    Error error_{ErrorKind::Truncated, {}, 0, {}};
+    Error error_{ErrorKind::Truncated};
 };
 
 // The reader's state as a local of a symbol loop, written back by sync() and

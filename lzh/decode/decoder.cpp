@@ -20,8 +20,7 @@ Status decodeMember(Method m, ByteSource& in, uint64_t packedSize, uint64_t orig
         return progress(delta);
     };
     Status s = row.decode(row, data, originalSize, out, counted);
-    if (s && told < packedSize && !progress(packedSize - told))
-        return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
+    if (s && told < packedSize && !progress(packedSize - told)) return cancelled();
     return s;
 }
 

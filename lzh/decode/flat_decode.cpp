@@ -27,18 +27,15 @@ Status decodeFlat(BitReader& br, OutputWindow& win, uint64_t originalSize,
             if (auto f = win.flush(); !f) return f;
             if (br.exhausted()) return br.finish();
             uint64_t taken = br.bytesTaken();
-            if (!reportProgress(progress, taken - reported))
-                return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
+            if (!reportProgress(progress, taken - reported)) return cancelled();
             reported = taken;
         }
         if (br.exhausted()) break;
     }
     if (auto s = br.finish(); !s) return s;
     if (auto s = win.flush(); !s) return s;
-    if (left != 0)
-        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
-    if (!reportProgress(progress, br.bytesTaken() - reported))
-        return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
+    if (left != 0) return truncated(Fault::PackedDataRunsOut);
+    if (!reportProgress(progress, br.bytesTaken() - reported)) return cancelled();
     return {};
 }
 

@@ -81,8 +81,7 @@ Status decodeFlatItems(BitReader& br, OutputWindow& win, uint64_t originalSize,
                 } else {
                     if (item->len > static_cast<size_t>(kMaxMatch) || item->dist == 0 ||
                         item->dist > history)
-                        return Error{
-                            ErrorKind::CorruptData, "一致の参照先が辞書の外を指しています", 0, {}};
+                        return corrupt(Fault::MatchOutsideWindow);
                     len = std::min(item->len, run.end - run.pos);
                     OutputWindow::copyMatch(at, item->dist, len);
                 }

@@ -15,8 +15,7 @@ void HuffmanTable::setSingle(uint16_t symbol) {
 
 Status HuffmanTable::build(std::span<const uint8_t> lengths) {
     for (uint8_t len : lengths)
-        if (len > kMaxCodeLength)
-            return Error{ErrorKind::CorruptData, "ハフマン符号の長さが 16 を超えています", 0, {}};
+        if (len > kMaxCodeLength) return corrupt(Fault::CodeLengthOver16);
     const LengthCounts count = countLengths(lengths);
     const uint32_t used = codeSpaceUsed(count);
     if (used == 0) {
@@ -24,12 +23,8 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
         return {};
     }
     if (used != (1u << kMaxCodeLength))
-        return Error{ErrorKind::CorruptData,
-                     used > (1u << kMaxCodeLength)
-                         ? "ハフマン符号の長さの組が多すぎて符号になりません"
-                         : "ハフマン符号の長さの組が足りず符号に欠けがあります",
-                     0,
-                     {}};
+        return corrupt(used > (1u << kMaxCodeLength) ? Fault::CodeOversubscribed
+                                                     : Fault::CodeIncomplete);
 
     // A code whose longest length is shorter than the primary width gets a
     // table only that wide: a small member's block fills a few hundred entries,
@@ -55,7 +50,7 @@ Status HuffmanTable::build(std::span<const uint8_t> lengths) {
         if (!(table_[prefix] & kSubFlag)) {
             size_t start = table_.size();
             if (start + (size_t{1} << subBits) > 0xFFFF) {
-                status = Error{ErrorKind::CorruptData, "ハフマン表が大きすぎます", 0, {}};
+                status = corrupt(Fault::HuffmanTableTooLarge);
                 return;
             }
             table_.resize(start + (size_t{1} << subBits), 0);

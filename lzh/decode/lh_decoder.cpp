@@ -22,8 +22,6 @@ constexpr unsigned kCTableBits = 12;
 constexpr unsigned kPTableBits = 8;
 constexpr unsigned kTTableBits = 8;
 
-Error corrupt(const char* what) { return Error{ErrorKind::CorruptData, what, 0, {}}; }
-
 class LhBlockDecoder {
   public:
     LhBlockDecoder(const LhParams& p, BitReader& br) : p_(p), br_(br) {}
@@ -31,7 +29,7 @@ class LhBlockDecoder {
     // Reads one block header; returns its symbol count.
     Expected<uint32_t> readBlockHeader() {
         uint32_t count = br_.read(kBlockCountBits);
-        if (count == 0) return corrupt("記号の数が 0 のブロックです");
+        if (count == 0) return corrupt(Fault::BlockWithoutSymbols);
         if (auto s = readPtLengths(kNT, kTBit, true, t_); !s) return std::move(s).error();
         if (auto s = readCLengths(); !s) return std::move(s).error();
         if (auto s = readPtLengths(p_.np, static_cast<unsigned>(p_.pbit), false, p_table_); !s)
@@ -51,14 +49,14 @@ class LhBlockDecoder {
         if (n == 0) {
             uint32_t v = br_.read(nbits);
             if (v >= static_cast<uint32_t>(maxN))
-                return corrupt(special ? "符号長の表の単一の符号が範囲を超えています"
-                                       : "位置の表の単一の符号が範囲を超えています");
+                return corrupt(special ? Fault::LengthTableSingleCodeOutOfRange
+                                       : Fault::PositionTableSingleCodeOutOfRange);
             table.setSingle(static_cast<uint16_t>(v));
             return {};
         }
         if (n > static_cast<uint32_t>(maxN))
-            return corrupt(special ? "符号長の表の個数が範囲を超えています"
-                                   : "位置の表の個数が範囲を超えています");
+            return corrupt(special ? Fault::LengthTableCountOutOfRange
+                                   : Fault::PositionTableCountOutOfRange);
         std::array<uint8_t, kNT> lengths{};  // kNT >= every NP
         uint32_t i = 0;
         while (i < n) {
@@ -71,8 +69,8 @@ class LhBlockDecoder {
                 uint64_t rest = br_.window() << kPtLengthBits;
                 unsigned ones = static_cast<unsigned>(__builtin_clzll(~rest | 1));
                 if (kPtEscapeLength + ones > kMaxCodeLength)
-                    return corrupt(special ? "符号長の表で符号の長さが 16 を超えています"
-                                           : "位置の表で符号の長さが 16 を超えています");
+                    return corrupt(special ? Fault::LengthTableCodeOver16
+                                           : Fault::PositionTableCodeOver16);
                 br_.consume(kPtLengthBits + ones + 1);
                 len = kPtEscapeLength + ones;
             }
@@ -91,19 +89,17 @@ class LhBlockDecoder {
         if (n == 0) {
             uint32_t v = br_.read(kCBit);
             if (v >= static_cast<uint32_t>(kNC))
-                return corrupt("文字と長さの表の単一の符号が範囲を超えています");
+                return corrupt(Fault::LiteralTableSingleCodeOutOfRange);
             c_.setSingle(static_cast<uint16_t>(v));
             return {};
         }
-        if (n > static_cast<uint32_t>(kNC))
-            return corrupt("文字と長さの表の個数が 510 を超えています");
+        if (n > static_cast<uint32_t>(kNC)) return corrupt(Fault::LiteralTableCountOver510);
         std::array<uint8_t, kNC> lengths{};
         uint32_t i = 0;
         while (i < n) {
             br_.refill();
             uint16_t t = t_.decode(br_);
-            if (t == HuffmanTable::kNoSymbol)
-                return corrupt("文字と長さの表の中に符号長の表に当たらない符号があります");
+            if (t == HuffmanTable::kNoSymbol) return corrupt(Fault::LiteralCodeNotInLengthTable);
             if (t > kTLengthBase) {
                 lengths[i++] = static_cast<uint8_t>(t - kTLengthBase);
                 continue;
@@ -111,13 +107,13 @@ class LhBlockDecoder {
             uint32_t run = t == kZeroRunOne     ? 1
                            : t == kZeroRunShort ? br_.take(kShortZeroRunBits) + kShortZeroRunMin
                                                 : br_.take(kLongZeroRunBits) + kLongZeroRunMin;
-            if (run > n - i) return corrupt("文字と長さの表で長さ 0 の連続が個数を超えています");
+            if (run > n - i) return corrupt(Fault::LiteralZeroRunOverCount);
             i += run;  // lengths are already zero
         }
         // A block has symbols, so a code without any is corrupt here, once,
         // rather than at every symbol.
         if (std::all_of(lengths.begin(), lengths.end(), [](uint8_t l) { return l == 0; }))
-            return corrupt("文字と長さの表に当たらない符号があります");
+            return corrupt(Fault::LiteralCodeUnmatched);
         return c_.build(lengths);
     }
 
@@ -172,7 +168,7 @@ class LhItems final : public FlatCodec {
                 uint32_t pc = pt.decode(bits);
                 if (pc >= np_) {
                     run.pos = pos;
-                    return corrupt("位置の符号が辞書の大きさを超えています");
+                    return corrupt(Fault::PositionOverWindow);
                 }
                 const unsigned extra = positionExtraBits(pc);
                 size_t dist = extra == 0 ? pc : (size_t{1} << extra) | bits.take(extra);

@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kWindow = 16384;
 constexpr uint32_t kLongestRun = 216;  // a run this long is not followed by a match
 
-Error corrupt(const char* what) { return Error{ErrorKind::CorruptData, what, 0, {}}; }
-
 // A class's values are `base` plus `bits` raw bits.
 struct Span {
     uint16_t base;
@@ -193,7 +191,7 @@ class Pm1Codec {
             while (bits < k.maxBits && produced >= k.base + (uint64_t{1} << bits)) ++bits;
         }
         const uint64_t offset = k.base + br.read(bits);
-        if (offset >= produced) return corrupt("一致の参照先が出力の先頭より前を指しています");
+        if (offset >= produced) return corrupt(Fault::MatchBeforeOutput);
         return matchItem(len, static_cast<size_t>(offset) + 1);
     }
 

@@ -41,8 +41,6 @@ constexpr std::array<Span, 6> kLengthSpans{
 // code; 20 and up copy from distance 1.
 constexpr unsigned kFarClassesFrom = 20;
 
-Error corrupt(const char* what) { return Error{ErrorKind::CorruptData, what, 0, {}}; }
-
 class Pm2Codec {
   public:
     Expected<FlatItem> next(BitReader& br, uint64_t produced) {
@@ -61,7 +59,7 @@ class Pm2Codec {
             len = cls + 2;
         } else {
             if (cls - kShortMatchClasses >= kLengthSpans.size())
-                return corrupt("一致の種類が長さの種類の範囲を超えています");
+                return corrupt(Fault::MatchKindOverLengthKinds);
             const Span& s = kLengthSpans[cls - kShortMatchClasses];
             len = s.base + br.read(s.bits);
         }
@@ -130,7 +128,7 @@ class Pm2Codec {
         needWidths_ = n >= kLiteralClasses + 2 &&
                       !(n == kLiteralClasses + kFarClassesFrom + 1 && shortest == 0);
         if (shortest == 0) {
-            if (n == 0) return corrupt("記号の符号が空です");
+            if (n == 0) return corrupt(Fault::SymbolCodeEmpty);
             symbols_.setSingle(static_cast<uint8_t>(n - 1));
             return {};
         }
@@ -139,8 +137,7 @@ class Pm2Codec {
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t v = br.read(width);
             uint32_t len = v == 0 ? 0 : shortest + v - 1;
-            if (len > SmallPrefixCode::kMaxLength)
-                return corrupt("記号の符号の長さが 32 を超えています");
+            if (len > SmallPrefixCode::kMaxLength) return corrupt(Fault::SymbolCodeOver32);
             lengths[i] = static_cast<uint8_t>(len);
         }
         return symbols_.set(std::span<const uint8_t>(lengths.data(), n));

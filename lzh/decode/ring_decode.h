@@ -44,14 +44,12 @@ Status decodeRingItems(BitReader& br, RingWindow& win, uint64_t originalSize,
         if (win.full()) {
             if (auto s = win.flush(); !s) return s;
             if (br.exhausted()) break;
-            if (!reportProgress(progress, br.bytesTaken() - reported))
-                return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
+            if (!reportProgress(progress, br.bytesTaken() - reported)) return cancelled();
             reported = br.bytesTaken();
         }
     }
     if (auto s = br.finish(); !s) return s;
-    if (left != 0)
-        return Error{ErrorKind::Truncated, "圧縮データが項目の終わりより前で尽きています", 0, {}};
+    if (left != 0) return truncated(Fault::PackedDataRunsOut);
     return win.flush();
 }
 

@@ -31,21 +31,17 @@ class SmallPrefixCode {
 
     // Lengths of 0 leave a symbol out.
     Status set(std::span<const uint8_t> lengths) {
-        if (lengths.size() > kMaxSymbols)
-            return Error{ErrorKind::CorruptData, "前置符号の記号が多すぎます", 0, {}};
+        if (lengths.size() > kMaxSymbols) return corrupt(Fault::PrefixTooManySymbols);
         count_.fill(0);
         for (uint8_t len : lengths) {
-            if (len > kMaxLength)
-                return Error{ErrorKind::CorruptData, "前置符号の長さが 32 を超えています", 0, {}};
+            if (len > kMaxLength) return corrupt(Fault::PrefixLengthOver32);
             ++count_[len];
         }
         count_[0] = 0;
         uint64_t open = 1;  // codes still free at the current length
         for (unsigned len = 1; len <= kMaxLength; ++len) {
             open <<= 1;
-            if (count_[len] > open)
-                return Error{
-                    ErrorKind::CorruptData, "前置符号の長さの組が多すぎて符号になりません", 0, {}};
+            if (count_[len] > open) return corrupt(Fault::PrefixOversubscribed);
             open -= count_[len];
         }
         unsigned n = 0;
@@ -68,7 +64,7 @@ class SmallPrefixCode {
             first = (first + count_[len]) << 1;
             code <<= 1;
         }
-        return Error{ErrorKind::CorruptData, "どの記号にも当たらないビット列です", 0, {}};
+        return corrupt(Fault::BitsMatchNoSymbol);
     }
 
   private:

@@ -17,13 +17,10 @@ Status decodeStored(ByteSource& in, uint64_t originalSize, ByteSink& out,
         size_t want = static_cast<size_t>(std::min<uint64_t>(left, kCopyChunk));
         auto got = readFully(in, buf.get(), want);
         if (!got) return got.status();
-        if (*got == 0)
-            return Error{
-                ErrorKind::Truncated, "格納されたデータが項目の終わりより前で尽きています", 0, {}};
+        if (*got == 0) return truncated(Fault::StoredDataRunsOut);
         if (auto s = out.write(buf.get(), *got); !s) return s;
         left -= *got;
-        if (!reportProgress(progress, *got))
-            return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
+        if (!reportProgress(progress, *got)) return cancelled();
     }
     return {};
 }

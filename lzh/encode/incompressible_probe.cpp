@@ -21,7 +21,7 @@ Expected<bool> looksIncompressible(FileSource& src, const EncodeOptions& encode,
     if (size < kProbeStride) return false;
     std::vector<uint8_t> sample(kProbeSize);
     for (uint64_t at = 0;; at += kProbeStride) {
-        if (!reportProgress(progress, 0)) return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
+        if (!reportProgress(progress, 0)) return cancelled();
         const bool last = at + kProbeSize >= size;
         if (last) at = size - kProbeSize;
         if (auto s = src.seek(at); !s) return std::move(s).error();

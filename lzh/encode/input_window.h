@@ -96,8 +96,7 @@ class InputWindow {
   private:
     Status report(uint64_t atLeast) {
         if (total_ - reported_ < atLeast) return {};
-        if (!reportProgress(progress_, total_ - reported_))
-            return Error{ErrorKind::Cancelled, "中止しました", 0, {}};
+        if (!reportProgress(progress_, total_ - reported_)) return cancelled();
         reported_ = total_;
         return {};
     }

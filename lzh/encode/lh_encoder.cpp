@@ -117,7 +117,7 @@ Expected<EncodeResult> encodeLh(const LhParams& params, const EncoderLevel& leve
             return parse(params, level, finder, in, out, progress, shape);
         }
     }
-    return Error{ErrorKind::InvalidArgument, "知らない一致探索の方式です", 0, {}};
+    return invalidRequest(Fault::UnknownMatchFinder);
 }
 
 }  // namespace lzh

@@ -108,7 +108,7 @@ void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, Extract
         if (m.type == EntryType::Directory && m.path.empty()) continue;
         if (o.select && !o.select(m)) continue;
         if (o.onMember && !o.onMember(m)) {
-            report.fatal = Error{ErrorKind::Cancelled, "中止しました", 0, m.path};
+            report.fatal = cancelled(m.path);
             return;
         }
         report.entries.push_back(resultFor(m));
@@ -176,10 +176,7 @@ class Extraction {
             return true;
         }
         if (!canDecodeMember(m)) {
-            fail(r, EntryOutcome::Unsupported,
-                 Error{ErrorKind::UnsupportedMethod,
-                       "圧縮方式 " + m.method + " には対応していません", 0, m.path},
-                 m);
+            fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path), m);
             return true;
         }
         switch (m.type) {
@@ -218,8 +215,7 @@ class Extraction {
         if (claimed_.insert(joinComponents(parts)).second) return true;
         r.sameNameAsAnother = true;
         r.outcome = EntryOutcome::KeptExisting;
-        r.error = Error{ErrorKind::Exists, "書庫の中のほかの項目が同じ名前で先に展開されています",
-                        0, r.path};
+        r.error = keptExisting(Fault::ClaimedByEarlierMember, r.path);
         return false;
     }
 
@@ -239,8 +235,7 @@ class Extraction {
         // first would cost every file a lookup for the rare duplicate name,
         // which the no-replace commit keeps out all the same.
         if (!replacing && !dir->fresh && OutputTree::exists(dir->fd, name)) {
-            fail(r, EntryOutcome::KeptExisting,
-                 Error{ErrorKind::Exists, "同じ名前のファイルがあるので残しました", 0, m.path}, m);
+            fail(r, EntryOutcome::KeptExisting, keptExisting(Fault::FileExists, m.path), m);
             return true;
         }
 #ifndef LZH_ONE_THREAD
@@ -284,8 +279,7 @@ class Extraction {
     bool handOut(const Member& m, const std::vector<std::string>& parts, OutputTree::Folder dir,
                  EntryResult& r) {
         if (m.packedSize > 0 && !reportProgress(o_.progress, m.packedSize)) {
-            fail(r, EntryOutcome::Failed, Error{ErrorKind::Cancelled, "中止しました", 0, m.path},
-                 m);
+            fail(r, EntryOutcome::Failed, cancelled(m.path), m);
             return false;
         }
         std::vector<uint8_t> packed(static_cast<size_t>(m.packedSize));
@@ -382,9 +376,7 @@ class Extraction {
                 name += (i ? "/" : "") + l.components[i];
             if (!linkTargetStaysInside(name, l.target)) {
                 r.outcome = EntryOutcome::Refused;
-                r.error =
-                    Error{ErrorKind::RefusedPath,
-                          "リンク先 \"" + l.target + "\" が展開先の外を指しています", 0, r.path};
+                r.error = refusedPath(Fault::LinkTargetOutside, r.path, l.target);
                 continue;
             }
             std::span<const std::string> folder(l.components.data(), l.components.size() - 1);
@@ -400,9 +392,8 @@ class Extraction {
             if (::symlinkat(l.target.c_str(), dir->fd, l.components.back().c_str()) != 0) {
                 int err = errno;
                 r.outcome = err == EEXIST ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
-                r.error = err == EEXIST ? Error{ErrorKind::Exists,
-                                                "同じ名前のものがあるので残しました", 0, r.path}
-                                        : ioError(err, "symlink " + name, r.path);
+                r.error = err == EEXIST ? keptExisting(Fault::NameExists, r.path)
+                                        : ioError(IoStep::Symlink, err, name, r.path);
                 continue;
             }
             if (o_.restoreTimes && l.mtime)
@@ -453,7 +444,7 @@ ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path&
     ExtractReport report;
     UniqueFd root(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) {
-        report.fatal = ioError(errno, "open destination " + dest.string());
+        report.fatal = ioError(IoStep::OpenDestination, errno, dest.string());
         return report;
     }
     OutputTree tree(std::move(root));
@@ -465,10 +456,7 @@ ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) 
     ExtractReport report;
     forEachChosenMember(reader, options, report, [&](const Member& m, EntryResult& r) {
         if (!canDecodeMember(m)) {
-            fail(r, EntryOutcome::Unsupported,
-                 Error{ErrorKind::UnsupportedMethod,
-                       "圧縮方式 " + m.method + " には対応していません", 0, m.path},
-                 m);
+            fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path), m);
             return true;
         }
         NullSink sink;

@@ -28,13 +28,6 @@ bool isExtractionTemp(std::string_view name) {
            name.substr(name.size() - kTempSuffix.size()) == kTempSuffix;
 }
 
-Error refusedLink(const std::string& component) {
-    return Error{ErrorKind::RefusedPath,
-                 "途中のシンボリックリンク \"" + component + "\" を通る名前です",
-                 0,
-                 {}};
-}
-
 // kTempPrefix, `word` as 8 hex digits, kTempSuffix. Not through printf, which
 // would take the stub's C library's whole formatter (10 KiB) with it.
 std::string tempName(uint32_t word) {
@@ -67,7 +60,7 @@ Expected<Child> openChild(int parent, const std::string& c, bool create) {
         if (::mkdirat(parent, c.c_str(), 0777) == 0)
             made = true;
         else if (errno != EEXIST)
-            return ioError(errno, "mkdir " + c);
+            return ioError(IoStep::Mkdir, errno, c);
         fd = ::openat(parent, c.c_str(), kFlags);
     }
     if (fd < 0) {
@@ -75,8 +68,8 @@ Expected<Child> openChild(int parent, const std::string& c, bool create) {
         struct stat st {};
         if ((err == ELOOP || err == ENOTDIR) &&
             ::fstatat(parent, c.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-            return refusedLink(c);
-        return ioError(err, "open folder " + c);
+            return refusedPath(Fault::ThroughSymlink, {}, c);
+        return ioError(IoStep::OpenFolder, err, c);
     }
     return Child{UniqueFd(fd), made};
 }
@@ -155,7 +148,7 @@ Expected<OutputTree::NewFile> OutputTree::createFile(int dir, uint32_t mode, boo
 Expected<OutputTree::NewFile> OutputTree::createUnnamed(int dir, uint32_t mode) {
     int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd >= 0) return NewFile{UniqueFd(fd), {}, {}};
-    Error e = ioError(errno, "create file");
+    Error e = ioError(IoStep::CreateUnnamed, errno);
     if (noUnnamedFiles(e)) linking_ = Linking::Named;
     return e;
 }
@@ -174,10 +167,9 @@ Expected<OutputTree::NewFile> OutputTree::createNamed(int dir, uint32_t mode) {
         TempRegistration registration(dir, name.c_str());
         auto fd = createLockedTemp(dir, name.c_str(), static_cast<mode_t>(mode));
         if (fd) return NewFile{std::move(*fd), std::move(name), std::move(registration)};
-        if (fd.error().sysErrno != EEXIST)
-            return ioError(fd.error().sysErrno, "create temporary file");
+        if (fd.error().sysErrno != EEXIST) return ioError(IoStep::CreateTemp, fd.error().sysErrno);
     }
-    return ioError(EEXIST, "create temporary file");
+    return ioError(IoStep::CreateTemp, EEXIST);
 }
 
 int OutputTree::linkUnnamed(int fd, int dir, const std::string& name) {
@@ -208,7 +200,7 @@ Status OutputTree::commit(int dir, NewFile& f, const std::string& name, bool rep
         if (err == 0 && ::renameat(dir, f.tempName.c_str(), dir, name.c_str()) != 0) err = errno;
         if (err != 0) ::unlinkat(dir, f.tempName.c_str(), 0);
         f.registration.release();
-        if (err != 0) return ioError(err, "place " + name);
+        if (err != 0) return ioError(IoStep::Place, err, name);
         return {};
     } else {
         // Closed only once renamed: while open it stays locked, so no sweep takes it.
@@ -216,15 +208,14 @@ Status OutputTree::commit(int dir, NewFile& f, const std::string& name, bool rep
         if (err != 0) ::unlinkat(dir, f.tempName.c_str(), 0);
         f.registration.release();
     }
-    const char* step = "place ";
+    IoStep step = IoStep::Place;
     if (::close(f.fd.release()) != 0 && err == 0) {
         err = errno;
-        step = "close ";
+        step = IoStep::Close;
         ::unlinkat(dir, name.c_str(), 0);  // what close reports was not all written
     }
-    if (err == EEXIST)
-        return Error{ErrorKind::Exists, "同じ名前のファイルがあるので残しました", 0, {}};
-    if (err != 0) return ioError(err, step + name);
+    if (err == EEXIST) return keptExisting(Fault::FileExists);
+    if (err != 0) return ioError(step, err, name);
     return {};
 }
 

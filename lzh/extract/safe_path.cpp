@@ -7,9 +7,7 @@
 namespace lzh {
 namespace {
 
-Error refused(std::string_view name, const char* why) {
-    return Error{ErrorKind::RefusedPath, why, 0, std::string(name)};
-}
+Error refused(std::string_view name, Fault why) { return refusedPath(why, std::string(name)); }
 
 std::vector<std::string_view> split(std::string_view s) {
     std::vector<std::string_view> parts;
@@ -26,18 +24,17 @@ std::vector<std::string_view> split(std::string_view s) {
 }  // namespace
 
 Expected<std::vector<std::string>> entryComponents(std::string_view name) {
-    if (name.empty()) return refused(name, "空の名前です");
-    if (name.find('\0') != std::string_view::npos)
-        return refused(name, "名前に NUL 文字があります");
-    if (name.front() == '/') return refused(name, "絶対パスです");
+    if (name.empty()) return refused(name, Fault::EmptyName);
+    if (name.find('\0') != std::string_view::npos) return refused(name, Fault::NulInName);
+    if (name.front() == '/') return refused(name, Fault::AbsoluteName);
     std::vector<std::string> out;
     for (std::string_view part : split(name)) {
         if (part.empty()) continue;  // "a//b": nothing to climb with
-        if (part == "..") return refused(name, "パスに \"..\" があります");
-        if (part == ".") return refused(name, "パスに \".\" があります");
+        if (part == "..") return refused(name, Fault::DotDotInName);
+        if (part == ".") return refused(name, Fault::DotInName);
         out.emplace_back(part);
     }
-    if (out.empty()) return refused(name, "空の名前です");
+    if (out.empty()) return refused(name, Fault::EmptyName);
     return out;
 }
 

@@ -9,12 +9,6 @@
 namespace lzh {
 namespace {
 
-// Extended-header types are known by their hex numbers ("0x42").
-std::string hexByte(uint8_t v) {
-    const char* digits = "0123456789ABCDEF";
-    return std::string("0x") + digits[v >> 4] + digits[v & 15];
-}
-
 struct ExtContext {
     std::span<const uint8_t> data;
     size_t offset;  // of data[0] within the header
@@ -85,32 +79,31 @@ constexpr ExtRow kExtTable[] = {
     {0xFF, 20, parseNewAttributes},
 };
 
-Error bad(std::string what) { return Error{ErrorKind::BadHeader, std::move(what), 0, {}}; }
-
 }  // namespace
 
 Status walkExtHeaders(std::span<const uint8_t> header, size_t firstSizeAt, unsigned sizeBytes,
                       ExtFields& out, size_t* chainEnd) {
     size_t pos = firstSizeAt;
     for (;;) {
-        if (pos + sizeBytes > header.size())
-            return bad("拡張ヘッダーの大きさの欄がヘッダーの外にあります");
+        if (pos + sizeBytes > header.size()) return badHeader(Fault::ExtSizeFieldOutside);
         uint64_t size = sizeBytes == 2 ? le16(header.data() + pos) : le32(header.data() + pos);
         size_t start = pos + sizeBytes;
         if (size == 0) {
             *chainEnd = start;
             return {};
         }
-        if (size < 1 + sizeBytes) return bad("拡張ヘッダーが大きさと種類の欄より短くなっています");
-        if (size > header.size() - start)
-            return bad("拡張ヘッダーがヘッダーの終わりを越えています");
+        if (size < 1 + sizeBytes) return badHeader(Fault::ExtShorterThanItsFields);
+        if (size > header.size() - start) return badHeader(Fault::ExtBeyondHeaderEnd);
         uint8_t type = header[start];
         size_t dataLen = static_cast<size_t>(size) - 1 - sizeBytes;
         ExtContext ctx{header.subspan(start + 1, dataLen), start + 1};
         for (const auto& row : kExtTable) {
             if (row.type != type) continue;
-            if (dataLen < row.minData)
-                return bad("種類 " + hexByte(type) + " の拡張ヘッダーが短すぎます");
+            if (dataLen < row.minData) {
+                Error e = badHeader(Fault::ExtTooShortForType);
+                e.number = type;
+                return e;
+            }
             row.parse(ctx, out);
             break;
         }
@@ -126,7 +119,7 @@ Status verifyHeaderCrc(std::span<const uint8_t> header, const ExtFields& ext) {
     const uint8_t zero[2] = {0, 0};
     crc.update(zero, 2);
     crc.update(header.data() + at + 2, header.size() - at - 2);
-    if (crc.value() != ext.headerCrc) return bad("ヘッダーの CRC (拡張ヘッダー 0x00) が合いません");
+    if (crc.value() != ext.headerCrc) return badHeader(Fault::HeaderCrc);
     return {};
 }
 

@@ -8,7 +8,7 @@ Status readMore(SeekableSource& in, std::vector<uint8_t>& buf, size_t n) {
     buf.resize(old + n);
     auto got = readFully(in, buf.data() + old, n);
     if (!got) return got.status();
-    if (*got != n) return truncatedHeader();
+    if (*got != n) return truncated(Fault::HeaderCut);
     return {};
 }
 

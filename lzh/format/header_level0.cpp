@@ -16,12 +16,10 @@ constexpr size_t kOs9AreaBytes = 6;    // 'K', version, u32 mtime, then fields o
 Expected<ParsedHeader> readHeaderLevel0(SeekableSource& in, std::span<const uint8_t> head) {
     size_t total = size_t{head[0]} + 2;
     size_t nameLen = head[21];
-    if (total < kFixedBytes + nameLen)
-        return badHeader("レベル 0 のヘッダーが名前の長さより短くなっています");
+    if (total < kFixedBytes + nameLen) return badHeader(Fault::ShorterThanName, 0);
     std::vector<uint8_t> h(head.begin(), head.end());
     if (auto s = readMore(in, h, total - h.size()); !s) return std::move(s).error();
-    if (headerChecksum(std::span(h).subspan(2)) != h[1])
-        return badHeader("レベル 0 のヘッダーのチェックサムが合いません");
+    if (headerChecksum(std::span(h).subspan(2)) != h[1]) return badHeader(Fault::HeaderChecksum, 0);
 
     ParsedHeader p;
     readCommonFields(h, p.member);

@@ -21,23 +21,20 @@ constexpr uint8_t kAttrDirectory = 0x10;
 
 Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredName& n) {
     if (m.packedSize >= kFourGiB || m.originalSize >= kFourGiB)
-        return Error{ErrorKind::InvalidArgument,
-                     "4 GiB 以上のファイルにはレベル 2 のヘッダーが要ります", 0, m.path};
+        return invalidRequest(Fault::NeedsLevel2For4GiB, m.path);
     std::string path;
     for (const auto& d : n.dirs) path += d + "\\";
     path += n.name;
-    if (path.size() > kMaxPath)
-        return Error{ErrorKind::InvalidArgument,
-                     "221 バイトを超える名前にはレベル 1 か 2 のヘッダーが要ります", 0, m.path};
+    if (path.size() > kMaxPath) return invalidRequest(Fault::NameOver221Bytes, m.path);
     std::string readBack = decodeLegacyPath(path, true);
     if (m.type == EntryType::Directory && !readBack.empty() && readBack.back() == '/')
         readBack.pop_back();
     const std::string meant = m.type == EntryType::Symlink ? m.path + "|" + m.linkTarget : m.path;
-    if (readBack != meant)
-        return Error{ErrorKind::InvalidArgument,
-                     "レベル 0 のヘッダーではこの名前を保てません (読み戻すと \"" + readBack +
-                         "\" になります)",
-                     0, m.path};
+    if (readBack != meant) {
+        Error e = invalidRequest(Fault::NameChangesAtLevel, m.path, readBack);
+        e.level = 0;
+        return e;
+    }
 
     ByteBuilder h;
     h.u8(0);

@@ -10,12 +10,10 @@ constexpr size_t kMinBase = 27;  // fixed fields with an empty name
 Expected<ParsedHeader> readHeaderLevel1(SeekableSource& in, std::span<const uint8_t> head) {
     size_t base = size_t{head[0]} + 2;
     size_t nameLen = head[21];
-    if (base < kMinBase + nameLen)
-        return badHeader("レベル 1 のヘッダーが名前の長さより短くなっています");
+    if (base < kMinBase + nameLen) return badHeader(Fault::ShorterThanName, 1);
     std::vector<uint8_t> h(head.begin(), head.end());
     if (auto s = readMore(in, h, base - h.size()); !s) return std::move(s).error();
-    if (headerChecksum(std::span(h).subspan(2)) != h[1])
-        return badHeader("レベル 1 のヘッダーのチェックサムが合いません");
+    if (headerChecksum(std::span(h).subspan(2)) != h[1]) return badHeader(Fault::HeaderChecksum, 1);
 
     ParsedHeader p;
     readCommonFields(h, p.member);
@@ -32,12 +30,9 @@ Expected<ParsedHeader> readHeaderLevel1(SeekableSource& in, std::span<const uint
     for (;;) {
         uint32_t next = le16(h.data() + sizeAt);
         if (next == 0) break;
-        if (next < 3)
-            return badHeader("レベル 1 の拡張ヘッダーが大きさと種類の欄より短くなっています");
+        if (next < 3) return badHeader(Fault::ExtShorterThanItsFields, 1);
         extBytes += next;
-        if (extBytes > skip)
-            return badHeader(
-                "レベル 1 の拡張ヘッダーの合計が、それを含む圧縮サイズの欄より大きくなっています");
+        if (extBytes > skip) return badHeader(Fault::ExtOverPackedSize, 1);
         if (auto s = readMore(in, h, next); !s) return std::move(s).error();
         sizeAt = h.size() - 2;
     }
@@ -56,8 +51,7 @@ Expected<ParsedHeader> readHeaderLevel1(SeekableSource& in, std::span<const uint
         } else if (((v + extBytes) & 0xFFFFFFFFu) == skip) {
             p.member.packedSize = v;
         } else {
-            return badHeader(
-                "64 ビットの圧縮サイズ (拡張ヘッダー 0x42) が基本ヘッダーの圧縮サイズと合いません");
+            return badHeader(Fault::Ext42PackedSizeDiffers);
         }
     }
     if (p.ext.name) p.name = *p.ext.name;

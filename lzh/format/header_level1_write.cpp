@@ -16,8 +16,7 @@ constexpr size_t kMaxBaseName = 230;  // keeps H = 25 + N within one byte
 
 Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredName& n) {
     if (m.packedSize >= kFourGiB || m.originalSize >= kFourGiB)
-        return Error{ErrorKind::InvalidArgument,
-                     "4 GiB 以上のファイルにはレベル 2 のヘッダーが要ります", 0, m.path};
+        return invalidRequest(Fault::NeedsLevel2For4GiB, m.path);
     // A 0x5C byte (a CP932 trail byte, as in 表) in the base field reads as a
     // path separator to lhasa and 7z; ext 0x01 is taken as one name.
     const bool longName = n.name.size() > kMaxBaseName || n.name.find('\\') != std::string::npos;
@@ -55,9 +54,11 @@ Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredNa
     if (!crcAt) return std::move(crcAt).error();
 
     const uint64_t extBytes = h.size() - baseEnd;
-    if (m.packedSize + extBytes > 0xFFFFFFFFu)
-        return Error{ErrorKind::InvalidArgument, "レベル 1 のヘッダーに収まらない大きさです", 0,
-                     m.path};
+    if (m.packedSize + extBytes > 0xFFFFFFFFu) {
+        Error e = invalidRequest(Fault::SizeTooLargeForLevel, m.path);
+        e.level = 1;
+        return e;
+    }
     auto& v = h.vec();
     v[0] = static_cast<uint8_t>(baseEnd - 2);
     const uint64_t skip = m.packedSize + extBytes;

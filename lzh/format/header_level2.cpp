@@ -10,7 +10,7 @@ constexpr uint8_t kOs9_68k = 'K';  // writes totals two bytes short
 
 Expected<ParsedHeader> readHeaderLevel2(SeekableSource& in, std::span<const uint8_t> head) {
     size_t total = le16(head.data());
-    if (total < kMinTotal) return badHeader("レベル 2 のヘッダーが固定の欄より短くなっています");
+    if (total < kMinTotal) return badHeader(Fault::ShorterThanFixedFields, 2);
     std::vector<uint8_t> h(head.begin(), head.end());
     if (auto s = readMore(in, h, total - h.size()); !s) return std::move(s).error();
 
@@ -26,8 +26,7 @@ Expected<ParsedHeader> readHeaderLevel2(SeekableSource& in, std::span<const uint
         walked = walkExtHeaders(h, 24, 2, p.ext, &chainEnd);
     }
     if (!walked) return std::move(walked).error();
-    if (h.size() - chainEnd > 1)
-        return badHeader("レベル 2 のヘッダーの末尾に詰め物が 2 バイト以上あります");
+    if (h.size() - chainEnd > 1) return badHeader(Fault::PaddingOverOneByte, 2);
     if (auto s = finishExtHeader(h, p); !s) return std::move(s).error();
     return p;
 }

@@ -41,9 +41,11 @@ Expected<std::vector<uint8_t>> writeLevel2Header(const Member& m, const StoredNa
     auto crcAt = writeExtChain(h, exts);
     if (!crcAt) return std::move(crcAt).error();
     if ((h.size() & 0xFF) == 0) h.u8(0);
-    if (h.size() > 0xFFFF)
-        return Error{ErrorKind::InvalidArgument, "名前が長すぎてレベル 2 のヘッダーに収まりません",
-                     0, m.path};
+    if (h.size() > 0xFFFF) {
+        Error e = invalidRequest(Fault::NameTooLongForLevel, m.path);
+        e.level = 2;
+        return e;
+    }
     h.patch16(0, static_cast<uint32_t>(h.size()));
     h.patch16(*crcAt, crc16(h.vec().data(), h.size()));
     return std::move(h.vec());

@@ -9,13 +9,12 @@ constexpr uint32_t kWordSize = 4;
 }  // namespace
 
 Expected<ParsedHeader> readHeaderLevel3(SeekableSource& in, std::span<const uint8_t> head) {
-    if (le16(head.data()) != kWordSize)
-        return badHeader("レベル 3 のヘッダーのワードサイズが 4 ではありません");
+    if (le16(head.data()) != kWordSize) return badHeader(Fault::WordSizeNotFour, 3);
     std::vector<uint8_t> h(head.begin(), head.end());
     if (auto s = readMore(in, h, 28 - h.size()); !s) return std::move(s).error();
     size_t total = le32(h.data() + 24);
-    if (total < kMinTotal) return badHeader("レベル 3 のヘッダーが固定の欄より短くなっています");
-    if (total > kMaxTotal) return badHeader("レベル 3 のヘッダーが 1 MiB より大きくなっています");
+    if (total < kMinTotal) return badHeader(Fault::ShorterThanFixedFields, 3);
+    if (total > kMaxTotal) return badHeader(Fault::HeaderOver1MiB, 3);
     if (auto s = readMore(in, h, total - h.size()); !s) return std::move(s).error();
 
     ParsedHeader p;

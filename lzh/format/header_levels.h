@@ -38,13 +38,6 @@ Expected<ParsedHeader> readHeaderLevel2(SeekableSource& in, std::span<const uint
 Expected<ParsedHeader> readHeaderLevel3(SeekableSource& in, std::span<const uint8_t> head);
 
 // Helpers shared by the level parsers.
-inline Error badHeader(std::string what) {
-    return Error{ErrorKind::BadHeader, std::move(what), 0, {}};
-}
-inline Error truncatedHeader() {
-    return Error{ErrorKind::Truncated, "ヘッダーの途中で書庫が終わっています", 0, {}};
-}
-
 // Reads exactly n bytes and appends them to buf; Truncated when the file ends first.
 Status readMore(SeekableSource& in, std::vector<uint8_t>& buf, size_t n);
 // The 8-bit sum of bytes, the level-0/1 header checksum.

@@ -163,6 +163,21 @@ void finishMember(ParsedHeader& p) {
     }
 }
 
+// The rest of a header whose first kHeadBytes are `head`, by its level byte.
+Expected<ParsedHeader> readHeaderAtLevel(SeekableSource& in, std::span<const uint8_t> head) {
+    switch (head[20]) {
+        case 0:
+            return readHeaderLevel0(in, head);
+        case 1:
+            return readHeaderLevel1(in, head);
+        case 2:
+            return readHeaderLevel2(in, head);
+        case 3:
+            return readHeaderLevel3(in, head);
+    }
+    return badHeader(Fault::UnknownLevel, head[20]);
+}
+
 }  // namespace
 
 Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
@@ -173,35 +188,19 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
     if (*got == 0 || head[0] == 0) return std::optional<Member>{};  // physical end or end mark
     auto rest = readFully(in, head + 1, kHeadBytes - 1);
     if (!rest) return std::move(rest).error();
-    if (*rest != kHeadBytes - 1) return truncatedHeader();
-    if (head[2] != '-' || head[6] != '-')
-        return badHeader("書庫の " + std::to_string(start) +
-                         " バイト目に項目のヘッダーがありません");
-
-    Expected<ParsedHeader> parsed = badHeader("知らないヘッダーレベルです");
-    std::span<const uint8_t> h(head, kHeadBytes);
-    switch (head[20]) {
-        case 0:
-            parsed = readHeaderLevel0(in, h);
-            break;
-        case 1:
-            parsed = readHeaderLevel1(in, h);
-            break;
-        case 2:
-            parsed = readHeaderLevel2(in, h);
-            break;
-        case 3:
-            parsed = readHeaderLevel3(in, h);
-            break;
-        default:
-            return badHeader("知らないヘッダーレベル " + std::to_string(head[20]) +
-                             " です (書庫の " + std::to_string(start) + " バイト目のヘッダー)");
+    if (*rest != kHeadBytes - 1) return truncated(Fault::HeaderCut);
+    if (head[2] != '-' || head[6] != '-') {
+        Error e = badHeader(Fault::NoHeaderAt);
+        e.headerOffset = start;
+        return e;
     }
+
+    Expected<ParsedHeader> parsed =
+        readHeaderAtLevel(in, std::span<const uint8_t>(head, kHeadBytes));
     if (!parsed) {
         // The header's offset is what one needs to look at it in a hex viewer.
         Error e = std::move(parsed).error();
-        if (e.kind != ErrorKind::Io)
-            e.detail += " (書庫の " + std::to_string(start) + " バイト目のヘッダー)";
+        if (e.kind != ErrorKind::Io) e.headerOffset = start;
         return e;
     }
     ParsedHeader& p = *parsed;

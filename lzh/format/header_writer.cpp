@@ -12,14 +12,6 @@
 
 namespace lzh {
 namespace detail {
-namespace {
-
-Error badName(const Member& m, const std::string& why) {
-    return Error{ErrorKind::InvalidArgument, "名前 \"" + m.path + "\" は格納できません: " + why, 0,
-                 m.path};
-}
-
-}  // namespace
 
 std::string StoredName::dirField() const {
     std::string s;
@@ -31,15 +23,15 @@ std::string StoredName::dirField() const {
 }
 
 Expected<StoredName> storedName(const Member& m, bool utf16Always) {
-    if (m.path.empty()) return badName(m, "空の名前です");
-    if (m.path.front() == '/') return badName(m, "絶対パスです");
+    if (m.path.empty()) return invalidRequest(Fault::StoredNameEmpty, m.path, m.path);
+    if (m.path.front() == '/') return invalidRequest(Fault::StoredNameAbsolute, m.path, m.path);
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
         size_t slash = m.path.find('/', start);
         std::string part = m.path.substr(start, slash == std::string::npos ? slash : slash - start);
         if (part.empty() || part == "." || part == "..")
-            return badName(m, "空の部分か \".\" や \"..\" があります");
+            return invalidRequest(Fault::StoredNameBadPart, m.path, m.path);
         parts.push_back(std::move(part));
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -51,7 +43,7 @@ Expected<StoredName> storedName(const Member& m, bool utf16Always) {
         // LHa for UNIX stores "name|target" as one path split at its last "/",
         // so a target's own folders go into the directory header: lhasa turns
         // a "/" inside ext 0x01 into "_".
-        if (m.linkTarget.empty()) return badName(m, "リンク先のないリンクです");
+        if (m.linkTarget.empty()) return invalidRequest(Fault::LinkWithoutTarget, m.path, m.path);
         std::string joined = parts.back() + "|" + m.linkTarget;
         parts.pop_back();
         size_t s2 = 0;
@@ -125,8 +117,7 @@ Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& e
     size_t crcAt = SIZE_MAX;
     for (const auto& e : exts) {
         const size_t size = 1 + e.data.size() + 2;
-        if (size > 0xFFFF)
-            return Error{ErrorKind::InvalidArgument, "拡張ヘッダーが長すぎます", 0, {}};
+        if (size > 0xFFFF) return invalidRequest(Fault::ExtHeaderTooLong);
         out.u16(static_cast<uint32_t>(size));
         out.u8(e.type);
         if (e.type == 0x00) crcAt = out.size();
@@ -140,8 +131,7 @@ Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& e
 
 Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options) {
     if (m.method.size() != 5)
-        return Error{ErrorKind::InvalidArgument,
-                     "圧縮方式の名前は 5 バイトでなければなりません: " + m.method, 0, m.path};
+        return invalidRequest(Fault::MethodNameNotFiveBytes, m.path, m.method);
     auto name = detail::storedName(m, options.utf16Always);
     if (!name) return std::move(name).error();
     switch (options.level) {
@@ -151,10 +141,11 @@ Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOp
             return detail::writeLevel1Header(m, *name);
         case 2:
             return detail::writeLevel2Header(m, *name);
-        default:
-            return Error{ErrorKind::InvalidArgument,
-                         "ヘッダーレベル " + std::to_string(options.level) + " では書けません", 0,
-                         m.path};
+        default: {
+            Error e = invalidRequest(Fault::LevelNotWritable, m.path);
+            e.level = options.level;
+            return e;
+        }
     }
 }
 

@@ -29,11 +29,11 @@ SparseFileSink::SparseFileSink(int fd) : fd_(fd), buf_(new uint8_t[kBlock]) {}
 
 Status SparseFileSink::emit(const uint8_t* p, size_t n) {
     if (allZero(p, n)) {
-        if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) return ioError(errno, "seek");
+        if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) return ioError(IoStep::Seek, errno);
         endsInHole_ = true;
         return {};
     }
-    if (auto s = writeAll(fd_, p, n, "write"); !s) return s;
+    if (auto s = writeAll(fd_, p, n, IoStep::Write); !s) return s;
     endsInHole_ = false;
     return {};
 }
@@ -55,7 +55,8 @@ Status SparseFileSink::write(const uint8_t* data, size_t n) {
         size_t run = 0;
         while (n - run >= kBlock && !allZero(data + run, kBlock)) run += kBlock;
         size_t step = run ? run : kBlock;
-        if (auto s = run ? writeAll(fd_, data, run, "write") : emit(data, kBlock); !s) return s;
+        if (auto s = run ? writeAll(fd_, data, run, IoStep::Write) : emit(data, kBlock); !s)
+            return s;
         if (run) endsInHole_ = false;
         data += step;
         n -= step;
@@ -71,7 +72,7 @@ Status SparseFileSink::finish() {
         used_ = 0;
     }
     if (endsInHole_ && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0)
-        return ioError(errno, "truncate");
+        return ioError(IoStep::Truncate, errno);
     return {};
 }
 

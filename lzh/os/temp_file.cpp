@@ -14,15 +14,15 @@ namespace lzh {
 
 Expected<UniqueFd> createLockedTemp(int dir, const char* name, mode_t mode) {
     UniqueFd fd(::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!fd) return ioError(errno, "create");
+    if (!fd) return ioError(IoStep::Create, errno);
     // Between the open and the lock a sweep may take the new file for a stale
     // one: then it holds the lock, or has already unlinked the file.
     // Where the file system has no locks (ENOLCK) the file goes unlocked, and
     // the sweep, unable to lock it either, leaves it alone.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return ioError(EEXIST, "create");
+        return ioError(IoStep::Create, EEXIST);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) return ioError(EEXIST, "create");
+    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) return ioError(IoStep::Create, EEXIST);
     return fd;
 }
 

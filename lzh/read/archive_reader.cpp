@@ -12,14 +12,6 @@
 #endif
 
 namespace lzh {
-namespace {
-
-Error withMember(Error e, const std::string& member) {
-    if (e.member.empty()) e.member = member;
-    return e;
-}
-
-}  // namespace
 
 ArchiveReader::ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start)
     : source_(std::move(s)), start_(start), nextHeader_(start) {}
@@ -32,7 +24,7 @@ Expected<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path) {
 
 Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> raw) {
     std::unique_ptr<SeekableSource> source = std::make_unique<BufferedSource>(std::move(raw));
-    if (source->size() == 0) return Error{ErrorKind::NotAnArchive, "空のファイルです", 0, {}};
+    if (source->size() == 0) return notAnArchive(Fault::EmptyFile);
     uint8_t head[7] = {};
     if (auto s = source->seek(0); !s) return std::move(s).error();
     auto got = readFully(*source, head, sizeof head);
@@ -46,13 +38,12 @@ Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource
         return ArchiveReader(std::move(source), 0);
     }
     auto start = findArchiveStart(*source);
-    if (!start) return Error{ErrorKind::NotAnArchive, "LZH のヘッダーが見つかりません", 0, {}};
+    if (!start) return notAnArchive(Fault::NoLzhHeader);
     return ArchiveReader(std::move(source), *start);
 }
 
 Expected<std::optional<Member>> ArchiveReader::next() {
-    if (nextHeader_ > source_->size())
-        return Error{ErrorKind::Truncated, "項目のデータの途中で書庫が終わっています", 0, {}};
+    if (nextHeader_ > source_->size()) return truncated(Fault::ArchiveEndsInData);
     if (auto s = source_->seek(nextHeader_); !s) return std::move(s).error();
     auto m = readMemberHeader(*source_);
     if (!m) return std::move(m).error();
@@ -66,9 +57,7 @@ Expected<std::optional<Member>> ArchiveReader::next() {
 
 Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& progress) {
     auto method = methodFromId(m.method);
-    if (!method)
-        return Error{ErrorKind::UnsupportedMethod, "圧縮方式 " + m.method + " には対応していません",
-                     0, m.path};
+    if (!method) return unsupportedMethod(m.method, m.path);
     if (m.type != EntryType::File) return {};
     if (auto s = source_->seek(m.dataOffset()); !s) return withMember(std::move(s).error(), m.path);
     return decodeMemberData(m, *source_, out, progress);
@@ -77,9 +66,7 @@ Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& p
 Status decodeMemberData(const Member& m, ByteSource& data, ByteSink& out,
                         const ProgressFn& progress) {
     auto method = methodFromId(m.method);
-    if (!method)
-        return Error{ErrorKind::UnsupportedMethod, "圧縮方式 " + m.method + " には対応していません",
-                     0, m.path};
+    if (!method) return unsupportedMethod(m.method, m.path);
     CrcSink crc(out);
     Status s;
 #ifndef LZH_ONE_THREAD
@@ -92,12 +79,8 @@ Status decodeMemberData(const Member& m, ByteSource& data, ByteSink& out,
 #endif
         s = decodeMember(*method, data, m.packedSize, m.originalSize, crc, progress);
     if (!s) return withMember(std::move(s).error(), m.path);
-    if (crc.count != m.originalSize)
-        return Error{ErrorKind::SizeMismatch, "展開したサイズがヘッダーの記録と違います", 0,
-                     m.path};
-    if (m.hasCrc && crc.crc.value() != m.crc)
-        return Error{ErrorKind::CrcMismatch, "展開したデータの CRC-16 がヘッダーの記録と合いません",
-                     0, m.path};
+    if (crc.count != m.originalSize) return sizeMismatch(m.path);
+    if (m.hasCrc && crc.crc.value() != m.crc) return crcMismatch(m.path);
     return {};
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 constexpr size_t kCopyChunk = size_t{1} << 18;
 
-Error withMember(Error e, const std::string& path) {
-    if (e.member.empty()) e.member = path;
-    return e;
-}
-
 }  // namespace
 
 PreparedMember::PreparedMember() = default;
@@ -46,11 +41,8 @@ ArchiveWriter::ArchiveWriter(RewritableSink& out, HeaderOptions header)
     : out_(out), rewritable_(&out), header_(header) {}
 
 Expected<ByteSink*> ArchiveWriter::beginStreamed(const Member& provisional) {
-    if (finished_)
-        return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, provisional.path};
-    if (!rewritable_ || streamed_)
-        return Error{ErrorKind::InvalidArgument, "この書庫には項目を流し込めません", 0,
-                     provisional.path};
+    if (finished_) return invalidRequest(Fault::ArchiveFinished, provisional.path);
+    if (!rewritable_ || streamed_) return invalidRequest(Fault::CannotStreamInto, provisional.path);
     auto header = writeMemberHeader(provisional, header_);
     if (!header) return std::move(header).error();
     Streamed st;
@@ -65,14 +57,12 @@ Expected<ByteSink*> ArchiveWriter::beginStreamed(const Member& provisional) {
 Status ArchiveWriter::finishStreamed(PreparedMember& pm, Streamed& st) {
     const Member& m = pm.member;
     if (st.sink->count != m.packedSize)
-        return Error{ErrorKind::InvalidArgument, "項目のデータがないか、大きさが違います", 0,
-                     m.path};
+        return invalidRequest(Fault::DataMissingOrWrongSize, m.path);
     auto header = writeMemberHeader(m, header_);
     if (!header) return std::move(header).error();
     // Only a file that grew or shrank across 4 GiB while it was read changes
     // the header's length; its data cannot be moved to make room.
-    if (header->size() != st.headerSize)
-        return Error{ErrorKind::Io, "読み込み中に変更されました", 0, m.path};
+    if (header->size() != st.headerSize) return sourceChanged(m.path);
     if (auto s = rewritable_->overwrite(st.headerAt, *header); !s) return s;
     written_ += header->size() + st.sink->count;
     return {};
@@ -80,8 +70,7 @@ Status ArchiveWriter::finishStreamed(PreparedMember& pm, Streamed& st) {
 
 Status ArchiveWriter::write(PreparedMember& pm) {
     const Member& m = pm.member;
-    if (finished_)
-        return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, m.path};
+    if (finished_) return invalidRequest(Fault::ArchiveFinished, m.path);
     if (streamed_) {
         Streamed st = std::move(*streamed_);
         streamed_.reset();
@@ -89,11 +78,10 @@ Status ArchiveWriter::write(PreparedMember& pm) {
         // Stored after all: what was streamed goes, and the member is written whole.
         if (auto s = rewritable_->truncate(st.headerAt); !s) return s;
     } else if (pm.inPlace) {
-        return Error{ErrorKind::InvalidArgument, "流し込んでいない項目です", 0, m.path};
+        return invalidRequest(Fault::NotStreamed, m.path);
     }
     if (!pm.data || pm.data->size() != m.packedSize)
-        return Error{ErrorKind::InvalidArgument, "項目のデータがないか、大きさが違います", 0,
-                     m.path};
+        return invalidRequest(Fault::DataMissingOrWrongSize, m.path);
     auto header = writeMemberHeader(m, header_);
     if (!header) return std::move(header).error();
     if (auto s = out_.write(*header); !s) return s;
@@ -116,16 +104,13 @@ Status ArchiveWriter::write(PreparedMember& pm) {
         copied += *got;
     }
     written_ += copied;
-    if (copied != m.packedSize || (stored && crc.value() != m.crc))
-        return Error{ErrorKind::Io, "読み込み中に変更されました", 0, m.path};
+    if (copied != m.packedSize || (stored && crc.value() != m.crc)) return sourceChanged(m.path);
     return {};
 }
 
 Status ArchiveWriter::copyMember(SeekableSource& from, const Member& m) {
-    if (streamed_)
-        return Error{ErrorKind::InvalidArgument, "流し込み中の項目があります", 0, m.path};
-    if (finished_)
-        return Error{ErrorKind::InvalidArgument, "書庫は既に書き終えています", 0, m.path};
+    if (streamed_) return invalidRequest(Fault::StreamInProgress, m.path);
+    if (finished_) return invalidRequest(Fault::ArchiveFinished, m.path);
     if (auto s = from.seek(m.headerOffset); !s) return s;
     LimitedSource limited(from, m.headerSize + m.packedSize);
     std::vector<uint8_t> chunk(kCopyChunk);
@@ -141,7 +126,7 @@ Status ArchiveWriter::copyMember(SeekableSource& from, const Member& m) {
 
 Status ArchiveWriter::finish() {
     if (finished_) return {};
-    if (streamed_) return Error{ErrorKind::InvalidArgument, "流し込み中の項目があります", 0, {}};
+    if (streamed_) return invalidRequest(Fault::StreamInProgress);
     const uint8_t end = 0;
     if (auto s = out_.write(&end, 1); !s) return s;
     ++written_;

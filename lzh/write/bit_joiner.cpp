@@ -12,8 +12,7 @@ constexpr size_t kBlock = size_t{1} << 16;
 }  // namespace
 
 Status BitJoiner::append(std::span<const uint8_t> bytes, uint64_t bits) {
-    if (bits > uint64_t{bytes.size()} * 8)
-        return Error{ErrorKind::InvalidArgument, "ビット数が渡されたバイトを超えています", 0, {}};
+    if (bits > uint64_t{bytes.size()} * 8) return invalidRequest(Fault::BitsOverBytes);
     bits_ += bits;
     const size_t whole = static_cast<size_t>(bits / 8);
     const int rest = static_cast<int>(bits % 8);

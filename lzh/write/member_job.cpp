@@ -36,8 +36,7 @@ class CappedSink final : public ByteSink {
     Status write(const uint8_t* data, size_t n) override {
         if (count_ + n >= limit_) {
             hit = true;
-            return Error{
-                ErrorKind::InvalidArgument, "圧縮したデータが元より小さくなりません", 0, {}};
+            return invalidRequest(Fault::CompressedNotSmaller);
         }
         count_ += n;
         return inner_->write(data, n);
@@ -58,8 +57,8 @@ class PartSource final : public ByteSource {
   public:
     PartSource(int fd, uint64_t offset, uint64_t limit) : fd_(fd), pos_(offset), left_(limit) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override {
-        auto got =
-            preadFull(fd_, buf, static_cast<size_t>(std::min<uint64_t>(n, left_)), pos_, "read");
+        auto got = preadFull(fd_, buf, static_cast<size_t>(std::min<uint64_t>(n, left_)), pos_,
+                             IoStep::Read);
         if (!got) return got;
         pos_ += *got;
         left_ -= *got;
@@ -86,15 +85,6 @@ Member baseMember(const SourceEntry& e, const WriterOptions& o) {
     return m;
 }
 
-Error withMember(Error e, const std::string& path) {
-    if (e.member.empty()) e.member = path;
-    return e;
-}
-
-Error changedWhileRead(const std::string& path) {
-    return Error{ErrorKind::Io, "読み込み中に変更されました", 0, path};
-}
-
 // Reads the whole file again as -lh0- data: into memory when small, else only
 // its CRC now and the bytes when the member is written.
 Expected<PreparedMember> storeFile(FileSource& src, Member m, const WriterOptions& o,
@@ -112,14 +102,14 @@ Expected<PreparedMember> storeFile(FileSource& src, Member m, const WriterOption
         if (*got == 0) break;
         crc.update(chunk.data(), *got);
         total += *got;
-        if (!report(total)) return Error{ErrorKind::Cancelled, "中止しました", 0, m.path};
+        if (!report(total)) return cancelled(m.path);
         if (small || total <= kDefaultSpillMemory)
             if (auto s = data->write(chunk.data(), *got); !s)
                 return withMember(std::move(s).error(), m.path);
     }
     if (!(small && total <= kDefaultSpillMemory)) {
         UniqueFd again(::dup(src.fd()));
-        if (!again) return ioError(errno, "dup", m.path);
+        if (!again) return ioError(IoStep::Dup, errno, {}, m.path);
         data = SpillBuffer::referTo(std::move(again), total);
     }
     m.method = "-lh0-";
@@ -254,8 +244,7 @@ Expected<MemberJob> MemberJob::begin(const SourceEntry& entry, const WriterOptio
 
 Expected<EncodedPart> MemberJob::compressPart(size_t k, const ProgressFn& progress) const {
     const State& s = *s_;
-    if (k >= s.parts)
-        return Error{ErrorKind::InvalidArgument, "その番号の部分はありません", 0, s.m.path};
+    if (k >= s.parts) return invalidRequest(Fault::NoSuchPart, s.m.path);
     const int fd = s.src->fd();
     const uint64_t start = k * kPartBytes;
     const bool last = k + 1 == s.parts;
@@ -266,7 +255,7 @@ Expected<EncodedPart> MemberJob::compressPart(size_t k, const ProgressFn& progre
     PartSource before(fd, start - history.size(), history.size());
     auto got = before.read(history.data(), history.size());
     if (!got) return withMember(std::move(got).error(), s.m.path);
-    if (*got != history.size()) return changedWhileRead(s.m.path);
+    if (*got != history.size()) return sourceChanged(s.m.path);
 
     // The last part reads on to the end, wherever the end now is.
     PartSource in(fd, start, last ? UINT64_MAX : kPartBytes);
@@ -282,7 +271,7 @@ Expected<EncodedPart> MemberJob::compressPart(size_t k, const ProgressFn& progre
     auto r = encodeStream(in, sink, s.options.encode, counted, shape);
     if (!r) return withMember(std::move(r).error(), s.m.path);
     // A part that came short shifts every later one: the cuts no longer hold.
-    if (!last && r->inputBytes != kPartBytes) return changedWhileRead(s.m.path);
+    if (!last && r->inputBytes != kPartBytes) return sourceChanged(s.m.path);
     EncodedPart part;
     part.bytes = std::move(sink.bytes);
     part.bits = r->outputBits;
@@ -294,9 +283,7 @@ Expected<EncodedPart> MemberJob::compressPart(size_t k, const ProgressFn& progre
 Expected<bool> MemberJob::addPart(EncodedPart part) {
     State& s = *s_;
     if (s.full) return false;
-    if (s.added >= s.parts)
-        return Error{ErrorKind::InvalidArgument, "項目が持つより多くの部分が渡されました", 0,
-                     s.m.path};
+    if (s.added >= s.parts) return invalidRequest(Fault::MorePartsThanMember, s.m.path);
     if (auto st = s.joiner->append(part.bytes, part.bits); !st) {
         if (!s.capped->hit) return withMember(std::move(st).error(), s.m.path);
         s.full = true;
@@ -318,8 +305,7 @@ Member MemberJob::provisional() const {
 
 Status MemberJob::streamTo(ByteSink& sink) {
     State& s = *s_;
-    if (!s.joiner || s.streamed)
-        return Error{ErrorKind::InvalidArgument, "分けて圧縮する項目ではありません", 0, s.m.path};
+    if (!s.joiner || s.streamed) return invalidRequest(Fault::NotInParts, s.m.path);
     auto in = s.data->reader();
     if (!in) return withMember(std::move(in).error(), s.m.path);
     std::vector<uint8_t> chunk(
@@ -343,10 +329,9 @@ Expected<PreparedMember> MemberJob::finish(const ProgressFn& progress) {
         s.ready.reset();
         return pm;
     }
-    if (!s.joiner) return Error{ErrorKind::InvalidArgument, "項目は既に書き終えています", 0, {}};
+    if (!s.joiner) return invalidRequest(Fault::MemberFinished);
     if (!s.full && s.added < s.parts)
-        return Error{ErrorKind::InvalidArgument, "最後の部分より前に項目を終えようとしました", 0,
-                     s.m.path};
+        return invalidRequest(Fault::FinishedBeforeLastPart, s.m.path);
     if (!s.full)
         if (auto st = s.joiner->finish(); !st) {
             if (!s.capped->hit) return withMember(std::move(st).error(), s.m.path);

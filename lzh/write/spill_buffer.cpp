@@ -27,11 +27,11 @@ Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dirIn) {
     UniqueFd fd(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (fd) return fd;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != ENOENT && errno != EINVAL)
-        return ioError(errno, "create temporary file in " + dir.string());
+        return ioError(IoStep::CreateTemp, errno, dir.string());
 #endif
     std::string tmpl = (dir / "tolvek-spill-XXXXXX").string();
     UniqueFd fd2(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (!fd2) return ioError(errno, "create temporary file in " + dir.string());
+    if (!fd2) return ioError(IoStep::CreateTemp, errno, dir.string());
     ::unlink(tmpl.c_str());
     return fd2;
 }
@@ -41,10 +41,9 @@ class FdRangeSource final : public ByteSource {
     FdRangeSource(int fd, uint64_t size) : fd_(fd), left_(size) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(n, left_));
-        auto got = preadFull(fd_, buf, want, pos_, "read temporary data");
+        auto got = preadFull(fd_, buf, want, pos_, IoStep::ReadTemp);
         if (!got) return got;
-        if (*got < want)
-            return Error{ErrorKind::Truncated, "一時データが書いた分より短くなっています", 0, {}};
+        if (*got < want) return truncated(Fault::SpillShorterThanWritten);
         pos_ += *got;
         left_ -= *got;
         return got;
@@ -71,9 +70,7 @@ std::unique_ptr<SpillBuffer> SpillBuffer::referTo(UniqueFd fd, uint64_t size) {
 }
 
 Status SpillBuffer::write(const uint8_t* data, size_t n) {
-    if (referenced_)
-        return Error{
-            ErrorKind::InvalidArgument, "ファイルを指すバッファーには書き込めません", 0, {}};
+    if (referenced_) return invalidRequest(Fault::SpillIsFile);
     mem_.insert(mem_.end(), data, data + n);
     size_ += n;
     if (!fd_) {
@@ -94,8 +91,7 @@ Status SpillBuffer::moveToFile() {
 }
 
 Status SpillBuffer::flushPending() {
-    if (auto s = writeAll(fd_.get(), mem_.data(), mem_.size(), "write temporary file"); !s)
-        return s;
+    if (auto s = writeAll(fd_.get(), mem_.data(), mem_.size(), IoStep::WriteTemp); !s) return s;
     fileBytes_ += mem_.size();
     mem_.clear();
     return {};

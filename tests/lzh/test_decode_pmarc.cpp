@@ -12,6 +12,7 @@
 #include "lzh/read/archive_reader.h"
 #include "test_decode.h"
 #include "test_read_support.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::vector<uint8_t> pm1Abc() {
 
 TEST(PmarcDecoders, Pm1RunsRanksAndEarlyMatchKinds) {
     auto r = decode(Method::Pm1, pm1Abc(), 11);
-    ASSERT_TRUE(r.status) << r.status.error().detail;
+    ASSERT_TRUE(r.status) << text::errorDetail(r.status.error());
     EXPECT_EQ(r.out, "abcabcabcab");
 }
 
@@ -70,7 +71,7 @@ TEST(PmarcDecoders, Pm1MatchBeforeTheStartIsCorrupt) {
     w.put(1, 6);  //   from distance 2, one byte before the start
     auto r = decode(Method::Pm1, w.finish(), 3);
     ASSERT_FALSE(r.status);
-    EXPECT_EQ(r.status.error().kind, ErrorKind::CorruptData) << r.status.error().detail;
+    EXPECT_EQ(r.status.error().kind, ErrorKind::CorruptData) << text::errorDetail(r.status.error());
 }
 
 // -pm2- opening: an unused bit, then a symbol code of 10 symbols where the
@@ -99,7 +100,7 @@ TEST(PmarcDecoders, Pm2LiteralClassesAndShortMatches) {
     w.put(0, 3);  // literal class 0: ranks 0-7
     w.put(2, 3);  // 'a', behind the 'c' and 'b' just written
     auto r = decode(Method::Pm2, w.finish(), 16);
-    ASSERT_TRUE(r.status) << r.status.error().detail;
+    ASSERT_TRUE(r.status) << text::errorDetail(r.status.error());
     EXPECT_EQ(r.out, "abcabcabcabcabca");
 }
 
@@ -121,7 +122,7 @@ TEST(PmarcDecoders, Pm2HostileCodesAreCorrupt) {
         auto r = decode(Method::Pm2, w.finish(), 64);
         ASSERT_FALSE(r.status) << c.what;
         EXPECT_EQ(r.status.error().kind, ErrorKind::CorruptData)
-            << c.what << ": " << r.status.error().detail;
+            << c.what << ": " << text::errorDetail(r.status.error());
     }
 }
 
@@ -158,7 +159,7 @@ TEST(PmarcDecoders, RealDataCutOrDamagedEndsInAnError) {
     for (const auto& m : members) {
         SCOPED_TRACE(std::string(lzh::methodId(m.method)));
         auto whole = decode(m.method, m.data, m.originalSize);
-        ASSERT_TRUE(whole.status) << whole.status.error().detail;
+        ASSERT_TRUE(whole.status) << text::errorDetail(whole.status.error());
         ASSERT_EQ(whole.out.size(), m.originalSize);
         for (size_t cut = 0; cut + 2 < m.data.size(); cut += 1 + m.data.size() / 97) {
             std::vector<uint8_t> part(m.data.begin(), m.data.begin() + static_cast<ptrdiff_t>(cut));
@@ -166,7 +167,7 @@ TEST(PmarcDecoders, RealDataCutOrDamagedEndsInAnError) {
             ASSERT_FALSE(r.status) << "cut at " << cut;
             EXPECT_TRUE(r.status.error().kind == ErrorKind::Truncated ||
                         r.status.error().kind == ErrorKind::CorruptData)
-                << "cut at " << cut << ": " << r.status.error().detail;
+                << "cut at " << cut << ": " << text::errorDetail(r.status.error());
         }
         // Damage may still decode (the caller's CRC check catches it), but only
         // to the stated length.

@@ -12,6 +12,7 @@
 #include "lzh/format/method_table.h"
 #include "test_decode.h"
 #include "test_read_support.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(LhDecoder, LiteralsAndOverlappingMatchesInEveryWindowSize) {
         items.push_back(Literal{'!'});
         writeBlock(w, params(m), items);
         auto r = decode(m, w.finish(), 11);
-        ASSERT_TRUE(r.status) << lzh::methodId(m) << ": " << r.status.error().detail;
+        ASSERT_TRUE(r.status) << lzh::methodId(m) << ": " << text::errorDetail(r.status.error());
         EXPECT_EQ(r.out, "abcabcabca!");
     }
 }
@@ -128,7 +129,7 @@ TEST(LhDecoder, WindowAndTablesCarryAcrossBlocksAndTheFarthestDistance) {
     writeBlock(w, p, {Literal{static_cast<uint8_t>(expect.back())}, Match{256, 65536}});
     expect += expect.substr(0, 256);
     auto r = decode(Method::Lh7, w.finish(), expect.size());
-    ASSERT_TRUE(r.status) << r.status.error().detail;
+    ASSERT_TRUE(r.status) << text::errorDetail(r.status.error());
     EXPECT_EQ(r.out, expect);
 }
 
@@ -150,7 +151,7 @@ TEST(LhDecoder, Lh4DistancesBeyondItsWindowStayInBounds) {
     std::vector<Item> items{Match{3, 8192}, Literal{'y'}, Match{3, 5000}};
     writeBlock(w, params(Method::Lh4), items);
     auto r = decode(Method::Lh4, w.finish(), 7);
-    ASSERT_TRUE(r.status) << r.status.error().detail;
+    ASSERT_TRUE(r.status) << text::errorDetail(r.status.error());
     EXPECT_EQ(r.out, "   y   ");
 }
 
@@ -313,7 +314,8 @@ TEST(LhDecoder, HostileStreamsEndInThePreciseError) {
         c.write(w);
         auto r = decode(Method::Lh5, w.finish(), 100000);
         ASSERT_FALSE(r.status) << c.what;
-        EXPECT_EQ(r.status.error().kind, c.expect) << c.what << ": " << r.status.error().detail;
+        EXPECT_EQ(r.status.error().kind, c.expect)
+            << c.what << ": " << text::errorDetail(r.status.error());
     }
 }
 
@@ -331,7 +333,7 @@ TEST(LhDecoder, TruncatedValidStreamIsTruncatedAtEveryCut) {
         ASSERT_FALSE(r.status) << "cut " << cut;
         EXPECT_TRUE(r.status.error().kind == ErrorKind::Truncated ||
                     r.status.error().kind == ErrorKind::CorruptData)
-            << "cut " << cut << ": " << r.status.error().detail;
+            << "cut " << cut << ": " << text::errorDetail(r.status.error());
     }
 }
 
@@ -349,7 +351,7 @@ TEST(LarcDecoders, LzsLiteralsAndRingPositions) {
     w.put(0, 11);
     w.put(0, 4);  // 2 bytes of the initial spaces
     auto r = decode(Method::Lzs, w.finish(), 8);
-    ASSERT_TRUE(r.status) << r.status.error().detail;
+    ASSERT_TRUE(r.status) << text::errorDetail(r.status.error());
     EXPECT_EQ(r.out, std::string("ababab  "));
 }
 
@@ -359,7 +361,7 @@ TEST(LarcDecoders, Lz5InitialRingAndFlagBytes) {
     std::vector<uint8_t> data{0x02, static_cast<uint8_t>((13 * 'A') & 0xFF),
                               static_cast<uint8_t>((((13 * 'A') >> 4) & 0xF0) | 2), 'z'};
     auto r = decode(Method::Lz5, data, 6);
-    ASSERT_TRUE(r.status) << r.status.error().detail;
+    ASSERT_TRUE(r.status) << text::errorDetail(r.status.error());
     EXPECT_EQ(r.out, "AAAAAz");
 }
 

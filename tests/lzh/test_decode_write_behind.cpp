@@ -5,6 +5,7 @@
 // checked end to end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,8 +31,7 @@ class RecordingSink final : public lzh::ByteSink {
   public:
     explicit RecordingSink(size_t failAfter = SIZE_MAX) : failAfter_(failAfter) {}
     lzh::Status write(const uint8_t* data, size_t n) override {
-        if (bytes.size() + n > failAfter_)
-            return lzh::Error{lzh::ErrorKind::Io, "disk full", 28, {}};
+        if (bytes.size() + n > failAfter_) return lzh::ioError(lzh::IoStep::Write, ENOSPC);
         bytes.insert(bytes.end(), data, data + n);
         ++calls;
         return {};

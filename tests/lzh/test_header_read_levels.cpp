@@ -12,6 +12,7 @@
 #include "lzh/format/header_reader.h"
 #include "lzh/read/archive_start.h"
 #include "test_read_support.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ lzh::Expected<std::optional<lzh::Member>> readOne(const std::vector<uint8_t>& by
 lzh::Member readGood(const MemberPlan& plan) {
     auto bytes = lzh_test::buildMember(plan);
     auto m = readOne(bytes);
-    EXPECT_TRUE(m) << (m ? "" : m.error().detail);
+    EXPECT_TRUE(m) << (m ? "" : text::errorDetail(m.error()));
     if (!m || !*m) return {};
     EXPECT_EQ((*m)->dataOffset() + plan.data.size(), bytes.size());
     return **m;
@@ -435,7 +436,7 @@ TEST(HeaderRead, MalformedHeadersAreRefused) {
     for (const auto& c : kBadHeaders) {
         auto m = readOne(c.make());
         ASSERT_FALSE(m) << c.what;
-        EXPECT_EQ(m.error().kind, c.expect) << c.what << ": " << m.error().detail;
+        EXPECT_EQ(m.error().kind, c.expect) << c.what << ": " << text::errorDetail(m.error());
     }
 }
 
@@ -449,7 +450,7 @@ TEST(HeaderRead, LevelTwoPaddingByteWhenTheSizeEndsInZero) {
         size_t t = b[0] | b[1] << 8;
         if (t != 257) continue;
         auto m = readOne(b);
-        ASSERT_TRUE(m) << m.error().detail;
+        ASSERT_TRUE(m) << text::errorDetail(m.error());
         ASSERT_TRUE(*m);
         EXPECT_EQ((*m)->headerSize, 257u);
         return;

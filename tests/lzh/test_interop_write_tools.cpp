@@ -30,6 +30,7 @@
 #include "lzh/read/archive_reader.h"
 #include "lzh/write/archive_writer.h"
 #include "test_read_support.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void writeArchive(const fs::path& root, const Tree& t, const fs::path& archive, 
         e.mtime = 1624000000;
         e.unixMode = e.type == lzh::EntryType::Directory ? 040755 : 0100644;
         auto pm = lzh::prepareMember(e, opt);
-        ASSERT_TRUE(pm.hasValue()) << path << ": " << pm.error().detail;
+        ASSERT_TRUE(pm.hasValue()) << path << ": " << text::errorDetail(pm.error());
         ASSERT_TRUE(w.write(*pm).isOk()) << path;
     }
     ASSERT_TRUE(w.finish().isOk());
@@ -253,7 +254,7 @@ TEST(InteropWrite, SymlinksComeBackAsLinksInLhasaAndBsdtar) {
         lzh::ArchiveWriter w(sink, {});
         for (const auto& entry : {d, e}) {
             auto pm = lzh::prepareMember(entry, {});
-            ASSERT_TRUE(pm.hasValue()) << pm.error().detail;
+            ASSERT_TRUE(pm.hasValue()) << text::errorDetail(pm.error());
             EXPECT_EQ(pm->member.method, "-lhd-");
             ASSERT_TRUE(w.write(*pm).isOk());
         }
@@ -303,14 +304,14 @@ TEST_P(InteropJlha, ItsArchivesExtractIdenticallyWithOurs) {
     ASSERT_TRUE(fs::exists(archive)) << logOf(log);
 
     auto reader = lzh::ArchiveReader::open(archive);
-    ASSERT_TRUE(reader.hasValue()) << reader.error().detail;
+    ASSERT_TRUE(reader.hasValue()) << text::errorDetail(reader.error());
     const fs::path x = dir.path() / "ours";
     fs::create_directory(x);
     const lzh::ExtractReport rep = lzh::extractArchive(*reader, x);
-    ASSERT_FALSE(rep.fatal) << rep.fatal->detail;
+    ASSERT_FALSE(rep.fatal) << text::errorDetail(*rep.fatal);
     for (const auto& e : rep.entries) {
         EXPECT_EQ(e.outcome, lzh::EntryOutcome::Extracted)
-            << e.path << ": " << (e.error ? e.error->detail : "");
+            << e.path << ": " << (e.error ? text::errorDetail(*e.error) : "");
     }
     // jlha's headers name no system (OS id 0), under which an all-capital name
     // is lowered, as lhasa does too.

@@ -7,6 +7,7 @@
 
 #include "lzh/read/archive_reader.h"
 #include "test_read_support.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ MemberPlan storedMember(std::string name, std::string data, int level = 2) {
 
 lzh::ArchiveReader openBytes(const std::vector<uint8_t>& bytes) {
     auto r = lzh::ArchiveReader::fromSource(std::make_unique<lzh::MemorySource>(bytes));
-    EXPECT_TRUE(r) << (r ? "" : r.error().detail);
+    EXPECT_TRUE(r) << (r ? "" : text::errorDetail(r.error()));
     return std::move(*r);
 }
 
@@ -58,7 +59,7 @@ TEST(ArchiveReader, MembersNotDecodedAreSkipped) {
     std::string names;
     for (;;) {
         auto m = r.next();
-        ASSERT_TRUE(m) << m.error().detail;
+        ASSERT_TRUE(m) << text::errorDetail(m.error());
         if (!*m) break;  // no end mark: the physical end ends the archive
         names += (*m)->path;
     }

@@ -14,6 +14,7 @@
 #include "lzh/decode/decoder.h"
 #include "lzh/encode/encoder.h"
 #include "test_bytes.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::vector<uint8_t> roundTrip(const std::vector<uint8_t>& input, Method m, int 
     lzh::MemorySource src(input);
     lzh::MemorySink packedSink;
     auto r = lzh::encodeStream(src, packedSink, {m, level});
-    EXPECT_TRUE(r.hasValue()) << (r ? "" : r.error().detail);
+    EXPECT_TRUE(r.hasValue()) << (r ? "" : text::errorDetail(r.error()));
     if (!r) return {};
     EXPECT_EQ(r->inputBytes, input.size());
     EXPECT_EQ(r->outputBytes, packedSink.bytes.size());
@@ -77,7 +78,7 @@ std::vector<uint8_t> roundTrip(const std::vector<uint8_t>& input, Method m, int 
     lzh::MemorySource in(packedSink.bytes);
     lzh::MemorySink out;
     auto s = lzh::decodeMember(m, in, packedSink.bytes.size(), input.size(), out);
-    EXPECT_TRUE(s.isOk()) << (s ? "" : s.error().detail);
+    EXPECT_TRUE(s.isOk()) << (s ? "" : text::errorDetail(s.error()));
     return out.bytes;
 }
 
@@ -174,7 +175,7 @@ TEST(EncodeStream, RefusesMethodsAndLevelsItCannotDo) {
 class FailingSink final : public lzh::ByteSink {
   public:
     lzh::Status write(const uint8_t*, size_t n) override {
-        if ((written += n) > 1000) return lzh::ioError(ENOSPC, "write archive");
+        if ((written += n) > 1000) return lzh::ioError(lzh::IoStep::Write, ENOSPC);
         return {};
     }
     size_t written = 0;

@@ -18,6 +18,7 @@
 #include "lzh/write/spill_buffer.h"
 #include "test_bytes.h"
 #include "test_read_support.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ Written readBack(const fs::path& archive) {
     if (!r) return w;
     for (;;) {
         auto m = r->next();
-        EXPECT_TRUE(m.hasValue()) << (m ? "" : m.error().detail);
+        EXPECT_TRUE(m.hasValue()) << (m ? "" : text::errorDetail(m.error()));
         if (!m || !*m) break;
         lzh::MemorySink out;
         EXPECT_TRUE(r->decode(**m, out).isOk()) << (*m)->path;
@@ -74,7 +75,8 @@ class WriteArchive : public ::testing::Test {
         lzh::ArchiveWriter w(sink, opt.header);
         for (const auto& e : entries) {
             auto pm = lzh::prepareMember(e, opt);
-            EXPECT_TRUE(pm.hasValue()) << e.path << ": " << (pm ? "" : pm.error().detail);
+            EXPECT_TRUE(pm.hasValue())
+                << e.path << ": " << (pm ? "" : text::errorDetail(pm.error()));
             if (pm) {
                 EXPECT_TRUE(w.write(*pm).isOk());
             }

@@ -15,6 +15,7 @@
 #include "lzh/common/crc16.h"
 #include "lzh/format/header_writer.h"
 #include "lzh/format/member.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ size_t crcFieldOf(const Bytes& h, size_t firstSizeAt) {
 
 Bytes header(const lzh::Member& m, int level, bool utf16Always = false) {
     auto h = lzh::writeMemberHeader(m, {level, utf16Always});
-    EXPECT_TRUE(h.hasValue()) << (h ? "" : h.error().detail);
+    EXPECT_TRUE(h.hasValue()) << (h ? "" : text::errorDetail(h.error()));
     return h ? *h : Bytes{};
 }
 

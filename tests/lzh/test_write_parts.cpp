@@ -24,6 +24,7 @@
 #include "lzh/write/spill_buffer.h"
 #include "test_bytes.h"
 #include "test_read_support.h"
+#include "text/error_detail.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_P(PartedMember, DecodesAcrossTheCutsWithEveryReader) {
     lzh_test::writeFile(other, spanningRepeats(size, false));
 
     auto pm = lzh::prepareMember(fileEntry(src), options(c.method, c.level));
-    ASSERT_TRUE(pm.hasValue()) << pm.error().detail;
+    ASSERT_TRUE(pm.hasValue()) << text::errorDetail(pm.error());
     EXPECT_EQ(pm->member.method, std::string(lzh::methodId(c.method)));
     EXPECT_EQ(pm->member.crc, lzh::crc16(input.data(), input.size()));
     // Had the parts not reached back, each repeat would cost its random bytes.
@@ -221,7 +222,7 @@ TEST(PartedMember, AnyOrderAndAnyThreadGiveTheSameBytes) {
         for (auto& t : threads) t.join();
     }
     for (size_t k = 0; k < parts.size(); ++k) {
-        ASSERT_TRUE(parts[k]->hasValue()) << parts[k]->error().detail;
+        ASSERT_TRUE(parts[k]->hasValue()) << text::errorDetail(parts[k]->error());
         auto more = job->addPart(std::move(**parts[k]));
         ASSERT_TRUE(more.hasValue());
         EXPECT_EQ(*more, k + 1 < parts.size());
@@ -273,7 +274,7 @@ TEST(PartedMember, StoredWhenTheJoinedStreamIsNotSmaller) {
         reported += d;
         return true;
     });
-    ASSERT_TRUE(pm.hasValue()) << pm.error().detail;
+    ASSERT_TRUE(pm.hasValue()) << text::errorDetail(pm.error());
     EXPECT_EQ(pm->member.method, "-lh0-");
     EXPECT_EQ(reported, input.size());
     EXPECT_TRUE(dataOf(*pm) == input);
