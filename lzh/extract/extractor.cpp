@@ -5,7 +5,7 @@
 // archive itself planted; folder times and modes are applied last, deepest
 // first, so a read-only folder does not stop its own contents.
 //
-// Small files are decoded and written on workers (worker_files.h) once
+// Small files may be decoded and written on workers (file_workers.h) once
 // everything about their names is settled here in archive order; what
 // reaches the disk and every report are as on one thread.
 #include "lzh/extract/extractor.h"
@@ -17,21 +17,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <deque>
 #include <memory>
 #include <set>
-#include <thread>
-#include <unordered_set>
 
 #include "lzh/decode/decoder.h"
+#include "lzh/extract/file_workers.h"
 #include "lzh/extract/macbinary_sink.h"
 #include "lzh/extract/output_tree.h"
 #include "lzh/extract/safe_path.h"
 #include "lzh/format/method_table.h"
 #include "lzh/os/sparse_file_sink.h"
-#ifndef LZH_ONE_THREAD
-#include "lzh/extract/worker_files.h"
-#endif
 
 namespace lzh {
 namespace {
@@ -64,10 +59,9 @@ EntryResult resultFor(const Member& m) {
     return r;
 }
 
-void fail(EntryResult& r, EntryOutcome outcome, Error e, const Member& m) {
-    if (e.member.empty()) e.member = m.path;
+void fail(EntryResult& r, EntryOutcome outcome, Error e) {
     r.outcome = outcome;
-    r.error = std::move(e);
+    r.error = withMember(std::move(e), r.path);
 }
 
 uint32_t fileMode(const Member& m, const ExtractOptions& o) {
@@ -127,43 +121,26 @@ EntryOutcome outcomeOf(const Error& e) {
     return e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
 }
 
-#ifndef LZH_ONE_THREAD
-// Files up to this size (stored and decoded) go to the workers: for them the
-// file system's steps outweigh decoding. Larger ones decode here, their
-// writes behind them on a thread of their own when large enough.
-constexpr uint64_t kWorkerFileMax = 1u << 20;
-// Files handed out and not yet taken back: enough that the workers do not
-// run dry while this thread, having waited for them, waits to be scheduled
-// again on a busy machine (20,000 tiny files at a load of 19 on 15 cores:
-// 16 took twice as long as 64, 128 a sixth less). Only the few finished out
-// of order hold a descriptor; the bytes bound the memory they hold.
-constexpr size_t kInFlightFiles = 128;
-constexpr uint64_t kInFlightBytes = uint64_t{16} << 20;
-// Two workers: a file's own steps then run beside the next one's and beside
-// this thread's reading and naming checks (20,000 tiny files: 0.76 s against
-// 1.02 s on this thread alone); a third or fourth made it slower, the naming
-// in order and the shared queue costing more than they gained.
-constexpr unsigned kMaxWorkers = 2;
-
-unsigned workerCount() {
-    return std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxWorkers);
-}
-#endif
-
 class Extraction {
   public:
-    Extraction(ArchiveReader& reader, OutputTree& tree, const ExtractOptions& o)
-        : reader_(reader), tree_(tree), o_(o), umask_(currentUmask()) {}
+    Extraction(ArchiveReader& reader, OutputTree& tree, const ExtractOptions& o,
+               ExtractReport& report)
+        : reader_(reader),
+          tree_(tree),
+          o_(o),
+          report_(report),
+          umask_(currentUmask()),
+          workers_(makeFileWorkers({tree, reader.source(), o.progress,
+                                    [this](size_t entry, Error e) { failTaken(entry, e); }})) {}
 
-    void run(ExtractReport& report) {
-        report_ = &report;
-        forEachChosenMember(reader_, o_, report, [&](const Member& m, EntryResult& r) {
-            if (extractOne(m, r, report.entries.size() - 1)) return true;
-            report.fatal = r.error;
+    void run() {
+        forEachChosenMember(reader_, o_, report_, [&](const Member& m, EntryResult& r) {
+            if (extractOne(m, r, report_.entries.size() - 1)) return true;
+            report_.fatal = r.error;
             return false;
         });
-        finishAll();
-        makeLinks(report);
+        workers_->finishAll();
+        makeLinks();
         applyFolderAttributes();
     }
 
@@ -172,23 +149,23 @@ class Extraction {
     bool extractOne(const Member& m, EntryResult& r, size_t index) {
         auto parts = entryComponents(m.path);
         if (!parts) {
-            fail(r, EntryOutcome::Refused, std::move(parts).error(), m);
+            fail(r, EntryOutcome::Refused, std::move(parts).error());
             return true;
         }
         if (!canDecodeMember(m)) {
-            fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path), m);
+            fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path));
             return true;
         }
         switch (m.type) {
             case EntryType::Directory: {
-                settleFilesOn(*parts);
+                workers_->settleOn(*parts);
                 auto dir = tree_.openDir(*parts, true);
                 if (!dir) {
                     Error e = std::move(dir).error();
                     fail(r,
                          e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused
                                                           : EntryOutcome::Failed,
-                         e, m);
+                         e);
                     return true;
                 }
                 dirs_.push_back({*parts, o_.restoreTimes ? m.mtime : std::nullopt,
@@ -202,7 +179,7 @@ class Extraction {
                 return true;
             case EntryType::File:
                 if (!claimName(*parts, r)) return true;
-                return extractFile(m, *parts, r);
+                return extractFile(m, *parts, r, index);
         }
         return true;
     }
@@ -219,15 +196,16 @@ class Extraction {
         return false;
     }
 
-    bool extractFile(const Member& m, const std::vector<std::string>& parts, EntryResult& r) {
+    bool extractFile(const Member& m, const std::vector<std::string>& parts, EntryResult& r,
+                     size_t index) {
         std::span<const std::string> folder(parts.data(), parts.size() - 1);
         const std::string& name = parts.back();
-        settleFilesOn(folder);
+        workers_->settleOn(folder);
         auto dir = tree_.openDir(folder, true);
         if (!dir) {
             Error e = std::move(dir).error();
             fail(r, e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed,
-                 e, m);
+                 e);
             return true;
         }
         const bool replacing = o_.overwrite && !OutputTree::isFolder(dir->fd, name);
@@ -235,17 +213,20 @@ class Extraction {
         // first would cost every file a lookup for the rare duplicate name,
         // which the no-replace commit keeps out all the same.
         if (!replacing && !dir->fresh && OutputTree::exists(dir->fd, name)) {
-            fail(r, EntryOutcome::KeptExisting, keptExisting(Fault::FileExists, m.path), m);
+            fail(r, EntryOutcome::KeptExisting, keptExisting(Fault::FileExists, m.path));
             return true;
         }
-#ifndef LZH_ONE_THREAD
-        if (!replacing && !mayHoldMacBinary(m) && m.packedSize <= kWorkerFileMax &&
-            m.originalSize <= kWorkerFileMax && tree_.unnamedFiles())
-            return handOut(m, parts, std::move(*dir), r);
-#endif
+        switch (workers_->take({index, m, parts, *dir, fileMode(m, o_), mtimeOf(m), replacing})) {
+            case FileWorkers::Took::No:
+                break;
+            case FileWorkers::Took::Yes:
+                return true;
+            case FileWorkers::Took::Stop:
+                return false;
+        }
         auto file = tree_.createFile(dir->fd, fileMode(m, o_), replacing);
         if (!file) {
-            fail(r, EntryOutcome::Failed, std::move(file).error(), m);
+            fail(r, EntryOutcome::Failed, std::move(file).error());
             return true;
         }
         SparseFileSink sink(file->fd.get());
@@ -263,113 +244,26 @@ class Extraction {
         if (!s) {
             OutputTree::discard(dir->fd, *file);  // nothing half-written stays
             bool cancelled = s.error().kind == ErrorKind::Cancelled;
-            fail(r, EntryOutcome::Failed, std::move(s).error(), m);
+            fail(r, EntryOutcome::Failed, std::move(s).error());
             return !cancelled;
         }
         if (Status c = tree_.commit(dir->fd, *file, name, replacing); !c) {
             Error e = std::move(c).error();
-            fail(r, outcomeOf(e), e, m);
+            fail(r, outcomeOf(e), e);
         }
         return true;
     }
 
-#ifndef LZH_ONE_THREAD
-    // Gives a small file to the workers; its progress is told now, as a stop
-    // asked for then must keep every later member off the disk.
-    bool handOut(const Member& m, const std::vector<std::string>& parts, OutputTree::Folder dir,
-                 EntryResult& r) {
-        if (m.packedSize > 0 && !reportProgress(o_.progress, m.packedSize)) {
-            fail(r, EntryOutcome::Failed, cancelled(m.path), m);
-            return false;
-        }
-        std::vector<uint8_t> packed(static_cast<size_t>(m.packedSize));
-        SeekableSource& src = reader_.source();
-        Status s = src.seek(m.dataOffset());
-        if (s) {
-            // An archive cut short gives fewer bytes, which the decoder finds truncated.
-            auto got = readFully(src, packed.data(), packed.size());
-            if (got)
-                packed.resize(*got);
-            else
-                s = std::move(got).error();
-        }
-        if (!s) {
-            fail(r, EntryOutcome::Failed, std::move(s).error(), m);
-            return true;
-        }
-        if (!pool_) pool_ = std::make_unique<WorkerPool>(workerCount());
-        static_assert(kInFlightFiles < InOrderNaming::kSlots);
-        auto task = std::make_unique<FileTask>(
-            tree_, naming_, handedOut_++,
-            SettledFile{report_->entries.size() - 1, m, std::move(dir), parts.back(),
-                        joinComponents(parts), fileMode(m, o_), mtimeOf(m)},
-            std::move(packed));
-        pool_->submit(*task);
-        inFlightBytes_ += m.packedSize + m.originalSize;
-        inFlightNames_.insert(task->settled.claimed);
-        inFlight_.push_back(std::move(task));
-        if (inFlight_.size() > kInFlightFiles || inFlightBytes_ > kInFlightBytes) {
-            // Down to half, waiting once for the last of those: one wake-up
-            // per many files, as the workers finish nearly in order.
-            const size_t keep = std::min(inFlight_.size() - 1, kInFlightFiles / 2);
-            pool_->wait(*inFlight_[inFlight_.size() - 1 - keep]);
-            while (inFlight_.size() > keep) nameNext();
-        }
-        return true;
-    }
-
-    // Names the oldest file handed out, or reports why it cannot be.
-    void nameNext() {
-        std::unique_ptr<FileTask> t = std::move(inFlight_.front());
-        inFlight_.pop_front();
-        pool_->wait(*t);
-        const SettledFile& f = t->settled;
-        inFlightBytes_ -= f.member.packedSize + f.member.originalSize;
-        inFlightNames_.erase(f.claimed);
-        Status s = t->status();
-        if (t->needsName()) {  // unnamed files refused: one with a temporary name
-            auto made = tree_.createFile(f.dir.fd, f.mode, false);
-            if (made) s = fillFile(f.dir.fd, *made, t->data.bytes, f.mtime);
-            if (made && s) s = tree_.commit(f.dir.fd, *made, f.name, false);
-            if (!made) s = std::move(made).error();
-        }
-        if (!s) fail(report_->entries[f.entry], outcomeOf(s.error()), s.error(), f.member);
-    }
-#endif
-
-    // Every file handed out named (or failed).
-    void finishAll() {
-#ifndef LZH_ONE_THREAD
-        while (!inFlight_.empty()) nameNext();
-#endif
-    }
-
-    // Before a folder is made or opened on `components`: a file handed out
-    // under one of those names is named first, as it would have been on one
-    // thread, so that the folder meets the file and not the other way round.
-    void settleFilesOn(std::span<const std::string> components) {
-#ifndef LZH_ONE_THREAD
-        if (inFlightNames_.empty()) return;
-        std::string prefix;
-        for (const auto& c : components) {
-            prefix += "/" + c;
-            if (inFlightNames_.count(prefix)) {
-                finishAll();
-                return;
-            }
-        }
-#else
-        (void)components;
-#endif
-    }
+    // A file the workers took that failed.
+    void failTaken(size_t entry, const Error& e) { fail(report_.entries[entry], outcomeOf(e), e); }
 
     std::optional<int64_t> mtimeOf(const Member& m) const {
         return o_.restoreTimes ? m.mtime : std::nullopt;
     }
 
-    void makeLinks(ExtractReport& report) {
+    void makeLinks() {
         for (const PendingLink& l : links_) {
-            EntryResult& r = report.entries[l.entry];
+            EntryResult& r = report_.entries[l.entry];
             if (!claimName(l.components, r)) continue;
             std::string name;
             for (size_t i = 0; i < l.components.size(); ++i)
@@ -416,19 +310,12 @@ class Extraction {
     ArchiveReader& reader_;
     OutputTree& tree_;
     const ExtractOptions& o_;
+    ExtractReport& report_;
     uint32_t umask_;
     std::vector<PendingDir> dirs_;
     std::vector<PendingLink> links_;
     std::set<std::string> claimed_;  // names given to a file or a link so far
-    ExtractReport* report_ = nullptr;
-#ifndef LZH_ONE_THREAD
-    InOrderNaming naming_;
-    uint64_t handedOut_ = 0;
-    std::deque<std::unique_ptr<FileTask>> inFlight_;  // handed out, oldest first
-    std::unordered_set<std::string> inFlightNames_;   // their claimed names
-    uint64_t inFlightBytes_ = 0;
-    std::unique_ptr<WorkerPool> pool_;  // after the tasks: stopped before they go
-#endif
+    std::unique_ptr<FileWorkers> workers_;
 };
 
 }  // namespace
@@ -448,7 +335,7 @@ ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path&
         return report;
     }
     OutputTree tree(std::move(root));
-    Extraction(reader, tree, options).run(report);
+    Extraction(reader, tree, options, report).run();
     return report;
 }
 
@@ -456,13 +343,13 @@ ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) 
     ExtractReport report;
     forEachChosenMember(reader, options, report, [&](const Member& m, EntryResult& r) {
         if (!canDecodeMember(m)) {
-            fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path), m);
+            fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path));
             return true;
         }
         NullSink sink;
         if (Status s = reader.decode(m, sink, options.progress); !s) {
             bool cancelled = s.error().kind == ErrorKind::Cancelled;
-            fail(r, EntryOutcome::Failed, std::move(s).error(), m);
+            fail(r, EntryOutcome::Failed, std::move(s).error());
             if (cancelled) {
                 report.fatal = r.error;
                 return false;

@@ -2,11 +2,11 @@
 //
 // Tiny files are mostly the file system's work, which scales with threads
 // where one thread cannot keep up. The extractor settles a file's name, its
-// folder and its place in the report in archive order, then hands it out with
-// the next number; a worker decodes it, checks it, writes it unnamed and
-// stamps it. Names are given strictly in the order of those numbers, by
-// whichever worker finishes the one due, so no thread waits for another and
-// which member keeps a contested name is decided as on one thread.
+// folder and its place in the report in archive order; file_workers.cpp hands
+// it out with the next number; a worker decodes it, checks it, writes it
+// unnamed and stamps it. Names are given strictly in the order of those
+// numbers, by whichever worker finishes the one due, so no thread waits for
+// another and which member keeps a contested name is decided as on one thread.
 #pragma once
 
 #include <array>
@@ -30,7 +30,7 @@ struct SettledFile {
     Member member;
     OutputTree::Folder dir;  // holds the folder open until the file is named
     std::string name;
-    std::string claimed;  // the whole name as the extractor claimed it
+    std::string claimed;  // the whole name, "/a/b"
     uint32_t mode;
     std::optional<int64_t> mtime;
 };
