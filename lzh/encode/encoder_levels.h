@@ -3,7 +3,7 @@
 // The encoder reads its whole behaviour from a row; it never tests the level
 // number. Rows trade speed for size smoothly; the default (6) is tuned so that
 // -lh5- beats jlha's size at well under a third of its time and -lh7- beats
-// jlha's -lh7- size within gzip -6's time (bench/ measures both).
+// jlha's -lh7- size within gzip -6's time (bench/README.md has the figures).
 #pragma once
 
 #include <cstdint>
@@ -35,15 +35,10 @@ struct EncoderLevel {
     uint32_t passes;      // optimal: parses per chunk, each priced by the one before
 };
 
-// Index = level - 1. On the 103 MB mixed file of bench/ (one thread, a busy
-// machine): level 1 gives -lh5- 33.6 % in 1.3 s; level 6 -lh5- 32.00 % in
-// 1.5-1.9 s and -lh7- 28.42 % in 2.3-2.9 s (jlha, same runs: 32.14 % in 5.6-7.8 s
-// and 28.45 % in 9-11 s; gzip -6 3.7-4.1 s). Levels 4-6 search a deferred match of
-// `good` bytes a quarter as deep and stop deferring at `lazy` bytes: behind a
-// match that long the chains rarely hold a longer one. Against chain 128 and
-// 128/256 there, level 6 lost 0.19 % of size at -lh5- and 0.45 % at -lh7- for
-// 15-20 % and 30-40 % of time; level 7, the first cost-driven one, -lh5- 31.8 %
-// in 6 s and -lh7- 28.2 % in 8 s; level 9 -lh7- 27.5 % in 21 s. 3-byte matches
+// Index = level - 1. Levels 4-6 search a deferred match of `good` bytes a
+// quarter as deep and stop deferring at `lazy` bytes: behind a match that long
+// the chains rarely hold a longer one, so deeper searches there buy a little
+// size for much time. Level 7 is the first cost-driven one. 3-byte matches
 // beyond 16 KiB rarely pay for their position bits, which is what
 // len3MaxDistance encodes.
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {

@@ -20,15 +20,14 @@ namespace {
 constexpr uint64_t kWorkerFileMax = 1u << 20;
 // Files handed out and not yet taken back: enough that the workers do not
 // run dry while this thread, having waited for them, waits to be scheduled
-// again on a busy machine (20,000 tiny files at a load of 19 on 15 cores:
-// 16 took twice as long as 64, 128 a sixth less). Only the few finished out
-// of order hold a descriptor; the bytes bound the memory they hold.
+// again on a busy machine (bench/README.md). Only the few finished out of
+// order hold a descriptor; the bytes bound the memory they hold.
 constexpr size_t kInFlightFiles = 128;
 constexpr uint64_t kInFlightBytes = uint64_t{16} << 20;
 // Two workers: a file's own steps then run beside the next one's and beside
-// this thread's reading and naming checks (20,000 tiny files: 0.76 s against
-// 1.02 s on this thread alone); a third or fourth made it slower, the naming
-// in order and the shared queue costing more than they gained.
+// this thread's reading and naming checks; a third or fourth made it slower,
+// the naming in order and the shared queue costing more than they gained
+// (bench/README.md).
 constexpr unsigned kMaxWorkers = 2;
 
 unsigned workerCount() {
