@@ -19,10 +19,10 @@ std::string workOf(const std::string& commandLine) {
 
 std::string bytesText(std::uint64_t bytes) {
     if (bytes < 1024) return std::to_string(bytes) + " B";
-    static constexpr std::array<const char*, 5> kUnits{"KB", "MB", "GB", "TB", "PB"};
+    static constexpr std::array<const char*, 5> kUnits{"KiB", "MiB", "GiB", "TiB", "PiB"};
     double value = static_cast<double>(bytes) / 1024.0;
     std::size_t unit = 0;
-    // Rounded to one decimal, 1023.96 KB would read "1024.0 KB": move up a unit.
+    // Rounded to one decimal, 1023.96 KiB would read "1024.0 KiB": move up a unit.
     while (value >= 1023.95 && unit + 1 < kUnits.size()) {
         value /= 1024.0;
         ++unit;

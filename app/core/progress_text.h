@@ -17,10 +17,11 @@ std::string workOf(const std::string& commandLine);
 // The first line once キャンセル was pressed and the call is winding down.
 inline constexpr const char* kStopping = "中止しています…";
 
-// Bytes in binary units with one decimal: "512 B", "1.5 KB", "12.3 MB", "4.0 GB".
+// Bytes in binary units, named as such, with one decimal: "512 B", "1.5 KiB",
+// "12.3 MiB", "4.0 GiB" (203,751,450 bytes are 194.3 MiB, or 203.8 MB).
 std::string bytesText(std::uint64_t bytes);
 
-// "12.3 MB / 45.6 MB"; the total alone is left out while it is still unknown (0).
+// "12.3 MiB / 45.6 MiB"; the total alone is left out while it is still unknown (0).
 std::string bytesDoneText(std::uint64_t done, std::uint64_t total);
 
 // The bar runs from 0 to kBarSteps whatever the size, so that sizes beyond an int

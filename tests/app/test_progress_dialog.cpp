@@ -271,7 +271,7 @@ TEST_F(ProgressDialogTest, ALongCompressionShowsTheDialogAdvancingWhileTheWindow
     EXPECT_TRUE(label.startsWith(QStringLiteral("圧縮しています…\n"))) << label.toStdString();
     EXPECT_TRUE(label.contains(QStringLiteral(".bin"))) << label.toStdString();
     const QString total =
-        QStringLiteral(" MB / %1 MB").arg(kMembers * kMemberBytes / 1048576.0, 0, 'f', 1);
+        QStringLiteral(" MiB / %1 MiB").arg(kMembers * kMemberBytes / 1048576.0, 0, 'f', 1);
     EXPECT_TRUE(label.contains(total)) << label.toStdString();
     EXPECT_GE(paints.paints, 3) << "the window did not repaint while waiting";
 

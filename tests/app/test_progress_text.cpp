@@ -37,15 +37,16 @@ TEST(ProgressText, BytesInBinaryUnitsWithOneDecimal) {
     const Case cases[] = {
         {0, "0 B"},
         {1023, "1023 B"},
-        {1024, "1.0 KB"},
-        {1536, "1.5 KB"},
-        {1024 * 1024 - 1, "1.0 MB"},  // not "1024.0 KB"
-        {12897485, "12.3 MB"},
-        {4ULL << 30, "4.0 GB"},
-        {UINT64_MAX, "16384.0 PB"},  // the largest unit holds everything
+        {1024, "1.0 KiB"},
+        {1536, "1.5 KiB"},
+        {1024 * 1024 - 1, "1.0 MiB"},  // not "1024.0 KiB"
+        {12897485, "12.3 MiB"},
+        {4ULL << 30, "4.0 GiB"},
+        {UINT64_MAX, "16384.0 PiB"},  // the largest unit holds everything
     };
     for (const Case& c : cases) EXPECT_EQ(app::bytesText(c.bytes), c.text) << c.bytes;
-    EXPECT_EQ(app::bytesDoneText(12897485, 47815065), "12.3 MB / 45.6 MB");
+    EXPECT_EQ(app::bytesText(203751450), "194.3 MiB");  // never "194.3 MB": that is 203.8 MB
+    EXPECT_EQ(app::bytesDoneText(12897485, 47815065), "12.3 MiB / 45.6 MiB");
     EXPECT_EQ(app::bytesDoneText(512, 0), "512 B");  // total not known yet
 }
 
