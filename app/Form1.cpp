@@ -5,11 +5,12 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QPixmap>
 #include <exception>
 
+#include "app/artwork.h"
 #include "app/colors.h"
 #include "app/core/click_dispatch.h"
 #include "app/core/drop_dispatch.h"
@@ -19,6 +20,7 @@
 #include "app/drop_paths.h"
 #include "app/face_button.h"
 #include "app/gothic_font.h"
+#include "app/soku_target.h"
 
 namespace app {
 namespace {
@@ -53,10 +55,15 @@ bool takeAsCopy(QDropEvent* event) {
     return false;
 }
 
-void showPicture(FaceButton* button, const QString& resource) {
-    const QPixmap picture(resource);
-    button->setIcon(QIcon(picture));
-    button->setIconSize(picture.size());
+void showPicture(FaceButton* button, const QString& name) {
+    button->setIcon(artwork(name));
+    button->setIconSize(artworkSize(name));
+}
+
+// What a screen reader says of the pictures: their tooltips name no action.
+void describe(QWidget* control, const char* name, const char* description) {
+    control->setAccessibleName(QString::fromUtf8(name));
+    control->setAccessibleDescription(QString::fromUtf8(description));
 }
 
 }  // namespace
@@ -92,9 +99,12 @@ void Form1::buildControls() {
     KUV_->setObjectName(QStringLiteral("KUV"));
     KUV_->setGeometry(kKuv);
     KUV_->setFaceColor(fromBgr(kKuvBack));
-    showPicture(KUV_, QStringLiteral(":/kuv.gif"));
+    showPicture(KUV_, QStringLiteral("kuv"));
     KUV_->setFont(gothicFont(12, true));
     KUV_->setToolTip(QStringLiteral("標準操作 / 複数ファイル可 "));
+    describe(KUV_, "圧縮・解凍",
+             "ファイルを選んで LZH 圧縮ファイルを作ります (LZH ファイルは解凍します)。"
+             "複数のファイルも選べます。ファイルのドロップもできます。");
     KUV_->setAcceptDrops(true);
     KUV_->installEventFilter(this);
     connect(KUV_, &QPushButton::clicked, this, [this] { guarded([this] { KUV_Click(runner_); }); });
@@ -102,22 +112,31 @@ void Form1::buildControls() {
     FolderButton_ = new FaceButton(this);  // keeps the platform's button face
     FolderButton_->setObjectName(QStringLiteral("FolderButton"));
     FolderButton_->setGeometry(kFolderButton);
-    showPicture(FolderButton_, QStringLiteral(":/folder.gif"));
+    showPicture(FolderButton_, QStringLiteral("folder"));
     FolderButton_->setFont(gothicFont(12, false));
     FolderButton_->setToolTip(QStringLiteral("フォルダー構造を保ったまま圧縮"));
+    describe(FolderButton_, "フォルダー圧縮",
+             "フォルダーを選んで、フォルダー構造を保ったまま圧縮します。"
+             "フォルダーのドロップもできます。");
     FolderButton_->setAcceptDrops(true);
     FolderButton_->installEventFilter(this);
     connect(FolderButton_, &QPushButton::clicked, this,
             [this] { guarded([this] { FolderButton_Click(runner_); }); });
 
-    soku_ = new QLabel(this);  // paints no background: the GIF's clear colour shows the window
+    soku_ = new SokuTarget(this);  // paints no background: the GIF's clear colour shows the window
     soku_->setObjectName(QStringLiteral("soku"));
     soku_->setGeometry(kSoku);
-    soku_->setPixmap(QPixmap(QStringLiteral(":/soku.gif")));
+    soku_->setPicture(artwork(QStringLiteral("soku")), artworkSize(QStringLiteral("soku")));
     soku_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     soku_->setToolTip(QStringLiteral("Drag and Drop で説明無しにEXE圧縮"));
+    describe(soku_, "速 EXE 圧縮",
+             "ドロップしたファイルやフォルダーから、何も尋ねずに自動解凍EXEを作ります。"
+             "Enter か Space で、選んだファイルから作ることもできます。"
+             "絵のボタンから左矢印キーで移れます。");
     soku_->setAcceptDrops(true);
     soku_->installEventFilter(this);
+    connect(soku_, &SokuTarget::activated, this,
+            [this] { guarded([this] { sokuChoose(ui_, runner_); }); });
 
     Line1_ = new QFrame(this);
     Line1_->setObjectName(QStringLiteral("Line1"));
@@ -176,10 +195,31 @@ void Form1::dropEvent(QDropEvent* event) {
     receiveDrop(DropTarget::Dispatch, event);
 }
 
+// The starburst lies left of both picture buttons: Left goes to it, Right back
+// to the button it was reached from. Tab keeps to FolderButton, KUV, ForB.
+bool Form1::arrowKey(QObject* watched, QKeyEvent* event) {
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
+        return false;
+    if (event->key() == Qt::Key_Left && (watched == KUV_ || watched == FolderButton_)) {
+        cameFrom_ = static_cast<QWidget*>(watched);
+        soku_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (event->key() == Qt::Key_Right && watched == soku_) {
+        (cameFrom_ ? cameFrom_.data() : static_cast<QWidget*>(KUV_))
+            ->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     const bool target = watched == KUV_ || watched == FolderButton_ || watched == soku_;
     if (!target) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+        case QEvent::KeyPress:
+            return arrowKey(watched, static_cast<QKeyEvent*>(event)) ||
+                   QWidget::eventFilter(watched, event);
         case QEvent::DragEnter:
         case QEvent::DragMove:
             acceptDrag(static_cast<QDragMoveEvent*>(event));

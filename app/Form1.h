@@ -13,6 +13,7 @@
 // its data, and the list read while it was alive is the one it dropped.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -29,11 +30,13 @@ class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 
 namespace app {
 
 class FaceButton;
+class SokuTarget;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -61,6 +64,7 @@ class Form1 : public QWidget {
     void buildControls();
     bool overForB(const QPointF& position) const;
     void acceptDrag(QDragMoveEvent* event);
+    bool arrowKey(QObject* watched, QKeyEvent* event);
     void receiveDrop(DropTarget target, QDropEvent* event);
     // Runs one handler; anything it throws ends that handler with a message
     // instead of ending the program from inside Qt's event loop.
@@ -87,7 +91,8 @@ class Form1 : public QWidget {
     FaceButton* ForB_ = nullptr;
     FaceButton* KUV_ = nullptr;
     FaceButton* FolderButton_ = nullptr;
-    QLabel* soku_ = nullptr;
+    SokuTarget* soku_ = nullptr;
+    QPointer<QWidget> cameFrom_;  // the picture button the starburst was reached from
     QFrame* Line1_ = nullptr;
     QLabel* Label1_ = nullptr;
 };

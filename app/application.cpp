@@ -1,6 +1,7 @@
 // application.cpp - application-wide settings of the program.
 #include "app/application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -9,6 +10,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "app/soku_accessible.h"
 #include "tolvek_version.h"
 
 // The pictures live in a static library, whose resources Qt registers only on
@@ -53,6 +55,7 @@ void setUpApplication(QApplication& application) {
     QApplication::setDesktopFileName(QStringLiteral("tolvek-lzh"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/form1.ico")));
     application.setStyle(new PlainDialogButtons(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QAccessible::installFactory(sokuAccessible);
 }
 
 }  // namespace app

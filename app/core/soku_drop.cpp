@@ -3,6 +3,7 @@
 
 #include "app/core/file_list.h"
 #include "app/core/window_texts.h"
+#include "dialogs/clsDialog.h"
 
 namespace app {
 namespace {
@@ -54,6 +55,14 @@ void sokuDrop(const std::vector<std::string>& items, platform::FileSystem& fileS
     } else {
         sokuSeveral(items, fileSystem, ui, runner);
     }
+}
+
+void sokuChoose(platform::UserInterface& ui, OperationRunner& runner) {
+    dialogs::clsDialog dialog(ui);
+    dialog.MultiSelect(true);
+    const std::string chosen = dialog.Get_Files();
+    if (chosen.empty()) return;
+    runner.run({Operation::LZH_Files, chosen, true});
 }
 
 }  // namespace app

@@ -24,4 +24,10 @@ namespace app {
 void sokuDrop(const std::vector<std::string>& items, platform::FileSystem& fileSystem,
               platform::UserInterface& ui, OperationRunner& runner);
 
+// Enter or Space on the starburst: the file chooser of KUV (several files of
+// one folder), then LZH_Files in instant mode on the choice, as a drop of the
+// same files does; cancelled, nothing runs. Its file-list string is the one a
+// drop of the chosen files would build.
+void sokuChoose(platform::UserInterface& ui, OperationRunner& runner);
+
 }  // namespace app
