@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QWindow>
 #include <exception>
 
 #include "app/artwork.h"
@@ -16,6 +17,7 @@
 #include "app/core/drop_dispatch.h"
 #include "app/core/forb_toggle.h"
 #include "app/core/soku_drop.h"
+#include "app/core/start_dispatch.h"
 #include "app/core/window_texts.h"
 #include "app/drop_paths.h"
 #include "app/face_button.h"
@@ -214,6 +216,12 @@ bool Form1::arrowKey(QObject* watched, QKeyEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &Form1::runStartFiles, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     const bool target = watched == KUV_ || watched == FolderButton_ || watched == soku_;
     if (!target) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -253,6 +261,24 @@ void Form1::openAsDropped(std::vector<std::string> items) {
         Qt::QueuedConnection);
 }
 
+void Form1::openAtStart(std::vector<std::string> items) {
+    if (items.empty()) return;
+    startFiles_ = std::move(items);
+    if (windowHandle() == nullptr) winId();  // the native window, to watch
+    QWindow* native = windowHandle();
+    if (native != nullptr && !native->isExposed()) {
+        native->installEventFilter(this);  // eventFilter() goes on at its first exposure
+        return;
+    }
+    QMetaObject::invokeMethod(this, &Form1::runStartFiles, Qt::QueuedConnection);
+}
+
+void Form1::runStartFiles() {
+    std::vector<std::string> items = std::move(startFiles_);
+    startFiles_.clear();
+    dispatchDrop(DropTarget::Start, std::move(items));
+}
+
 void Form1::dispatchDrop(DropTarget target, std::vector<std::string> items) {
     // Its turn came inside the running operation's event loop: starting it there
     // would run one operation in the middle of another.
@@ -280,6 +306,8 @@ void Form1::guarded(const std::function<void()>& handler) {
 void Form1::runDrop(DropTarget target, const std::vector<std::string>& items) {
     if (target == DropTarget::Soku) {
         sokuDrop(items, fileSystem_, ui_, runner_);
+    } else if (target == DropTarget::Start) {
+        app::openAtStart(items, fileSystem_, ui_, runner_);
     } else {
         dropDispatch(items, fileSystem_, ui_, runner_);
     }

@@ -47,9 +47,14 @@ class Form1 : public QWidget {
           platform::WindowManager& windowManager, QWidget* parent = nullptr);
 
     // Handles paths exactly as a drop of the same list on the window, from the
-    // event loop (for the files the program was started with: once it runs, the
-    // window is shown). An empty list does nothing.
+    // event loop. An empty list does nothing.
     void openAsDropped(std::vector<std::string> items);
+
+    // The files the program was started with (start_dispatch.h: archives by
+    // their content, the rest as a drop), once the window is on the screen where
+    // the window system put it: the boxes they open are placed over the window,
+    // which before that still stands at the screen's corner. Call after show().
+    void openAtStart(std::vector<std::string> items);
 
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -59,7 +64,9 @@ class Form1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    enum class DropTarget { Dispatch, Soku };
+    // Where a list of paths came in: the shared drop dispatch, the starburst, or
+    // the program's start.
+    enum class DropTarget { Dispatch, Soku, Start };
 
     void buildControls();
     bool overForB(const QPointF& position) const;
@@ -72,6 +79,7 @@ class Form1 : public QWidget {
     void runDrop(DropTarget target, const std::vector<std::string>& items);
     // Runs a taken drop now, or after the handler under way when there is one.
     void dispatchDrop(DropTarget target, std::vector<std::string> items);
+    void runStartFiles();
     void ForB_Click();
 
     OperationRunner& runner_;
@@ -86,7 +94,8 @@ class Form1 : public QWidget {
     std::vector<std::string> dragged_;  // the paths of the drag now over the window
     // A handler is under way: its boxes and archiver calls wait in event loops.
     bool handling_ = false;
-    std::deque<TakenDrop> waiting_;  // drops taken meanwhile, in their order
+    std::deque<TakenDrop> waiting_;        // drops taken meanwhile, in their order
+    std::vector<std::string> startFiles_;  // until the window is exposed
 
     FaceButton* ForB_ = nullptr;
     FaceButton* KUV_ = nullptr;

@@ -1,9 +1,10 @@
 // main.cpp - starts TolvekLZH: the window, and the files it was opened with.
 //
 // No settings: every start looks the same. Files named on the command line (a
-// file manager's "open with") are handled as a drop of them on the window, once
-// it is shown. The archiver library is looked for at its fixed place beside the
-// program (../lib/tolvek-lzh/).
+// file manager's "open with") are handled once the window is on the screen: an
+// LZH archive by its content is extracted, whatever its name; anything else is
+// handled as a drop of it on the window. The archiver library is looked for at its fixed place
+// beside the program (../lib/tolvek-lzh/).
 #include <QApplication>
 
 #include "app/Form1.h"
@@ -36,6 +37,6 @@ int main(int argc, char* argv[]) {
     ui.setOwner(&form);
     archiver.setOwner(&form);
     form.show();
-    form.openAsDropped(app::startFiles(QCoreApplication::arguments()));
+    form.openAtStart(app::startFiles(QCoreApplication::arguments()));
     return application.exec();
 }

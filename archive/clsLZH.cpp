@@ -33,4 +33,12 @@ void clsLZH::LZH_Folder() {
     });
 }
 
+void clsLZH::LZH_Extract() {
+    OperationRun op(services_, sokuExe());
+    runToEnd(op, [&] {
+        Check_Archiver(op);
+        Select_Archive(op, dropStr());
+    });
+}
+
 }  // namespace archive

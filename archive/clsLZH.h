@@ -1,8 +1,9 @@
 // clsLZH.h - the operation object: one per press or drop, one operation per object.
 //
 // LZH_Files extracts an LZH archive or compresses files (optionally into a
-// self-extracting executable); LZH_Folder compresses one folder. Every outside
-// effect goes through the platform services handed in, which must outlive it.
+// self-extracting executable); LZH_Folder compresses one folder; LZH_Extract
+// extracts an archive whatever its name. Every outside effect goes through the
+// platform services handed in, which must outlive it.
 #pragma once
 
 #include <string>
@@ -27,6 +28,9 @@ class clsLZH {
 
     void LZH_Files();
     void LZH_Folder();
+    // Extracts the archive dropStr names as LZH_Files extracts an "x.LZH",
+    // whatever its name: for a file known to be an archive by its content.
+    void LZH_Extract();
 
   private:
     // Long_Path, the long-name method, lives in long_path.h so that it can be

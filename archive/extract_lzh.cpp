@@ -4,6 +4,16 @@
 #include "archive/operation_steps.h"
 
 namespace archive {
+namespace {
+
+// The folder the archive is extracted into: its base name, or for an archive
+// taken by its content whose name has no dot, the name and ".d".
+std::string folderName(const FilesSelection& sel) {
+    if (sel.anyName && sel.fileName.find('.') == std::string::npos) return sel.fileName + ".d";
+    return baseName(sel.fileName);
+}
+
+}  // namespace
 
 void Extract_LZH(OperationRun& op, FilesSelection& sel) {
     using platform::MessageAnswer;
@@ -22,7 +32,7 @@ void Extract_LZH(OperationRun& op, FilesSelection& sel) {
     }
 
     std::string destination;
-    op.mode.step([&] { destination = sel.targetFolder + baseName(sel.fileName); });
+    op.mode.step([&] { destination = sel.targetFolder + folderName(sel); });
 
     // Built before the folder is made, so that a refusal leaves nothing behind.
     std::string commandLine = "e " + Q(sel.selection) + " " + Q(destination + "/");

@@ -17,13 +17,18 @@ bool endsWithLetters(const std::string& text, const char* three) {
     return text.size() >= 3 && text.compare(text.size() - 3, 3, three) == 0;
 }
 
-void singleFile(OperationRun& op, FilesSelection& sel) {
+// The selection's long path, its bare name and its folder.
+void describeFile(OperationRun& op, FilesSelection& sel) {
     platform::FileSystem& fs = op.services.fileSystem;
     op.mode.step([&] { sel.selection = Long_Path(fs, sel.selection); });
     if (sel.selection.empty()) throw OperationEnds{};  // the file went between two lookups
     op.mode.step([&] { sel.fileName = fs.lookup(sel.selection, LookupMask::PlainFiles); });
     op.mode.step([&] { sel.sourceFolder = cutEnd(sel.selection, sel.fileName.size() + 1); });
     sel.targetFolder = sel.sourceFolder + "/";
+}
+
+void singleFile(OperationRun& op, FilesSelection& sel) {
+    describeFile(op, sel);
 
     // Exactly the stored name's last three characters, upper case only.
     if (endsWithLetters(sel.selection, "LZH")) {
@@ -82,6 +87,16 @@ void Select_Files(OperationRun& op, const std::string& dropStr) {
     } else {
         singleFile(op, sel);
     }
+}
+
+void Select_Archive(OperationRun& op, const std::string& dropStr) {
+    FilesSelection sel;
+    sel.selection = dropStr;
+    sel.listFlag = false;
+    sel.anyName = true;
+    if (sel.selection.empty() || endsWith(sel.selection, '/')) throw InputRefused{};
+    describeFile(op, sel);
+    Extract_LZH(op, sel);
 }
 
 }  // namespace archive

@@ -9,10 +9,16 @@ void ClsLzhRunner::run(const OperationRequest& request) {
     archive::clsLZH operation(services_);
     operation.sokuExe(request.sokuExe);
     if (request.dropStr) operation.dropStr(*request.dropStr);
-    if (request.operation == Operation::LZH_Files) {
-        operation.LZH_Files();
-    } else {
-        operation.LZH_Folder();
+    switch (request.operation) {
+        case Operation::LZH_Files:
+            operation.LZH_Files();
+            break;
+        case Operation::LZH_Folder:
+            operation.LZH_Folder();
+            break;
+        case Operation::LZH_Extract:
+            operation.LZH_Extract();
+            break;
     }
 }
 

@@ -11,7 +11,9 @@
 
 namespace app {
 
-enum class Operation { LZH_Files, LZH_Folder };
+// LZH_Extract: the archive dropStr names is extracted whatever its name (files
+// named at start that are archives by their content).
+enum class Operation { LZH_Files, LZH_Folder, LZH_Extract };
 
 struct OperationRequest {
     Operation operation = Operation::LZH_Files;

@@ -24,7 +24,9 @@
 
 namespace app {
 void PrintTo(const OperationRequest& r, std::ostream* os) {
-    *os << (r.operation == Operation::LZH_Files ? "LZH_Files" : "LZH_Folder")
+    *os << (r.operation == Operation::LZH_Files    ? "LZH_Files"
+            : r.operation == Operation::LZH_Folder ? "LZH_Folder"
+                                                   : "LZH_Extract")
         << " dropStr=" << (r.dropStr ? "\"" + *r.dropStr + "\"" : "(not set)")
         << " sokuExe=" << r.sokuExe;
 }

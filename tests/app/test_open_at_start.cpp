@@ -222,4 +222,31 @@ TEST_F(OpenArchiveAtStart, ExtractsItAsADropWould) {
     EXPECT_EQ(opened, dropped);
 }
 
+// A file manager hands over "x.lzh" or "x.lha" as readily as "x.LZH": named at
+// start, each is extracted exactly as a drop of "x.LZH" is, boxes and all.
+TEST_F(OpenArchiveAtStart, AnyNameNamedAtStartIsExtractedAsADroppedLzh) {
+    const auto dropped = extract([&](app::Form1& form) {
+        std::unique_ptr<QMimeData> drop(fileDrop({archive}));
+        ASSERT_TRUE(dropAt(&form, QPoint(5, 240), *drop));
+    });
+    ASSERT_EQ(dropped.first.size(), 2u);
+    for (const char* name : {"data.lzh", "data.lha"}) {
+        SCOPED_TRACE(name);
+        const std::string renamed = tree.path(std::string("arc/") + name);
+        fs::rename(archive, renamed);
+        const QStringList arguments{QStringLiteral("tolvek-lzh"), QString::fromStdString(renamed)};
+        const auto opened =
+            extract([&](app::Form1& form) { form.openAtStart(app::startFiles(arguments)); });
+        fs::rename(renamed, archive);
+        EXPECT_EQ(opened.second, dropped.second);
+        ASSERT_EQ(opened.first.size(), 2u);
+        EXPECT_EQ(opened.first[0], dropped.first[0]);
+        // The report is the one for the drop, but names the archive as it is named.
+        ShownMessage report = dropped.first[1];
+        for (std::size_t at; (at = report.body.find("data.LZH")) != std::string::npos;)
+            report.body.replace(at, 8, name);
+        EXPECT_EQ(opened.first[1], report);
+    }
+}
+
 }  // namespace
