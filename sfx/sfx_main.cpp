@@ -3,13 +3,19 @@
 //
 // Kind 2 (-gw2) extracts beside itself at once and prints only errors; kind 3
 // (-gw3) on a terminal lists the contents and asks where, and without one
-// extracts beside itself. No stdio or iostream (sfx/console.h): the stub is
-// static and must stay small.
+// extracts beside itself. Started from a file manager (no terminal, but a
+// desktop) it first opens itself in a terminal window (sfx/terminal_window.h),
+// where kind 3 asks and both kinds show their result and their errors until
+// Enter is pressed; with no terminal program to be had, it goes on as without
+// a terminal. No stdio or iostream (sfx/console.h): the stub is static and
+// must stay small.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +23,7 @@
 #include "lzh/os/exit_on_signal.h"
 #include "sfx/console.h"
 #include "sfx/self_archive.h"
+#include "sfx/terminal_window.h"
 #include "text/error_text.h"
 #include "text/mask_name.h"
 #include "text/outcome_text.h"
@@ -105,39 +112,58 @@ std::string askDestination(const std::string& fallback) {
     return answer && !answer->empty() ? expandHome(*answer) : fallback;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    lzh::exitOnSignals();
+struct Options {
     bool list = false, test = false;
     std::string dest;
+    std::string window;  // the FIFO of the copy that opened this one in a window
+};
+
+// The program's own path, to run it again in a window.
+std::string ownPath(const char* argv0) {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Reads the arguments; a status to end with when they say no extraction.
+std::optional<int> parseArguments(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             printHelp(argv[0]);
             return kExitOk;
         } else if (a == "--list" || a == "-l") {
-            list = true;
+            o.list = true;
         } else if (a == "--test" || a == "-t") {
-            test = true;
+            o.test = true;
         } else if (a == "-d") {
             if (i + 1 >= argc) {
                 error("-d の後に展開先のフォルダーを指定してください");
                 return kExitUsage;
             }
-            dest = expandHome(argv[++i]);
+            o.dest = expandHome(argv[++i]);
+        } else if (a == "--window" && i + 1 < argc) {
+            o.window = argv[++i];
         } else {
             error("知らない指定です: " + text::maskName(a) + " (--help で使い方を表示します)");
             return kExitUsage;
         }
     }
-    if (list && test) {
+    if (o.list && o.test) {
         error("--list と --test は一緒に指定できません");
         return kExitUsage;
     }
+    return std::nullopt;
+}
 
+int run(const char* argv0, Options& o) {
     std::string why;
-    auto self = sfx::findSelfArchive(argv[0], why);
+    auto self = sfx::findSelfArchive(argv0, why);
     if (!self) {
         error(why);
         return kExitError;
@@ -147,17 +173,17 @@ int main(int argc, char** argv) {
         error("書庫を読めません: " + text::describeError(reader.error()));
         return kExitError;
     }
-    if (list) return listMembers(*reader);
-    if (test) {
+    if (o.list) return listMembers(*reader);
+    if (o.test) {
         lzh::ExtractReport r = lzh::testArchive(*reader);
         if (!reportProblems(r)) return kExitError;
         sfx::writeOut("すべて正常です (" + std::to_string(r.entries.size()) + " 件)。\n");
         return kExitOk;
     }
 
-    const bool ask =
-        self->trailer.kind == sfx::SfxKind::AskWhere && dest.empty() && ::isatty(0) && ::isatty(1);
-    if (dest.empty()) dest = folderOf(self->exePath);
+    const bool ask = self->trailer.kind == sfx::SfxKind::AskWhere && o.dest.empty() &&
+                     ::isatty(0) && ::isatty(1);
+    std::string dest = o.dest.empty() ? folderOf(self->exePath) : o.dest;
     if (ask) {
         sfx::writeOut("この実行ファイルには次のものが入っています:\n");
         if (listMembers(*reader) != kExitOk) return kExitError;
@@ -171,8 +197,26 @@ int main(int argc, char** argv) {
     if (!ensureFolder(dest)) return kExitError;
     lzh::ExtractReport r = lzh::extractArchive(*reader, dest);
     if (!reportProblems(r)) return kExitError;
-    if (ask)
+    // In a window the instant kind too says what it did: it is all there is to see.
+    if (ask || !o.window.empty())
         sfx::writeOut(text::maskName(dest) + " に展開しました (" +
                       std::to_string(r.entries.size()) + " 件)。\n");
     return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lzh::exitOnSignals();
+    if (argc == 1 && sfx::startedFromTheDesktop() &&
+        sfx::reopenInTerminal(ownPath(argv[0])) == sfx::Reopened::InWindow)
+        return kExitOk;
+    Options o;
+    if (std::optional<int> status = parseArguments(argc, argv, o)) return *status;
+    if (o.window.empty()) return run(argv[0], o);
+    sfx::startedInWindow(o.window, text::maskName(baseNameOf(ownPath(argv[0]))));
+    const int status = run(argv[0], o);
+    if (status != kExitOk) error("展開できなかったものがあります。");
+    sfx::waitToClose();
+    return status;
 }

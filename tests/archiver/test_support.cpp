@@ -117,6 +117,10 @@ namespace {
 // exits 126 when the folder cannot be entered, 127 when the program cannot run.
 [[noreturn]] void execIn(const std::vector<std::string>& argv, const fs::path& cwd) {
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    // The programs speak through these streams: a .run with a desktop and no
+    // terminal would open a terminal window instead (tests/app/desktop/).
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
