@@ -53,6 +53,8 @@ std::string systemName(uint8_t id) {
             return "Win95";
         case 'U':
             return "UNIX";
+        case ' ':
+            return "LHark";
         case 'C':
             return "CP/M";
         case 'F':

@@ -31,9 +31,9 @@ class CappedSink final : public lzh::ByteSink {
 };
 
 constexpr lzh::Method kMethods[] = {
-    lzh::Method::Lh0, lzh::Method::Lh1, lzh::Method::Lh4, lzh::Method::Lh5,
-    lzh::Method::Lh6, lzh::Method::Lh7, lzh::Method::Lzs, lzh::Method::Lz5,
-    lzh::Method::Pm0, lzh::Method::Pm1, lzh::Method::Pm2,
+    lzh::Method::Lh0, lzh::Method::Lh1, lzh::Method::Lh4, lzh::Method::Lh5, lzh::Method::Lh6,
+    lzh::Method::Lh7, lzh::Method::Lzs, lzh::Method::Lz5, lzh::Method::Pm0, lzh::Method::Pm1,
+    lzh::Method::Pm2, lzh::Method::Lhx, lzh::Method::Lk7,
 };
 
 void fuzzRawStream(const uint8_t* data, size_t size) {

@@ -91,6 +91,8 @@ std::string faultWords(const lzh::Error& e) {
             return "位置の表の個数が範囲を超えています";
         case Fault::LiteralTableCountOver510:
             return "文字と長さの表の個数が 510 を超えています";
+        case Fault::LiteralTableCountOver289:
+            return "文字と長さの表の個数が 289 を超えています";
         case Fault::LengthTableCodeOver16:
             return "符号長の表で符号の長さが 16 を超えています";
         case Fault::PositionTableCodeOver16:

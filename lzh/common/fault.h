@@ -51,6 +51,7 @@ enum class Fault : uint8_t {
     LengthTableCountOutOfRange,
     PositionTableCountOutOfRange,
     LiteralTableCountOver510,
+    LiteralTableCountOver289,  // LHark's -lh7- (-lk7-)
     LengthTableCodeOver16,
     PositionTableCodeOver16,
     LiteralCodeNotInLengthTable,

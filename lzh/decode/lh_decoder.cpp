@@ -21,6 +21,8 @@ namespace {
 constexpr unsigned kCTableBits = 12;
 constexpr unsigned kPTableBits = 8;
 constexpr unsigned kTTableBits = 8;
+// The longest T or P length list: LHark's 6-bit P count.
+constexpr int kMaxPtLengths = 63;
 
 class LhBlockDecoder {
   public:
@@ -30,9 +32,11 @@ class LhBlockDecoder {
     Expected<uint32_t> readBlockHeader() {
         uint32_t count = br_.read(kBlockCountBits);
         if (count == 0) return corrupt(Fault::BlockWithoutSymbols);
-        if (auto s = readPtLengths(kNT, kTBit, true, t_); !s) return std::move(s).error();
+        if (auto s = readPtLengths(kNT, kNT, kTBit, true, t_); !s) return std::move(s).error();
         if (auto s = readCLengths(); !s) return std::move(s).error();
-        if (auto s = readPtLengths(p_.np, static_cast<unsigned>(p_.pbit), false, p_table_); !s)
+        if (auto s =
+                readPtLengths(p_.pTableMax, p_.np, static_cast<unsigned>(p_.pbit), false, p_table_);
+            !s)
             return std::move(s).error();
         return count;
     }
@@ -42,13 +46,14 @@ class LhBlockDecoder {
     const HuffmanTable& p() const { return p_table_; }
 
   private:
-    // The T and P tables share one form: a count, then 3-bit lengths where 7
-    // continues in unary.
-    Status readPtLengths(int maxN, unsigned nbits, bool special, HuffmanTable& table) {
+    // The T and P tables share one form: a count (at most maxN), then 3-bit
+    // lengths where 7 continues in unary. A single code must be a symbol
+    // below `symbols`.
+    Status readPtLengths(int maxN, int symbols, unsigned nbits, bool special, HuffmanTable& table) {
         uint32_t n = br_.read(nbits);
         if (n == 0) {
             uint32_t v = br_.read(nbits);
-            if (v >= static_cast<uint32_t>(maxN))
+            if (v >= static_cast<uint32_t>(symbols))
                 return corrupt(special ? Fault::LengthTableSingleCodeOutOfRange
                                        : Fault::PositionTableSingleCodeOutOfRange);
             table.setSingle(static_cast<uint16_t>(v));
@@ -57,7 +62,7 @@ class LhBlockDecoder {
         if (n > static_cast<uint32_t>(maxN))
             return corrupt(special ? Fault::LengthTableCountOutOfRange
                                    : Fault::PositionTableCountOutOfRange);
-        std::array<uint8_t, kNT> lengths{};  // kNT >= every NP
+        std::array<uint8_t, kMaxPtLengths> lengths{};
         uint32_t i = 0;
         while (i < n) {
             br_.refill();
@@ -85,15 +90,17 @@ class LhBlockDecoder {
     }
 
     Status readCLengths() {
+        const auto nc = static_cast<uint32_t>(p_.nc);
         uint32_t n = br_.read(kCBit);
         if (n == 0) {
             uint32_t v = br_.read(kCBit);
-            if (v >= static_cast<uint32_t>(kNC))
-                return corrupt(Fault::LiteralTableSingleCodeOutOfRange);
+            if (v >= nc) return corrupt(Fault::LiteralTableSingleCodeOutOfRange);
             c_.setSingle(static_cast<uint16_t>(v));
             return {};
         }
-        if (n > static_cast<uint32_t>(kNC)) return corrupt(Fault::LiteralTableCountOver510);
+        if (n > nc)
+            return corrupt(nc == kNC ? Fault::LiteralTableCountOver510
+                                     : Fault::LiteralTableCountOver289);
         std::array<uint8_t, kNC> lengths{};
         uint32_t i = 0;
         while (i < n) {
@@ -114,7 +121,7 @@ class LhBlockDecoder {
         // rather than at every symbol.
         if (std::all_of(lengths.begin(), lengths.end(), [](uint8_t l) { return l == 0; }))
             return corrupt(Fault::LiteralCodeUnmatched);
-        return c_.build(lengths);
+        return c_.build(std::span<const uint8_t>(lengths.data(), nc));
     }
 
     const LhParams& p_;
@@ -124,8 +131,52 @@ class LhBlockDecoder {
     HuffmanTable p_table_{kPTableBits};
 };
 
-// The items of -lh4-..-lh7-: block after block, each symbol a literal or a
-// match, read straight into the window.
+// LHA's items: a length symbol is the length; a position class c > 1 is
+// 2^(c-1) plus c-1 more bits.
+struct LhaItems {
+    template <class Bits>
+    static size_t length(uint32_t sym, Bits&) {
+        return matchLength(sym);
+    }
+    template <class Bits>
+    static size_t distanceMinusOne(uint32_t pc, Bits& bits) {
+        const unsigned extra = positionExtraBits(pc);
+        return extra == 0 ? pc : (size_t{1} << extra) | bits.take(extra);
+    }
+    // Every class an np-class code can name, plus one.
+    static size_t history(const LhParams& p) { return size_t{1} << std::max(p.dictBits, p.np - 1); }
+};
+
+// LHark's items (lhasa's -lk7-): symbols 256-263 are lengths 3-10; each
+// following four share an extra-bit count, one more every four, their
+// ranges running on from 11 to 514; 288 is 514 itself. Position classes 0-3
+// are distances 1-4; from 4 on, two classes split each power of two, the odd
+// one its upper half.
+struct LharkItems {
+    static constexpr uint32_t kShortLengths = 8;     // 256-263: no extra bits
+    static constexpr uint32_t kLongestSymbol = 288;  // kLharkMaxMatch, no extra bits
+    template <class Bits>
+    static size_t length(uint32_t sym, Bits& bits) {
+        const uint32_t k = sym - kFirstLengthSymbol;
+        if (k < kShortLengths) return k + kMinMatch;
+        if (sym == kLongestSymbol) return kLharkMaxMatch;
+        const unsigned extra = (sym - 260) / 4;
+        return ((size_t{4} + (sym & 3)) << extra) + bits.take(extra) + kMinMatch;
+    }
+    template <class Bits>
+    static size_t distanceMinusOne(uint32_t pc, Bits& bits) {
+        if (pc < 4) return pc;
+        const unsigned extra = (pc - 2) / 2;
+        return ((size_t{2} + (pc & 1)) << extra) + bits.take(extra);
+    }
+    static size_t history(const LhParams& p) { return size_t{1} << p.dictBits; }
+};
+static_assert(LharkItems::kLongestSymbol == kLharkNC - 1);
+
+// The items of the family: block after block, each symbol a literal or a
+// match, read straight into the window. At most 16 + 6 + 16 + 18 bits per
+// match (C symbol, length bits, P symbol, distance bits) after a refill.
+template <class Items>
 class LhItems final : public FlatCodec {
   public:
     LhItems(const LhParams& p, BitReader& br) : block_(p, br) {}
@@ -164,14 +215,13 @@ class LhItems final : public FlatCodec {
                     }
                     bits.refill();
                 }
-                size_t len = matchLength(sym);
+                size_t len = Items::length(sym, bits);
                 uint32_t pc = pt.decode(bits);
                 if (pc >= np_) {
                     run.pos = pos;
                     return corrupt(Fault::PositionOverWindow);
                 }
-                const unsigned extra = positionExtraBits(pc);
-                size_t dist = extra == 0 ? pc : (size_t{1} << extra) | bits.take(extra);
+                const size_t dist = Items::distanceMinusOne(pc, bits);
                 len = std::min(len, end - pos);
                 OutputWindow::copyMatch(base + pos, dist + 1, len);
                 pos += len;
@@ -190,19 +240,25 @@ class LhItems final : public FlatCodec {
     const uint32_t np_ = static_cast<uint32_t>(block_.params().np);
 };
 
+template <class Items>
+Status decodeItems(const LhParams& params, ByteSource& in, uint64_t originalSize, ByteSink& out,
+                   const ProgressFn& progress) {
+    BitReader br(in);
+    // Keeping as much history as the position code can name makes every
+    // distance a safe copy (-lh4-'s code names twice its 4 KiB window).
+    OutputWindow win(Items::history(params), ' ', out);
+    LhItems<Items> items(params, br);
+    return decodeFlat(br, win, originalSize, progress, items);
+}
+
 }  // namespace
 
 Status decodeLh(const LhParams& params, ByteSource& in, uint64_t originalSize, ByteSink& out,
                 const ProgressFn& progress) {
-    static_assert(kMaxPositionCodes <= kNT);
-    BitReader br(in);
-    // The position code can name distances up to 2^(np-1): the window for
-    // -lh5- to -lh7-, but twice the 4 KiB window for -lh4-. Keeping that much
-    // history makes every distance the code can express a safe copy.
-    const size_t history = std::max(size_t{1} << params.dictBits, size_t{1} << (params.np - 1));
-    OutputWindow win(history, ' ', out);
-    LhItems items(params, br);
-    return decodeFlat(br, win, originalSize, progress, items);
+    static_assert(kMaxPositionCodes <= kMaxPtLengths && kNT <= kMaxPtLengths);
+    if (params.coding == LhItemCoding::Lhark)
+        return decodeItems<LharkItems>(params, in, originalSize, out, progress);
+    return decodeItems<LhaItems>(params, in, originalSize, out, progress);
 }
 
 }  // namespace lzh

@@ -15,14 +15,15 @@
 
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
+#include "lzh/format/lh_format.h"
 
 namespace lzh {
 
 class OutputWindow {
   public:
     static constexpr size_t kChunk = 1 << 18;
-    // Room past the chunk for the longest match plus the 16-byte over-copy.
-    static constexpr size_t kSlack = 512;
+    // Room past the chunk for the longest match (LHark's) plus the 16-byte over-copy.
+    static constexpr size_t kSlack = kLharkMaxMatch + 32;
 
     OutputWindow(size_t history, uint8_t fill, ByteSink& out)
         : history_(history), buf_(new uint8_t[history + kChunk + kSlack]), out_(out) {

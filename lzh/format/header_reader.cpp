@@ -204,6 +204,10 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
         return e;
     }
     ParsedHeader& p = *parsed;
+    // LHark wrote a -lh7- of its own, telling it apart only by this level and
+    // OS id; lhasa names it -lk7-, and so do the listings here.
+    if (p.member.level == 1 && p.member.osId == kLhark && p.member.method == "-lh7-")
+        p.member.method = "-lk7-";
     finishMember(p);
     p.member.headerOffset = start;
     return std::optional<Member>(std::move(p.member));

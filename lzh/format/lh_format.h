@@ -30,7 +30,7 @@ inline constexpr uint32_t matchLength(uint32_t symbol) {
 
 // P: distance - 1 is sent as its position class (its bit length, 0 for 0),
 // then the bits below its leading one.
-inline constexpr int kMaxPositionCodes = 17;  // -lh7-'s 64 KiB window
+inline constexpr int kMaxPositionCodes = 20;  // -lhx-'s 512 KiB window
 inline uint32_t positionCode(uint32_t distanceMinusOne) {
     return distanceMinusOne == 0 ? 0 : 32 - static_cast<uint32_t>(__builtin_clz(distanceMinusOne));
 }
@@ -58,5 +58,12 @@ inline constexpr int kShortZeroRunMin = 3;
 inline constexpr int kShortZeroRunMax = kShortZeroRunMin + (1 << kShortZeroRunBits) - 1;  // 18
 inline constexpr unsigned kLongZeroRunBits = kCBit;
 inline constexpr int kLongZeroRunMin = kShortZeroRunMax + 2;  // 19 is one zero and a short run
+
+// LHark's -lh7- (read as -lk7-) keeps the block layout and codes its items
+// its own way: 289 C symbols, of which 264-287 carry extra length bits and
+// 288 is the longest match; position classes come in pairs, each pair
+// halving one power of two (lh_decoder.cpp).
+inline constexpr int kLharkNC = 289;
+inline constexpr int kLharkMaxMatch = 514;
 
 }  // namespace lzh

@@ -12,10 +12,14 @@
 namespace lzh {
 namespace {
 
-constexpr LhParams kLh4{12, 14, 4};
-constexpr LhParams kLh5{13, 14, 4};
-constexpr LhParams kLh6{15, 16, 5};
-constexpr LhParams kLh7{16, 17, 5};
+constexpr LhParams kLh4{12, 14, 4, 14};
+constexpr LhParams kLh5{13, 14, 4, 14};
+constexpr LhParams kLh6{15, 16, 5, 16};
+constexpr LhParams kLh7{16, 17, 5, 17};
+// -lhx-: -lh7-'s stream with a window of up to 2^19 bytes, as lhasa reads it.
+constexpr LhParams kLhx{19, 20, 5, 31};
+// LHark: 32 position classes reach 64 KiB; its P-length field is 6 bits wide.
+constexpr LhParams kLk7{16, 32, 6, 63, kLharkNC, LhItemCoding::Lhark};
 
 template <Status (*F)(ByteSource&, uint64_t, ByteSink&, const ProgressFn&)>
 Status plain(const MethodRow&, ByteSource& in, uint64_t originalSize, ByteSink& out,
@@ -38,6 +42,8 @@ constexpr MethodRow kRows[] = {
     {Method::Lh5, "-lh5-", lhFamily, true, &kLh5},
     {Method::Lh6, "-lh6-", lhFamily, true, &kLh6},
     {Method::Lh7, "-lh7-", lhFamily, true, &kLh7},
+    {Method::Lhx, "-lhx-", lhFamily, false, &kLhx},
+    {Method::Lk7, "-lk7-", lhFamily, false, &kLk7},
     {Method::Lhd, "-lhd-", folder, false, nullptr},
     {Method::Lzs, "-lzs-", plain<decodeLzs>, false, nullptr},
     {Method::Lz4, "-lz4-", plain<decodeStored>, false, nullptr},

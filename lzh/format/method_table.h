@@ -15,13 +15,22 @@
 
 namespace lzh {
 
-enum class Method { Lh0, Lh1, Lh4, Lh5, Lh6, Lh7, Lhd, Lzs, Lz4, Lz5, Pm0, Pm1, Pm2 };
+// Lk7 is LHark's -lh7-, which its headers call -lh7- (header_reader.cpp tells it apart).
+enum class Method { Lh0, Lh1, Lh4, Lh5, Lh6, Lh7, Lhx, Lk7, Lhd, Lzs, Lz4, Lz5, Pm0, Pm1, Pm2 };
+
+// How a family member codes match lengths and distances after the C and P
+// symbols: LHA's way (-lh4-..-lh7-, -lhx-) or LHark's.
+enum class LhItemCoding { Lha, Lhark };
 
 // The static-Huffman LZ77 family's parameters.
 struct LhParams {
-    int dictBits;  // window = 1 << dictBits
-    int np;        // number of position codes
-    int pbit;      // bits of the P-table length field
+    int dictBits;   // window = 1 << dictBits
+    int np;         // number of position codes that name a distance
+    int pbit;       // bits of the P-table length field
+    int pTableMax;  // most P lengths a block may list: np for LHA's own methods, which
+                    // refuse more; the later ones take what their field can say
+    int nc = kNC;   // literal/length symbols
+    LhItemCoding coding = LhItemCoding::Lha;
 };
 
 struct MethodRow;

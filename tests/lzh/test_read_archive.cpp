@@ -31,7 +31,7 @@ lzh::ArchiveReader openBytes(const std::vector<uint8_t>& bytes) {
 
 TEST(ArchiveReader, UnknownMethodIsReportedAndTheNextMemberReads) {
     MemberPlan odd = storedMember("odd.bin", "whatever");
-    odd.method = "-lhx-";
+    odd.method = "-lh2-";  // an experiment of LHa 2 that no reader decodes
     auto bytes = lzh_test::buildArchive({odd, storedMember("good.txt", "good data", 1)});
     auto r = openBytes(bytes);
     auto first = r.next();
