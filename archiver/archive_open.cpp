@@ -52,25 +52,20 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
     return OpenedArchive{std::move(reader.value()), *trailer};
 }
 
-std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName,
-                                        ProgressTracker& progress) {
-    std::vector<lzh::Member> members;
-    for (;;) {
-        auto m = reader.next();
-        if (!m) {
-            lzh::Error e = m.error();
-            CommandFailure f = failureFromError(e, archiveName);
-            throw CommandFailure(
-                f.code(), f.message(), archiveName,
-                e.member.empty() ? f.detail() : "項目 " + e.member + " で: " + f.detail());
-        }
-        if (!m->has_value()) break;
-        if (!progress.atMember((**m).path)) throw cancelledFailure(archiveName);
-        members.push_back(std::move(**m));
-    }
+const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,
+                                               const std::string& archiveName,
+                                               ProgressTracker& progress) {
+    for (const lzh::Member& m : reader.members())
+        if (!progress.atMember(m.path)) throw cancelledFailure(archiveName);
     reader.rewind();
     progress.setCurrent(archiveName);  // not the last header read
-    return members;
+    if (const auto& e = reader.stop()) {
+        CommandFailure f = failureFromError(*e, archiveName);
+        throw CommandFailure(
+            f.code(), f.message(), archiveName,
+            e->member.empty() ? f.detail() : "項目 " + e->member + " で: " + f.detail());
+    }
+    return reader.members();
 }
 
 }  // namespace archiver

@@ -23,9 +23,10 @@ OpenedArchive openArchive(const std::filesystem::path& path);
 
 // Every member header, checked; throws BAD_ARCHIVE naming the archive, and
 // cancelled when the callback asks to stop at a member. Leaves the reader
-// rewound and the archive as the current file.
-std::vector<lzh::Member> readAllMembers(lzh::ArchiveReader& reader, const std::string& archiveName,
-                                        ProgressTracker& progress);
+// rewound and the archive as the current file; the members are the reader's.
+const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,
+                                               const std::string& archiveName,
+                                               ProgressTracker& progress);
 
 // "name" -> "name.LZH" when its last component has no dot; otherwise unchanged.
 std::string withArchiveExtension(const std::string& name);

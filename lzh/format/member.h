@@ -10,10 +10,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lzh {
 
 enum class EntryType { File, Directory, Symlink };
+
+// The name as the header stored it, kept so that the names of a whole archive
+// can be decoded once their encoding is known (member_name.h).
+struct StoredNameBytes {
+    std::string name;  // 8-bit, cut at a NUL; at level 0 the whole path
+    std::string dir;   // 8-bit, components joined by '/' (ext 0x02)
+    std::optional<std::vector<uint8_t>> utf16Name;  // ext 0x44
+    std::optional<std::vector<uint8_t>> utf16Dir;   // ext 0x45
+};
 
 struct Member {
     std::string method;  // the 5-character method id, e.g. "-lh5-"
@@ -24,6 +34,7 @@ struct Member {
     std::string linkTarget;     // UTF-8, for EntryType::Symlink
     bool unicodeName = false;   // the name came from the UTF-16 headers 0x44/0x45
     bool madeRelative = false;  // the stored name began with a separator or a drive
+    StoredNameBytes stored;
 
     uint64_t packedSize = 0;    // bytes of member data after the header
     uint64_t originalSize = 0;  // bytes once decoded

@@ -1,11 +1,15 @@
-// archive_reader.cpp - steps from header to header and decodes member data
-// with its size and CRC checked.
+// archive_reader.cpp - the walk over every header, its names decoded
+// together, and member data decoded with its size and CRC checked.
 #include "lzh/read/archive_reader.h"
+
+#include <algorithm>
 
 #include "lzh/common/buffered_source.h"
 #include "lzh/decode/decoder.h"
 #include "lzh/format/header_reader.h"
+#include "lzh/format/member_name.h"
 #include "lzh/format/method_table.h"
+#include "lzh/format/name_guess.h"
 #include "lzh/read/archive_start.h"
 #ifndef LZH_ONE_THREAD
 #include "lzh/os/write_behind_sink.h"
@@ -13,16 +17,19 @@
 
 namespace lzh {
 
-ArchiveReader::ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start)
-    : source_(std::move(s)), start_(start), nextHeader_(start) {}
+ArchiveReader::ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start,
+                             const ReadOptions& o)
+    : source_(std::move(s)), start_(start), options_(o) {}
 
-Expected<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path) {
+Expected<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path,
+                                            const ReadOptions& options) {
     auto f = FileSource::open(path);
     if (!f) return std::move(f).error();
-    return fromSource(std::make_unique<FileSource>(std::move(*f)));
+    return fromSource(std::make_unique<FileSource>(std::move(*f)), options);
 }
 
-Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> raw) {
+Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> raw,
+                                                  const ReadOptions& options) {
     std::unique_ptr<SeekableSource> source = std::make_unique<BufferedSource>(std::move(raw));
     if (source->size() == 0) return notAnArchive(Fault::EmptyFile);
     uint8_t head[7] = {};
@@ -35,24 +42,82 @@ Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource
         if (auto s = source->seek(0); !s) return std::move(s).error();
         auto first = readMemberHeader(*source);
         if (!first) return std::move(first).error();
-        return ArchiveReader(std::move(source), 0);
+        return ArchiveReader(std::move(source), 0, options);
     }
     auto start = findArchiveStart(*source);
     if (!start) return notAnArchive(Fault::NoLzhHeader);
-    return ArchiveReader(std::move(source), *start);
+    return ArchiveReader(std::move(source), *start, options);
+}
+
+void ArchiveReader::readCatalog() {
+    catalogued_ = true;
+    SeekableSource& in = *source_;
+    const uint64_t size = in.size();
+    for (uint64_t pos = start_; pos < size;) {  // the file's end is as good as an end mark
+        if (auto s = in.seek(pos); !s) {
+            end_ = std::move(s).error();
+            break;
+        }
+        auto m = readMemberHeader(in);
+        if (!m) {
+            end_ = std::move(m).error();
+            break;
+        }
+        if (!*m) break;  // the end mark
+        Member& mem = **m;
+        const uint64_t data = mem.dataOffset();
+        const bool fits = mem.packedSize <= size && data <= size - mem.packedSize;
+        pos = data + mem.packedSize;
+        members_.push_back(std::move(mem));
+        if (!fits) {
+            end_ = truncated(Fault::ArchiveEndsInData);
+            break;
+        }
+    }
+    decodeNames();
+}
+
+void ArchiveReader::decodeNames() {
+    encoding_ = options_.names;
+    if (encoding_ == NameEncoding::Auto) {
+        std::vector<std::string> evidence;
+        evidence.reserve(members_.size());
+        for (const Member& m : members_) evidence.push_back(nameEvidence(m));
+        // Plain ASCII reads alike in every encoding: nothing to decode again.
+        if (std::all_of(evidence.begin(), evidence.end(),
+                        [](const std::string& e) { return isAscii(e); }))
+            return;
+        std::vector<NameSample> samples;
+        samples.reserve(members_.size());
+        for (size_t i = 0; i < members_.size(); ++i)
+            samples.push_back({evidence[i], members_[i].osId});
+        encoding_ = guessNameEncoding(samples);
+        // Auto: each name stays as readMemberHeader judged it alone.
+        if (encoding_ == NameEncoding::Auto) return;
+    }
+    for (Member& m : members_) decodeMemberName(m, encoding_);
 }
 
 Expected<std::optional<Member>> ArchiveReader::next() {
-    if (nextHeader_ > source_->size()) return truncated(Fault::ArchiveEndsInData);
-    if (auto s = source_->seek(nextHeader_); !s) return std::move(s).error();
-    auto m = readMemberHeader(*source_);
-    if (!m) return std::move(m).error();
-    if (*m) {
-        const Member& mem = **m;
-        uint64_t data = mem.dataOffset();
-        nextHeader_ = mem.packedSize > UINT64_MAX - data ? UINT64_MAX : data + mem.packedSize;
-    }
-    return m;
+    if (!catalogued_) readCatalog();
+    if (nextIndex_ < members_.size()) return std::optional<Member>(members_[nextIndex_++]);
+    if (end_) return *end_;
+    return std::optional<Member>{};
+}
+
+const std::vector<Member>& ArchiveReader::members() {
+    if (!catalogued_) readCatalog();
+    return members_;
+}
+
+const std::optional<Error>& ArchiveReader::stop() {
+    if (!catalogued_) readCatalog();
+    return end_;
+}
+
+NameEncoding ArchiveReader::nameEncoding() {
+    if (!catalogued_) readCatalog();
+    return encoding_;
 }
 
 Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& progress) {

@@ -1,43 +1,72 @@
 // archive_reader.h - walks the members of an archive file.
+//
+// The first next() reads every header, so that the names can be decoded in
+// the one encoding that reads them all (name_guess.h); the headers are kept,
+// and a walk after rewind() reads none again.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
 #include "lzh/format/member.h"
+#include "lzh/format/name_codec.h"
 
 namespace lzh {
+
+struct ReadOptions {
+    // How the 8-bit names are read: Auto guesses one encoding from all of
+    // them; another is taken as named, a name it cannot read kept as bytes.
+    NameEncoding names = NameEncoding::Auto;
+};
 
 class ArchiveReader {
   public:
     // Opens an archive; a file that does not start with a header is scanned as a
     // self-extracting file. NotAnArchive when no header is found.
-    static Expected<ArchiveReader> open(const std::filesystem::path& path);
-    static Expected<ArchiveReader> fromSource(std::unique_ptr<SeekableSource> source);
+    static Expected<ArchiveReader> open(const std::filesystem::path& path,
+                                        const ReadOptions& options = {});
+    static Expected<ArchiveReader> fromSource(std::unique_ptr<SeekableSource> source,
+                                              const ReadOptions& options = {});
 
-    // The next member, or nullopt at the end of the archive.
+    // The next member, or nullopt at the end of the archive. After the last
+    // member that can be read, the error that ended the walk, every time.
     Expected<std::optional<Member>> next();
 
-    // Decodes the data of `m` (the member last returned by next()) into `out`,
-    // checking its size and CRC. Call at most once per member; next() skips the
-    // data of members that were not decoded.
+    // Decodes the data of `m` (a member next() returned) into `out`,
+    // checking its size and CRC.
     Status decode(const Member& m, ByteSink& out, const ProgressFn& progress = {});
 
     // Back to the first member, to walk the archive again without reopening it.
-    void rewind() { nextHeader_ = start_; }
+    void rewind() { nextIndex_ = 0; }
+
+    // Every member next() returns, without copying them, and the error it
+    // then returns, if any.
+    const std::vector<Member>& members();
+    const std::optional<Error>& stop();
+    // The encoding the names were read in (Auto: each name judged alone).
+    NameEncoding nameEncoding();
 
     SeekableSource& source() { return *source_; }
     uint64_t archiveStart() const { return start_; }  // size of a self-extracting stub
 
   private:
-    ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start);
+    ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start, const ReadOptions& o);
+    void readCatalog();
+    void decodeNames();
+
     std::unique_ptr<SeekableSource> source_;
     uint64_t start_ = 0;
-    uint64_t nextHeader_ = 0;
+    ReadOptions options_;
+    bool catalogued_ = false;
+    std::vector<Member> members_;
+    std::optional<Error> end_;  // why the walk ended early
+    NameEncoding encoding_ = NameEncoding::Auto;
+    size_t nextIndex_ = 0;
 };
 
 // Decodes the data of file member `m` from `data`, which starts at it, into
