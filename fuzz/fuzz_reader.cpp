@@ -1,7 +1,8 @@
 // fuzz_reader.cpp - libFuzzer target over the whole reading side.
 //
 // An input is either an archive (header parsing at every level, the SFX scan,
-// and every member decoded with its CRC checked) or, when its first byte is
+// the guess of the names' encoding, the search past damage, and every member
+// decoded with its CRC checked) or, when its first byte is
 // 0xF0 or more, a raw stream for one decoder picked by that byte. Output is
 // discarded; a sink that refuses more than kMaxOutput bytes keeps a few
 // input bytes from asking for gigabytes.
@@ -46,9 +47,13 @@ void fuzzRawStream(const uint8_t* data, size_t size) {
     (void)lzh::decodeMember(m, src, size - 3, originalSize, sink);
 }
 
-void fuzzArchive(const uint8_t* data, size_t size) {
+// Strictly, and read on past damage as listing and extracting do (the
+// search for the next sound header is as exposed as the headers).
+void fuzzArchive(const uint8_t* data, size_t size, bool salvage) {
+    lzh::ReadOptions options;
+    options.salvage = salvage;
     auto reader = lzh::ArchiveReader::fromSource(
-        std::make_unique<lzh::MemorySource>(std::span<const uint8_t>(data, size)));
+        std::make_unique<lzh::MemorySource>(std::span<const uint8_t>(data, size)), options);
     if (!reader) return;
     for (int i = 0; i < kMaxMembers; ++i) {
         auto m = reader->next();
@@ -64,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && data[0] >= kRawStreamMark)
         fuzzRawStream(data, size);
     else
-        fuzzArchive(data, size);
+        for (bool salvage : {false, true}) fuzzArchive(data, size, salvage);
     return 0;
 }

@@ -59,7 +59,9 @@ std::string faultWords(const lzh::Error& e) {
         case Fault::HeaderCut:
             return "ヘッダーの途中で書庫が終わっています";
         case Fault::ArchiveEndsInData:
-            return "項目のデータの途中で書庫が終わっています";
+            return "項目のデータの途中で書庫が終わっています" +
+                   (e.number > 0 ? "。データが " + std::to_string(e.number) + " バイト足りません"
+                                 : std::string());
         case Fault::MemberDataCut:
             return "項目のデータが途中で終わっています";
         case Fault::PackedDataRunsOut:

@@ -321,7 +321,7 @@ class Extraction {
 }  // namespace
 
 bool ExtractReport::ok() const {
-    if (fatal) return false;
+    if (fatal || !damage.empty()) return false;
     return std::all_of(entries.begin(), entries.end(),
                        [](const EntryResult& e) { return e.outcome == EntryOutcome::Extracted; });
 }
@@ -336,6 +336,7 @@ ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path&
     }
     OutputTree tree(std::move(root));
     Extraction(reader, tree, options, report).run();
+    report.damage = reader.damage();
     return report;
 }
 
@@ -357,6 +358,7 @@ ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) 
         }
         return true;
     });
+    report.damage = reader.damage();
     return report;
 }
 

@@ -44,8 +44,9 @@ struct EntryResult {
 
 struct ExtractReport {
     std::vector<EntryResult> entries;
-    std::optional<Error> fatal;  // the archive itself could not be read on
-    bool ok() const;             // no fatal error and every entry Extracted
+    std::vector<Damage> damage;  // what a salvaging reader passed over to read on
+    std::optional<Error> fatal;  // why the archive could not be read on (or the walk stopped)
+    bool ok() const;             // no damage, no fatal error and every entry Extracted
 };
 
 struct ExtractOptions {

@@ -3,11 +3,7 @@
 // modification time.
 #include "lzh/format/header_reader.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <ctime>
-#include <string_view>
 
 #include "lzh/format/header_levels.h"
 #include "lzh/format/member_name.h"
@@ -93,7 +89,11 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
     if (*got == 0 || head[0] == 0) return std::optional<Member>{};  // physical end or end mark
     auto rest = readFully(in, head + 1, kHeadBytes - 1);
     if (!rest) return std::move(rest).error();
-    if (*rest != kHeadBytes - 1) return truncated(Fault::HeaderCut);
+    if (*rest != kHeadBytes - 1) {
+        Error e = truncated(Fault::HeaderCut);
+        e.headerOffset = start;  // where a damaged archive stopped
+        return e;
+    }
     if (head[2] != '-' || head[6] != '-') {
         Error e = badHeader(Fault::NoHeaderAt);
         e.headerOffset = start;
@@ -113,6 +113,7 @@ Expected<std::optional<Member>> readMemberHeader(SeekableSource& in) {
     // OS id; lhasa names it -lk7-, and so do the listings here.
     if (p.member.level == 1 && p.member.osId == kLhark && p.member.method == "-lh7-")
         p.member.method = "-lk7-";
+    p.member.headerChecked = p.member.level <= 1 || p.ext.headerCrcOffset.has_value();
     finishMember(p);
     p.member.headerOffset = start;
     return std::optional<Member>(std::move(p.member));

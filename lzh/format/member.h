@@ -52,6 +52,8 @@ struct Member {
 
     uint64_t headerOffset = 0;  // where the header starts in the archive file
     uint64_t headerSize = 0;    // bytes of header including extended headers
+    bool headerChecked = true;  // a checksum or header CRC vouched for it (not every level 2)
+    bool dataCutShort = false;  // the archive ends inside this member's data
     uint64_t dataOffset() const { return headerOffset + headerSize; }
 };
 

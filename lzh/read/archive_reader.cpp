@@ -10,6 +10,7 @@
 #include "lzh/format/member_name.h"
 #include "lzh/format/method_table.h"
 #include "lzh/format/name_guess.h"
+#include "lzh/read/archive_resync.h"
 #include "lzh/read/archive_start.h"
 #ifndef LZH_ONE_THREAD
 #include "lzh/os/write_behind_sink.h"
@@ -38,10 +39,13 @@ Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource
     if (!got) return std::move(got).error();
     bool headerAtStart = *got == sizeof head && head[2] == '-' && head[6] == '-';
     if (headerAtStart || (*got >= 1 && head[0] == 0 && source->size() == 1)) {
-        // A plain archive: a header that fails its checks is that archive's error.
+        // A plain archive: a header that fails its checks is that archive's
+        // error, unless a salvaging walk finds a sound one after it.
         if (auto s = source->seek(0); !s) return std::move(s).error();
         auto first = readMemberHeader(*source);
-        if (!first) return std::move(first).error();
+        if (!first && (!options.salvage || first.error().kind == ErrorKind::Io ||
+                       !nextSoundHeader(*source, 1)))
+            return std::move(first).error();
         return ArchiveReader(std::move(source), 0, options);
     }
     auto start = findArchiveStart(*source);
@@ -60,19 +64,42 @@ void ArchiveReader::readCatalog() {
         }
         auto m = readMemberHeader(in);
         if (!m) {
-            end_ = std::move(m).error();
-            break;
+            Error e = std::move(m).error();
+            std::optional<uint64_t> resume;
+            if (options_.salvage && e.kind != ErrorKind::Io) resume = nextSoundHeader(in, pos + 1);
+            if (!resume) {
+                end_ = std::move(e);
+                break;
+            }
+            damage_.push_back({pos, *resume - pos, std::move(e)});
+            pos = *resume;
+            continue;
         }
         if (!*m) break;  // the end mark
         Member& mem = **m;
         const uint64_t data = mem.dataOffset();
-        const bool fits = mem.packedSize <= size && data <= size - mem.packedSize;
-        pos = data + mem.packedSize;
+        if (mem.packedSize <= size && data <= size - mem.packedSize) {
+            pos = data + mem.packedSize;
+            members_.push_back(std::move(mem));
+            continue;
+        }
+        mem.dataCutShort = true;
+        const uint64_t header = mem.headerOffset;
+        // Where the member starts and how much of it is missing.
+        Error cut = withMember(truncated(Fault::ArchiveEndsInData), mem.path);
+        cut.headerOffset = header;
+        cut.number = static_cast<int64_t>(mem.packedSize - (size - std::min(data, size)));
         members_.push_back(std::move(mem));
-        if (!fits) {
-            end_ = truncated(Fault::ArchiveEndsInData);
+        // A size field that no CRC vouched for may be what is wrong: members
+        // may still follow inside what it claimed.
+        std::optional<uint64_t> resume;
+        if (options_.salvage) resume = nextSoundHeader(in, std::min(data, size));
+        if (!resume) {
+            end_ = std::move(cut);
             break;
         }
+        damage_.push_back({header, *resume - header, std::move(cut)});
+        pos = *resume;
     }
     decodeNames();
 }
@@ -113,6 +140,11 @@ const std::vector<Member>& ArchiveReader::members() {
 const std::optional<Error>& ArchiveReader::stop() {
     if (!catalogued_) readCatalog();
     return end_;
+}
+
+const std::vector<Damage>& ArchiveReader::damage() {
+    if (!catalogued_) readCatalog();
+    return damage_;
 }
 
 NameEncoding ArchiveReader::nameEncoding() {

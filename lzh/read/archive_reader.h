@@ -1,7 +1,8 @@
 // archive_reader.h - walks the members of an archive file.
 //
 // The first next() reads every header, so that the names can be decoded in
-// the one encoding that reads them all (name_guess.h); the headers are kept,
+// the one encoding that reads them all (name_guess.h) and a damaged archive
+// is known for what it is before anything is written; the headers are kept,
 // and a walk after rewind() reads none again.
 #pragma once
 
@@ -22,6 +23,18 @@ struct ReadOptions {
     // How the 8-bit names are read: Auto guesses one encoding from all of
     // them; another is taken as named, a name it cannot read kept as bytes.
     NameEncoding names = NameEncoding::Auto;
+    // Read on past damage, as listing, testing and extracting do: a broken
+    // header is passed over to the next sound one (archive_resync.h), and a
+    // member whose data the file cuts short is still returned, marked. Off,
+    // the walk ends at the first damage, which is what a writer must see.
+    bool salvage = false;
+};
+
+// Bytes of the archive a salvaging walk passed over to read on.
+struct Damage {
+    uint64_t offset = 0;  // where they begin (a header's offset)
+    uint64_t length = 0;  // how many, up to the next sound header
+    Error why;            // what was wrong at `offset`
 };
 
 class ArchiveReader {
@@ -34,7 +47,7 @@ class ArchiveReader {
                                               const ReadOptions& options = {});
 
     // The next member, or nullopt at the end of the archive. After the last
-    // member that can be read, the error that ended the walk, every time.
+    // member that can be read, the damage that ended the walk, every time.
     Expected<std::optional<Member>> next();
 
     // Decodes the data of `m` (a member next() returned) into `out`,
@@ -48,6 +61,9 @@ class ArchiveReader {
     // then returns, if any.
     const std::vector<Member>& members();
     const std::optional<Error>& stop();
+    // What a salvaging walk passed over, in the archive's order (the damage
+    // that ended it is stop(), not listed here).
+    const std::vector<Damage>& damage();
     // The encoding the names were read in (Auto: each name judged alone).
     NameEncoding nameEncoding();
 
@@ -64,6 +80,7 @@ class ArchiveReader {
     ReadOptions options_;
     bool catalogued_ = false;
     std::vector<Member> members_;
+    std::vector<Damage> damage_;
     std::optional<Error> end_;  // why the walk ended early
     NameEncoding encoding_ = NameEncoding::Auto;
     size_t nextIndex_ = 0;

@@ -104,7 +104,7 @@ const LanguageCase kLanguageCases[] = {
      [](const fs::path&) { return regression("truncated.lzh"); },
      "t",
      {},
-     "詳細: 項目のデータの途中で書庫が終わっています"},
+     "項目のデータの途中で書庫が終わっています"},
     {"RegressionTruncatedExtract",
      [](const fs::path&) { return regression("truncated.lzh"); },
      "e",
@@ -173,8 +173,8 @@ const LanguageCase kLanguageCases[] = {
     {"DataCut",
      [](const fs::path& d) { return madeArchive(d, "", [](std::string& b) { b.resize(3000); }); },
      "e",
-     {},
-     "詳細: 項目のデータの途中で書庫が終わっています"},
+     {"big.txt"},
+     "項目のデータの途中で書庫が終わっています"},
     {"DataSpoilt",
      [](const fs::path& d) {
          return madeArchive(d, "", [](std::string& b) {
