@@ -64,11 +64,17 @@ void fail(EntryResult& r, EntryOutcome outcome, Error e) {
     r.error = withMember(std::move(e), r.path);
 }
 
-uint32_t fileMode(const Member& m, const ExtractOptions& o) {
-    if (!o.restorePermissions) return kDefaultFileMode;
-    if (m.unixMode) return *m.unixMode & kPermissionBits;
-    if (m.dosAttributes & kDosReadOnly) return kDefaultFileMode & ~0222u;
-    return kDefaultFileMode;
+// Stored bits as tar restores them: exactly for root, less the umask for
+// anyone else. Without stored bits a file gets what creating it would give.
+uint32_t storedMode(uint32_t mode, uint32_t umask, bool exact) {
+    return (mode & kPermissionBits) & (exact ? kPermissionBits : ~umask);
+}
+
+uint32_t fileMode(const Member& m, const ExtractOptions& o, uint32_t umask, bool exact) {
+    if (o.restorePermissions && m.unixMode) return storedMode(*m.unixMode, umask, exact);
+    if (o.restorePermissions && (m.dosAttributes & kDosReadOnly))
+        return kDefaultFileMode & ~0222u & ~umask;
+    return kDefaultFileMode & ~umask;
 }
 
 void setTimes(int fd, const char* name, int64_t mtime, int flags) {
@@ -129,7 +135,7 @@ class Extraction {
           tree_(tree),
           o_(o),
           report_(report),
-          umask_(currentUmask()),
+          umask_(tree.umask()),
           workers_(makeFileWorkers({tree, reader.source(), o.progress,
                                     [this](size_t entry, Error e) { failTaken(entry, e); }})) {}
 
@@ -168,10 +174,11 @@ class Extraction {
                          e);
                     return true;
                 }
-                dirs_.push_back({*parts, o_.restoreTimes ? m.mtime : std::nullopt,
-                                 o_.restorePermissions && m.unixMode
-                                     ? std::optional<uint32_t>(*m.unixMode & kPermissionBits)
-                                     : std::nullopt});
+                dirs_.push_back(
+                    {*parts, o_.restoreTimes ? m.mtime : std::nullopt,
+                     o_.restorePermissions && m.unixMode
+                         ? std::optional<uint32_t>(storedMode(*m.unixMode, umask_, exactModes_))
+                         : std::nullopt});
                 return true;
             }
             case EntryType::Symlink:
@@ -216,7 +223,8 @@ class Extraction {
             fail(r, EntryOutcome::KeptExisting, keptExisting(Fault::FileExists, m.path));
             return true;
         }
-        switch (workers_->take({index, m, parts, *dir, fileMode(m, o_), mtimeOf(m), replacing})) {
+        switch (workers_->take(
+            {index, m, parts, *dir, fileMode(m, o_, umask_, exactModes_), mtimeOf(m), replacing})) {
             case FileWorkers::Took::No:
                 break;
             case FileWorkers::Took::Yes:
@@ -224,7 +232,7 @@ class Extraction {
             case FileWorkers::Took::Stop:
                 return false;
         }
-        auto file = tree_.createFile(dir->fd, fileMode(m, o_), replacing);
+        auto file = tree_.createFile(dir->fd, fileMode(m, o_, umask_, exactModes_), replacing);
         if (!file) {
             fail(r, EntryOutcome::Failed, std::move(file).error());
             return true;
@@ -302,7 +310,7 @@ class Extraction {
         for (const PendingDir& d : dirs_) {
             auto dir = tree_.openDir(d.components, false);
             if (!dir) continue;
-            if (d.mode) ::fchmod(dir->fd, static_cast<mode_t>(*d.mode & ~umask_));
+            if (d.mode) ::fchmod(dir->fd, static_cast<mode_t>(*d.mode));
             if (d.mtime) setTimes(dir->fd, nullptr, *d.mtime, 0);
         }
     }
@@ -312,6 +320,7 @@ class Extraction {
     const ExtractOptions& o_;
     ExtractReport& report_;
     uint32_t umask_;
+    const bool exactModes_ = ::geteuid() == 0;  // tar's rule: root keeps the stored bits
     std::vector<PendingDir> dirs_;
     std::vector<PendingLink> links_;
     std::set<std::string> claimed_;  // names given to a file or a link so far

@@ -61,7 +61,9 @@ struct ExtractOptions {
     // callback here is called on the calling thread.
     std::function<bool(const Member&)> onMember;
     bool restoreTimes = true;
-    bool restorePermissions = true;  // Unix mode bits, masked to 0777 and by umask semantics
+    // Unix mode bits as tar restores them: the stored ones exactly for root,
+    // less the umask for anyone else; never setuid, setgid or sticky.
+    bool restorePermissions = true;
     // Replace an existing file (or link) of a member's name once the member is
     // complete; a folder of that name is still kept. Off: nothing is replaced.
     bool overwrite = false;

@@ -92,7 +92,8 @@ int renameTemp(int dir, const std::string& temp, const std::string& name) {
 
 }  // namespace
 
-OutputTree::OutputTree(UniqueFd root, bool unnamedFiles) : root_(std::move(root)) {
+OutputTree::OutputTree(UniqueFd root, bool unnamedFiles)
+    : root_(std::move(root)), umask_(currentUmask()) {
     // An unnamed file is linked through its descriptor, or through /proc where
     // the kernel allows that only to privileged callers.
     linking_ =
@@ -147,7 +148,10 @@ Expected<OutputTree::NewFile> OutputTree::createFile(int dir, uint32_t mode, boo
 
 Expected<OutputTree::NewFile> OutputTree::createUnnamed(int dir, uint32_t mode) {
     int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd >= 0) return NewFile{UniqueFd(fd), {}, {}};
+    if (fd >= 0) {
+        restoreMaskedBits(fd, mode);
+        return NewFile{UniqueFd(fd), {}, {}};
+    }
     Error e = ioError(IoStep::CreateUnnamed, errno);
     if (noUnnamedFiles(e)) linking_ = Linking::Named;
     return e;
@@ -166,10 +170,17 @@ Expected<OutputTree::NewFile> OutputTree::createNamed(int dir, uint32_t mode) {
         std::string name = tempName(static_cast<uint32_t>(nextTempWord(tempState_)));
         TempRegistration registration(dir, name.c_str());
         auto fd = createLockedTemp(dir, name.c_str(), static_cast<mode_t>(mode));
-        if (fd) return NewFile{std::move(*fd), std::move(name), std::move(registration)};
+        if (fd) {
+            restoreMaskedBits(fd->get(), mode);
+            return NewFile{std::move(*fd), std::move(name), std::move(registration)};
+        }
         if (fd.error().sysErrno != EEXIST) return ioError(IoStep::CreateTemp, fd.error().sysErrno);
     }
     return ioError(IoStep::CreateTemp, EEXIST);
+}
+
+void OutputTree::restoreMaskedBits(int fd, uint32_t mode) const {
+    if ((mode & umask_) != 0) ::fchmod(fd, static_cast<mode_t>(mode));
 }
 
 int OutputTree::linkUnnamed(int fd, int dir, const std::string& name) {

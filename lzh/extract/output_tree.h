@@ -52,7 +52,8 @@ class OutputTree {
     // when `create`. RefusedPath when a component is a symbolic link.
     Expected<Folder> openDir(std::span<const std::string> components, bool create);
 
-    // A new empty file in `dir`, not yet visible under its final name;
+    // A new empty file in `dir` with exactly the permission bits `mode` (the
+    // umask does not narrow them), not yet visible under its final name;
     // `forReplace` when it is to replace a file (commit with `replace`).
     struct NewFile {
         UniqueFd fd;
@@ -82,6 +83,8 @@ class OutputTree {
     static bool isFolder(int dir, const std::string& name);
 
     int root() const { return root_.get(); }
+    // The process's umask when the tree was made.
+    uint32_t umask() const { return umask_; }
 
   private:
     // Folders kept open along the last path; deeper ones are walked each time,
@@ -91,6 +94,8 @@ class OutputTree {
     enum class Linking { EmptyPath, ProcFd, Named };
 
     Expected<NewFile> createNamed(int dir, uint32_t mode);
+    // Gives a file just created with `mode` the bits the umask took from it.
+    void restoreMaskedBits(int fd, uint32_t mode) const;
     // 0 when linked, else the errno of the last way tried.
     int linkUnnamed(int fd, int dir, const std::string& name);
 
@@ -106,6 +111,7 @@ class OutputTree {
     std::atomic<Linking> linking_;
     std::set<std::pair<dev_t, ino_t>> swept_;  // folders cleared of stale temporary files
     uint64_t tempState_;                       // temporary names: seeded once, then stepped
+    uint32_t umask_;
 };
 
 // The process's umask, read without changing it.

@@ -149,7 +149,7 @@ TEST(OutputTree, AFileAppearsOnlyCompleteAndNeverReplacesAnother) {
         ASSERT_TRUE(dir);
         const int fd = dir->fd;
         auto write = [&](const std::string& text) {
-            auto f = tree.createFile(fd, 0640);
+            auto f = tree.createFile(fd, 0666);
             EXPECT_TRUE(f);
             EXPECT_EQ(::write(f->fd.get(), text.data(), text.size()),
                       static_cast<ssize_t>(text.size()));
@@ -170,8 +170,8 @@ TEST(OutputTree, AFileAppearsOnlyCompleteAndNeverReplacesAnother) {
         lzh::OutputTree::discard(fd, dropped);
 
         EXPECT_EQ(lzh_test::readFileBytes(root.path() / "a.txt"), bytesOf("first"));
-        EXPECT_EQ(static_cast<unsigned>(fs::status(root.path() / "a.txt").permissions()),
-                  0640u & ~lzh::currentUmask());
+        // The bits asked for, whatever the umask: the caller has applied it where it applies.
+        EXPECT_EQ(static_cast<unsigned>(fs::status(root.path() / "a.txt").permissions()), 0666u);
         EXPECT_EQ(lzh_test::listTree(root.path()), (std::vector<std::string>{"a.txt", "folder"}));
     }
 }
