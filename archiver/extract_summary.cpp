@@ -96,6 +96,9 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
     if (!testing && std::any_of(r.entries.begin(), r.entries.end(),
                                 [](const lzh::EntryResult& e) { return e.madeRelative; }))
         report.line("先頭の区切りやドライブを取り除き、展開先からの相対パスにした名前があります。");
+    if (!testing && std::any_of(r.entries.begin(), r.entries.end(),
+                                [](const lzh::EntryResult& e) { return e.parentsDropped; }))
+        report.line("名前の先頭の「../」を取り除き、展開先の中に展開したものがあります。");
     for (const auto& e : r.entries)
         if (std::string line = text::outcomeLine(e); !line.empty()) report.line("  " + line);
     for (const auto& e : r.entries)

@@ -52,6 +52,7 @@ EntryResult resultFor(const Member& m) {
     EntryResult r;
     r.path = m.path;
     r.madeRelative = m.madeRelative;
+    r.parentsDropped = m.parentsDropped;
     r.type = m.type;
     r.originalSize = m.originalSize;
     r.packedSize = m.packedSize;

@@ -1,7 +1,8 @@
 // extractor.h - extracts or tests a whole archive with the safety rules.
 //
-// Promises: nothing is created outside `dest` (absolute names are taken
-// relative to it; "..", and links that lead out are refused and named); an
+// Promises: nothing is created outside `dest` (absolute names and a leading
+// ".." are taken relative to it; ".." after a name, and links that lead out
+// are refused and named); an
 // existing file is never overwritten unless asked (it is kept and reported),
 // nor ever one another member wrote; a member that fails its CRC or is cut
 // short does not remain on disk; the other members still extract after one fails. Members of
@@ -39,6 +40,7 @@ struct EntryResult {
     EntryOutcome outcome = EntryOutcome::Extracted;
     std::optional<Error> error;
     bool madeRelative = false;       // the stored name began with a separator or a drive
+    bool parentsDropped = false;     // ... or with "..", which went
     bool sameNameAsAnother = false;  // KeptExisting because another member took the name
 };
 

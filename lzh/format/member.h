@@ -1,10 +1,10 @@
 // member.h - one archive entry as the engine sees it, whatever header level held it.
 //
-// `path` is the entry's name decoded to UTF-8 with "/" between components, made
-// relative (leading separators and a drive removed, "." components dropped) and,
-// from MS-DOS-like systems, an all-capital name lowered. It may still climb with
-// "..": it is NOT safe to use as a file-system path. Only safe_path.h turns it
-// into one.
+// `path` is the entry's name decoded to UTF-8 with "/" between components,
+// made relative (leading separators, a drive and leading ".." removed, "."
+// components dropped) and, from MS-DOS-like systems, an all-capital name
+// lowered. It may still climb with ".." after a named component: it is NOT
+// safe to use as a file-system path. Only safe_path.h turns it into one.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +28,13 @@ struct StoredNameBytes {
 struct Member {
     std::string method;  // the 5-character method id, e.g. "-lh5-"
     EntryType type = EntryType::File;
-    std::string path;           // "/"-separated, no trailing "/" (directories too); UTF-8
-                                // unless the stored name was bytes of no known encoding
-    std::string rawPath;        // the stored 8-bit name (directory + name) for reports
-    std::string linkTarget;     // UTF-8, for EntryType::Symlink
-    bool unicodeName = false;   // the name came from the UTF-16 headers 0x44/0x45
-    bool madeRelative = false;  // the stored name began with a separator or a drive
+    std::string path;             // "/"-separated, no trailing "/" (directories too); UTF-8
+                                  // unless the stored name was bytes of no known encoding
+    std::string rawPath;          // the stored 8-bit name (directory + name) for reports
+    std::string linkTarget;       // UTF-8, for EntryType::Symlink
+    bool unicodeName = false;     // the name came from the UTF-16 headers 0x44/0x45
+    bool madeRelative = false;    // the stored name began with a separator or a drive
+    bool parentsDropped = false;  // ... or climbed with ".." before any named component
     StoredNameBytes stored;
 
     uint64_t packedSize = 0;    // bytes of member data after the header

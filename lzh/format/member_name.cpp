@@ -38,8 +38,9 @@ void lowerAllCapitalName(Member& m) {
 }
 
 // Several Windows and Mac tools store "/name", "\name", "C:\name" or a whole
-// volume path; like every other reader, the name is taken relative. "."
-// components go; ".." stays for safe_path.h to refuse.
+// volume path; like every other reader, the name is taken relative, and as
+// tar takes "../x", a climb before any named component goes too. "."
+// components go; ".." after a name stays for safe_path.h to refuse.
 std::string relativePath(const std::string& path, bool drives, Member& m) {
     std::string_view rest(path);
     if (drives && rest.size() >= 2 && rest[1] == ':' &&
@@ -54,6 +55,10 @@ std::string relativePath(const std::string& path, bool drives, Member& m) {
         std::string_view part = rest.substr(0, slash);
         rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
         if (part.empty() || part == ".") continue;
+        if (part == ".." && out.empty()) {
+            m.parentsDropped = true;
+            continue;
+        }
         if (!out.empty()) out += '/';
         out += part;
     }
@@ -92,6 +97,7 @@ void decodeMemberName(Member& m, NameEncoding e) {
     m.type = EntryType::File;
     m.linkTarget.clear();
     m.madeRelative = false;
+    m.parentsDropped = false;
     if (e == NameEncoding::Auto) e = guessNameEncoding(nameEvidence(m), m.osId);
 
     const bool backslash = backslashSeparates(m);

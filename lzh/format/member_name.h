@@ -13,8 +13,8 @@ namespace lzh {
 // joined by "/", each as the bytes its CAP form stands for where it has one.
 std::string nameEvidence(const Member& m);
 
-// Sets m.path, type, linkTarget, rawPath, unicodeName and madeRelative from
-// m.stored. The UTF-16 headers win; 8-bit names are read
+// Sets m.path, type, linkTarget, rawPath, unicodeName, madeRelative and
+// parentsDropped from m.stored. The UTF-16 headers win; 8-bit names are read
 // in `e` where it reads them and stay their bytes where it does not; Auto
 // judges the member's name alone.
 void decodeMemberName(Member& m, NameEncoding e);

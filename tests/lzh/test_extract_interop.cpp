@@ -31,9 +31,10 @@ TEST(ExtractInterop, RegressionArchivesStayInside) {
         {"abspath.lzh",
          {"tmp", "tmp/absolute_path.txt"},
          {{"tmp/absolute_path.txt", EntryOutcome::Extracted}}},
+        // A leading "../" goes, as tar takes it; ".." after a name is still refused.
         {"dotdot.lzh",
-         {},
-         {{"../evil1.txt", EntryOutcome::Refused}, {"foo/../../evil2.txt", EntryOutcome::Refused}}},
+         {"evil1.txt"},
+         {{"evil1.txt", EntryOutcome::Extracted}, {"foo/../../evil2.txt", EntryOutcome::Refused}}},
         {"symlink1.lzh", {"foo.txt"}, {}},
         {"symlink2.lzh", {"etc", "etc/passwd"}, {}},
         {"symlink3.lzh", {"etc", "etc/passwd"}, {}},

@@ -42,7 +42,7 @@ using lzh_test::ExtractScratch;
 
 TEST(ExtractSafety, NamesThatLeaveTheDestinationAreRefusedAndNamed) {
     ExtractScratch s;
-    auto report = s.extract({stored("/../abs.txt", "x"), stored("evil.txt", "x", "../outside"),
+    auto report = s.extract({stored("a/../../abs.txt", "x"), stored("evil.txt", "x", "in/../.."),
                              stored("ok.txt", "fine"), stored("x.txt", "x", "a/../../outside")});
     ASSERT_EQ(report.entries.size(), 4u);
     for (size_t i : {0u, 1u, 3u}) {
