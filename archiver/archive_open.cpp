@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "archiver/command_failure.h"
+#include "lzh/read/archive_start.h"
 #include "sfx/trailed_archive.h"
 
 namespace archiver {
@@ -49,7 +50,11 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
                                  path.string());
         throw failureFromError(reader.error(), path.string());
     }
-    return OpenedArchive{std::move(reader.value()), *trailer};
+    // Bytes before an archive make a self-extractor only when they are a program.
+    const bool afterProgram =
+        !*trailer &&
+        lzh::prefixIsProgram(reader->source(), reader->archiveStart(), path.filename().string());
+    return OpenedArchive{std::move(reader.value()), *trailer, afterProgram};
 }
 
 const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,

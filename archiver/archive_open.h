@@ -15,7 +15,8 @@ namespace archiver {
 struct OpenedArchive {
     lzh::ArchiveReader reader;
     std::optional<sfx::SfxTrailer> trailer;  // set for our self-extracting executables
-    bool selfExtracting() const { return trailer.has_value() || reader.archiveStart() != 0; }
+    bool afterProgram = false;  // the archive follows a program (another tool's self-extractor)
+    bool selfExtracting() const { return trailer.has_value() || afterProgram; }
 };
 
 // Throws CommandFailure: NOT_FOUND when missing, BAD_ARCHIVE when not LZH.

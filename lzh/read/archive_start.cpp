@@ -79,7 +79,44 @@ class ChainWalker {
     std::map<uint64_t, Position> known_;
 };
 
+constexpr std::string_view kProgramMagic[] = {
+    {"\x7F"
+     "ELF"},
+    {"MZ"},
+    {"ZM"},
+    {std::string_view("\0\0\x03\xF3", 4)},  // Amiga HUNK_HEADER
+    {"\x60\x1A"},                           // Atari TOS (GEMDOS)
+    {"HU"},                                 // X68000 .x
+    {"\x4A\xFC"},                           // OS-9 module
+    {"\xFE\xED\xFA\xCE"},
+    {"\xFE\xED\xFA\xCF"},
+    {"\xCE\xFA\xED\xFE"},
+    {"\xCF\xFA\xED\xFE"},
+    {"\xCA\xFE\xBA\xBE"},  // Mach-O, fat Mach-O
+    {"#!"},
+};
+
+bool endsWithComIgnoringCase(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string_view ext = name.substr(name.size() - 4);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return ext[0] == '.' && lower(ext[1]) == 'c' && lower(ext[2]) == 'o' && lower(ext[3]) == 'm';
+}
+
 }  // namespace
+
+bool prefixIsProgram(SeekableSource& in, uint64_t start, std::string_view fileName) {
+    if (start == 0) return false;
+    if (endsWithComIgnoringCase(fileName)) return true;
+    uint8_t head[4] = {};
+    if (!in.seek(0)) return false;
+    auto got = readFully(in, head, static_cast<size_t>(std::min<uint64_t>(sizeof head, start)));
+    if (!got) return false;
+    const std::string_view have(reinterpret_cast<const char*>(head), *got);
+    for (std::string_view magic : kProgramMagic)
+        if (have.substr(0, magic.size()) == magic) return true;
+    return false;
+}
 
 std::optional<uint64_t> findArchiveStart(SeekableSource& in) {
     uint64_t limit = std::min<uint64_t>(in.size(), kScanBytes);
