@@ -23,7 +23,13 @@ std::string runFileName(const std::filesystem::path& archive) {
     return (dot == std::string::npos ? name : name.substr(0, dot)) + ".run";
 }
 
-OpenedArchive openArchive(const std::filesystem::path& path) {
+lzh::ReadOptions readOptions(const Options& o) {
+    lzh::ReadOptions r;
+    r.names = o.nameEncoding;
+    return r;
+}
+
+OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOptions& options) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -40,7 +46,7 @@ OpenedArchive openArchive(const std::filesystem::path& path) {
     if (!trailer) throw failureFromError(trailer.error(), path.string());
     auto source =
         sfx::archiveWithin(std::make_unique<lzh::FileSource>(std::move(file.value())), *trailer);
-    auto reader = lzh::ArchiveReader::fromSource(std::move(source));
+    auto reader = lzh::ArchiveReader::fromSource(std::move(source), options);
     if (!reader) {
         // The message says it all; only an empty file is worth a word more.
         if (reader.error().kind == lzh::ErrorKind::NotAnArchive)

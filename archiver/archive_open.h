@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "archiver/options.h"
 #include "archiver/progress_tracker.h"
 #include "lzh/read/archive_reader.h"
 #include "sfx/sfx_trailer.h"
@@ -20,7 +21,11 @@ struct OpenedArchive {
 };
 
 // Throws CommandFailure: NOT_FOUND when missing, BAD_ARCHIVE when not LZH.
-OpenedArchive openArchive(const std::filesystem::path& path);
+// `options` say how the names read.
+OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOptions& options = {});
+
+// How a command opens an archive: names read as `o` says.
+lzh::ReadOptions readOptions(const Options& o);
 
 // Every member header, checked; throws BAD_ARCHIVE naming the archive, and
 // cancelled when the callback asks to stop at a member. Leaves the reader

@@ -177,7 +177,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
                                  "書庫の名前のところに普通のファイルでないものがあります",
                                  archiveName);
         exclusions.files.push_back({ast.st_dev, ast.st_ino});
-        old.emplace(openArchive(archive));
+        old.emplace(openArchive(archive, readOptions(o)));
         if (old->selfExtracting())
             throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "自己解凍ファイルには追加できません",
                                  archiveName);

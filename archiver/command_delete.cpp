@@ -37,7 +37,7 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
     if (S_ISLNK(ast.st_mode) || !S_ISREG(ast.st_mode))
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE,
                              "書庫の名前のところに普通のファイルでないものがあります", archiveName);
-    OpenedArchive opened = openArchive(archive);
+    OpenedArchive opened = openArchive(archive, readOptions(o));
     if (opened.selfExtracting())
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "自己解凍ファイルからは削除できません",
                              archiveName);

@@ -44,7 +44,7 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string destName = o.destination.empty() ? std::string(".") : o.destination;
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
 
-    OpenedArchive opened = openArchive(archiveName);
+    OpenedArchive opened = openArchive(archiveName, readOptions(o));
     uint64_t total = 0;
     for (const auto& m :
          chooseMembers(readAllMembers(opened.reader, archiveName, progress), selection))

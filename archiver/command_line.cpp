@@ -24,6 +24,28 @@ bool digitSwitch(std::string_view s, std::string_view name, int lo, int hi, int&
     return true;
 }
 
+// Not a letter: lha's letters (and -e, jlha's EUC-JP text conversion) mean
+// other things; the names are lha's and iconv's own spellings.
+constexpr std::string_view kNameEncodingSwitch = "--name-encoding=";
+
+lzh::NameEncoding nameEncodingNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        lzh::NameEncoding encoding;
+    };
+    constexpr Named kNames[] = {
+        {"auto", lzh::NameEncoding::Auto},    {"cp932", lzh::NameEncoding::Cp932},
+        {"sjis", lzh::NameEncoding::Cp932},   {"shift_jis", lzh::NameEncoding::Cp932},
+        {"euc-jp", lzh::NameEncoding::EucJp}, {"euc", lzh::NameEncoding::EucJp},
+        {"eucjp", lzh::NameEncoding::EucJp},  {"utf-8", lzh::NameEncoding::Utf8},
+        {"utf8", lzh::NameEncoding::Utf8},
+    };
+    for (const Named& n : kNames)
+        if (n.name == name) return n.encoding;
+    refuse("名前の文字コードは auto, cp932, euc-jp, utf-8 のどれかで指定してください",
+           std::string(kNameEncodingSwitch) + std::string(name));
+}
+
 void applySwitch(std::string_view s, Options& o) {
     int v = 0;
     if (digitSwitch(s, "-o", 5, 7, v)) {
@@ -46,6 +68,8 @@ void applySwitch(std::string_view s, Options& o) {
         o.quiet = true;
     } else if (s == "-f") {
         o.overwrite = true;
+    } else if (s.substr(0, kNameEncodingSwitch.size()) == kNameEncodingSwitch) {
+        o.nameEncoding = nameEncodingNamed(s.substr(kNameEncodingSwitch.size()));
     } else if (s.substr(0, 3) == "-w=") {
         if (s.size() == 3) refuse("展開先のフォルダーの名前がありません", std::string(s));
         o.destination = s.substr(3);

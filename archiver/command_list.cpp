@@ -10,7 +10,7 @@ namespace archiver {
 int runListing(const Options& o, ProgressTracker& progress, Report& report, const char* columns,
                std::string (*line)(const lzh::Member&)) {
     const std::string archiveName = o.paths[0];
-    OpenedArchive opened = openArchive(archiveName);
+    OpenedArchive opened = openArchive(archiveName, readOptions(o));
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
     const std::vector<lzh::Member> members =
         chooseMembers(readAllMembers(opened.reader, archiveName, progress), selection);

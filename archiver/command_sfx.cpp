@@ -32,7 +32,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     const fs::path folder = o.paths.size() >= 2 ? fs::path(o.paths[1]) : folderOf(archive);
     // Taken first: an `a` on this folder's archive finishes before it is read.
     WriterLock lock(folder, progress);
-    OpenedArchive opened = openArchive(archive);
+    OpenedArchive opened = openArchive(archive, readOptions(o));
     if (opened.selfExtracting())
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "既に自己解凍ファイルです", archiveName);
     const size_t memberCount = readAllMembers(opened.reader, archiveName, progress).size();

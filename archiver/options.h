@@ -9,6 +9,7 @@
 
 #include "lzh/encode/encoder.h"
 #include "lzh/format/method_table.h"
+#include "lzh/format/name_codec.h"
 #include "sfx/sfx_trailer.h"
 
 namespace archiver {
@@ -31,6 +32,9 @@ struct Options {
     unsigned threads = 0;    // -jN; 0: every core the process may run on
     bool quiet = false;      // -q: no report when the command succeeds
     bool overwrite = false;  // -f: extraction replaces existing files
+    // --name-encoding=: how the 8-bit names of an archive read (Auto: guessed
+    // from all of them).
+    lzh::NameEncoding nameEncoding = lzh::NameEncoding::Auto;
     // e and x: where to extract (-w=DIR, or a second word ending in "/");
     // empty: the current folder. The paths after the archive are member names.
     std::string destination;
