@@ -23,6 +23,12 @@ std::string runFileName(const std::filesystem::path& archive) {
     return (dot == std::string::npos ? name : name.substr(0, dot)) + ".run";
 }
 
+lzh::ReadOptions salvagingRead(const Options& o) {
+    lzh::ReadOptions r = readOptions(o);
+    r.salvage = true;
+    return r;
+}
+
 lzh::ReadOptions readOptions(const Options& o) {
     lzh::ReadOptions r;
     r.names = o.nameEncoding;
@@ -63,20 +69,40 @@ OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOpti
     return OpenedArchive{std::move(reader.value()), *trailer, afterProgram};
 }
 
-const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,
-                                               const std::string& archiveName,
-                                               ProgressTracker& progress) {
+CommandFailure unreadableArchive(const lzh::Error& e, const std::string& archiveName) {
+    CommandFailure f = failureFromError(e, archiveName);
+    return CommandFailure(
+        f.code(), f.message(), archiveName,
+        e.member.empty() ? f.detail() : "項目 " + e.member + " で: " + f.detail());
+}
+
+namespace {
+
+// Offers every member to the progress callback, which may stop the command.
+void walk(lzh::ArchiveReader& reader, const std::string& archiveName, ProgressTracker& progress) {
     for (const lzh::Member& m : reader.members())
         if (!progress.atMember(m.path)) throw cancelledFailure(archiveName);
     reader.rewind();
     progress.setCurrent(archiveName);  // not the last header read
-    if (const auto& e = reader.stop()) {
-        CommandFailure f = failureFromError(*e, archiveName);
-        throw CommandFailure(
-            f.code(), f.message(), archiveName,
-            e->member.empty() ? f.detail() : "項目 " + e->member + " で: " + f.detail());
-    }
+}
+
+}  // namespace
+
+const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,
+                                               const std::string& archiveName,
+                                               ProgressTracker& progress) {
+    walk(reader, archiveName, progress);
+    if (reader.stop()) throw unreadableArchive(*reader.stop(), archiveName);
     return reader.members();
+}
+
+ArchiveContents readContents(lzh::ArchiveReader& reader, const std::string& archiveName,
+                             ProgressTracker& progress) {
+    walk(reader, archiveName, progress);
+    // Not one member: no archive to speak of, and nothing to create.
+    if (reader.members().empty() && reader.stop())
+        throw unreadableArchive(*reader.stop(), archiveName);
+    return {reader.members(), reader.damage(), reader.stop()};
 }
 
 }  // namespace archiver

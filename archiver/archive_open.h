@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "archiver/command_failure.h"
 #include "archiver/options.h"
 #include "archiver/progress_tracker.h"
 #include "lzh/read/archive_reader.h"
@@ -21,11 +22,14 @@ struct OpenedArchive {
 };
 
 // Throws CommandFailure: NOT_FOUND when missing, BAD_ARCHIVE when not LZH.
-// `options` say how the names read.
+// `options` say how names read and whether to read on past damage (the
+// commands that only read: l, v, t, e, x).
 OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOptions& options = {});
 
-// How a command opens an archive: names read as `o` says.
+// How a command opens an archive: names read as `o` says, and the walk
+// stopping at damage; the commands that only read read on past it.
 lzh::ReadOptions readOptions(const Options& o);
+lzh::ReadOptions salvagingRead(const Options& o);
 
 // Every member header, checked; throws BAD_ARCHIVE naming the archive, and
 // cancelled when the callback asks to stop at a member. Leaves the reader
@@ -33,6 +37,20 @@ lzh::ReadOptions readOptions(const Options& o);
 const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,
                                                const std::string& archiveName,
                                                ProgressTracker& progress);
+
+// What a salvaging reader found: the members it could read (the last one
+// perhaps cut short; the reader's), the stretches it passed over, and why it
+// stopped early. Throws as readAllMembers when not one member can be read.
+struct ArchiveContents {
+    const std::vector<lzh::Member>& members;
+    const std::vector<lzh::Damage>& damage;
+    const std::optional<lzh::Error>& stop;
+    bool damaged() const { return !damage.empty() || stop.has_value(); }
+};
+ArchiveContents readContents(lzh::ArchiveReader& reader, const std::string& archiveName,
+                             ProgressTracker& progress);
+// What readAllMembers throws for the error that ended the read.
+CommandFailure unreadableArchive(const lzh::Error& e, const std::string& archiveName);
 
 // "name" -> "name.LZH" when its last component has no dot; otherwise unchanged.
 std::string withArchiveExtension(const std::string& name);

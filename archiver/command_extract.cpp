@@ -3,9 +3,10 @@
 // The safety rules are the engine's (extractor.h): nothing outside the folder,
 // no file overwritten unless -f (kept and reported, result UNLHA_ERR_KEPT),
 // every CRC checked. All headers are read before the folder is created, so an archive
-// that is not one leaves nothing behind.
+// that is not one leaves nothing behind; a damaged one gives every member it can.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "archiver/archive_open.h"
@@ -44,11 +45,15 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string destName = o.destination.empty() ? std::string(".") : o.destination;
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
 
-    OpenedArchive opened = openArchive(archiveName, readOptions(o));
+    OpenedArchive opened = openArchive(archiveName, salvagingRead(o));
+    const ArchiveContents contents = readContents(opened.reader, archiveName, progress);
+    const std::vector<lzh::Member> chosen = chooseMembers(contents.members, selection);
+    // Members whose data the archive cuts short would leave only an empty folder.
+    if (contents.stop && std::all_of(chosen.begin(), chosen.end(),
+                                     [](const lzh::Member& m) { return m.dataCutShort; }))
+        throw unreadableArchive(*contents.stop, archiveName);
     uint64_t total = 0;
-    for (const auto& m :
-         chooseMembers(readAllMembers(opened.reader, archiveName, progress), selection))
-        total += m.packedSize;  // the decoders report compressed bytes read
+    for (const auto& m : chosen) total += m.packedSize;  // the decoders report compressed bytes
 
     prepareDestination(destName);
     progress.setTotal(total);

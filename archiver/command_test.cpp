@@ -8,10 +8,10 @@ namespace archiver {
 
 int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = o.paths[0];
-    OpenedArchive opened = openArchive(archiveName, readOptions(o));
+    OpenedArchive opened = openArchive(archiveName, salvagingRead(o));
     uint64_t total = 0;
     // The decoders report compressed bytes read.
-    for (const auto& m : readAllMembers(opened.reader, archiveName, progress))
+    for (const auto& m : readContents(opened.reader, archiveName, progress).members)
         total += m.packedSize;
     progress.setTotal(total);
     progress.pump(true);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "archiver/command_failure.h"
-#include "text/error_detail.h"
+#include "archiver/damage_report.h"
 #include "text/outcome_text.h"
 
 namespace archiver {
@@ -68,6 +68,7 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
         }
     }
     if (r.fatal) raise(code, codeForError(*r.fatal));
+    if (!r.damage.empty()) raise(code, UNLHA_ERR_BAD_ARCHIVE);
 
     const std::string name = text::maskName(archiveName);
     if (code == UNLHA_ERR_CANCELLED) {
@@ -86,12 +87,8 @@ int summarizeExtract(const lzh::ExtractReport& r, bool testing, const std::strin
         counts += "・危険な名前のため展開しなかったもの " + std::to_string(refused) + " 件";
     if (failed) counts += "・失敗 " + std::to_string(failed) + " 件";
     report.line(counts);
-    if (r.fatal) {
-        report.line("エラー: " + text::describeError(*r.fatal) +
-                    (r.fatal->member.empty() ? "" : ": " + text::maskName(r.fatal->member)));
-        if (std::string detail = text::errorDetail(*r.fatal); !detail.empty())
-            report.line("詳細: " + text::maskName(detail));
-    }
+    reportDamage(r.damage, report);
+    if (r.fatal) reportStop(*r.fatal, report);
     // Said once, as GNU tar does: which names they were shows in the lines below.
     if (!testing && std::any_of(r.entries.begin(), r.entries.end(),
                                 [](const lzh::EntryResult& e) { return e.madeRelative; }))

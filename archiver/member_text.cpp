@@ -33,6 +33,7 @@ std::string listedName(const lzh::Member& m) {
     std::string name = text::maskName(m.path);
     if (m.type == lzh::EntryType::Directory) name += "/";
     if (m.type == lzh::EntryType::Symlink) name += " -> " + text::maskName(m.linkTarget);
+    if (m.dataCutShort) name += "  (書庫がこの項目のデータの途中で切れています)";
     return name;
 }
 

@@ -15,7 +15,7 @@ std::string memberLine(const lzh::Member& m);
 std::string listingLine(const lzh::Member& m);
 
 // The last column of `l` and `v`: the masked name, "name/" for a folder,
-// "name -> target" for a link.
+// "name -> target" for a link; marked when the archive ends inside its data.
 std::string listedName(const lzh::Member& m);
 
 // "書庫 x.lzh: 3 件  1,234 バイト → 567 バイト (45.9%)", the first line of `l` and `v`.
