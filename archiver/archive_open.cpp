@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "archiver/command_failure.h"
+#include "lzh/os/file_source.h"
 #include "lzh/read/archive_start.h"
 #include "sfx/trailed_archive.h"
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lzh/os/fd_sink.h"
 #include "lzh/os/temp_registry.h"
 #include "lzh/os/unique_fd.h"
 

@@ -20,6 +20,7 @@
 #include "archiver/parallel_compress.h"
 #include "archiver/update_plan.h"
 #include "archiver/writer_lock.h"
+#include "lzh/os/fd_sink.h"
 
 namespace archiver {
 namespace fs = std::filesystem;

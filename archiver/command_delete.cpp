@@ -17,6 +17,7 @@
 #include "archiver/member_text.h"
 #include "archiver/writer_lock.h"
 #include "lzh/common/byte_io.h"
+#include "lzh/os/fd_sink.h"
 #include "lzh/write/archive_writer.h"
 
 namespace archiver {

@@ -14,6 +14,7 @@
 #include "archiver/member_text.h"
 #include "lzh/common/byte_io.h"
 #include "lzh/format/method_table.h"
+#include "lzh/os/fd_sink.h"
 
 namespace archiver {
 namespace {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lzh/os/fd_sink.h"
 #include "lzh/write/archive_writer.h"
 #include "text/error_detail.h"
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include "lzh/os/file_source.h"
 #include "sfx/trailed_archive.h"
 
 namespace sfx {

@@ -11,8 +11,10 @@ std::string errnoWords(int err) {
             return "見つかりません";
         case ENOSPC:
             return "ディスクの空きが足りません";
+#ifdef EDQUOT  // not a Windows error number
         case EDQUOT:
             return "使える容量の上限 (クォータ) を超えました";
+#endif
         case EFBIG:
             return "ファイルが大きすぎて書き込めません";
         case EACCES:
@@ -47,8 +49,10 @@ std::string errnoWords(int err) {
         case ENXIO:
         case ENODEV:
             return "装置がありません";
+#ifdef ESTALE  // not a Windows error number
         case ESTALE:
             return "ネットワーク上のファイルが使えなくなりました";
+#endif
         case EINVAL:
             return "この場所では扱えない操作です";
         default:

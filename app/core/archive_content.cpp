@@ -8,6 +8,7 @@
 
 #include "lzh/format/header_reader.h"
 #include "lzh/format/method_table.h"
+#include "lzh/os/file_source.h"
 #include "lzh/read/archive_start.h"
 #include "sfx/trailed_archive.h"
 

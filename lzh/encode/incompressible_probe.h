@@ -14,6 +14,7 @@
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
 #include "lzh/encode/encoder.h"
+#include "lzh/os/file_source.h"
 
 namespace lzh {
 

@@ -330,12 +330,6 @@ class Extraction {
 
 }  // namespace
 
-bool ExtractReport::ok() const {
-    if (fatal || !damage.empty()) return false;
-    return std::all_of(entries.begin(), entries.end(),
-                       [](const EntryResult& e) { return e.outcome == EntryOutcome::Extracted; });
-}
-
 ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path& dest,
                              const ExtractOptions& options) {
     ExtractReport report;

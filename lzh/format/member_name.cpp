@@ -1,12 +1,11 @@
 // member_name.cpp - from the stored name to the path, the type and the link.
 #include "lzh/format/member_name.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string_view>
 
 #include "lzh/format/name_guess.h"
+#include "lzh/format/unix_mode.h"
 
 namespace lzh {
 namespace {
@@ -121,7 +120,7 @@ void decodeMemberName(Member& m, NameEncoding e) {
         (!path.empty() && path.back() == '/') || (name.empty() && !dir.empty());
     while (!path.empty() && path.back() == '/') path.pop_back();
 
-    bool isLink = m.unixMode && (*m.unixMode & S_IFMT) == S_IFLNK;
+    bool isLink = m.unixMode && (*m.unixMode & kUnixTypeMask) == kUnixSymlink;
     if (isLink) {
         m.type = EntryType::Symlink;
         if (auto bar = path.find('|'); bar != std::string::npos) {
@@ -137,7 +136,8 @@ void decodeMemberName(Member& m, NameEncoding e) {
     } else if (trailingSeparator && m.originalSize == 0 &&
                (m.method == "-lh0-" || m.method == "-lz4-")) {
         m.type = EntryType::Directory;  // Amiga LhA stores folders this way
-    } else if (m.unixMode && (*m.unixMode & S_IFMT) == S_IFDIR && m.originalSize == 0) {
+    } else if (m.unixMode && (*m.unixMode & kUnixTypeMask) == kUnixDirectory &&
+               m.originalSize == 0) {
         m.type = EntryType::Directory;
     }
     m.path = relativePath(path, backslash, m);

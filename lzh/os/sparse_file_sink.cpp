@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lzh/os/fd_sink.h"
+
 namespace lzh {
 namespace {
 

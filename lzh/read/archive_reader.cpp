@@ -22,13 +22,6 @@ ArchiveReader::ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start,
                              const ReadOptions& o)
     : source_(std::move(s)), start_(start), options_(o) {}
 
-Expected<ArchiveReader> ArchiveReader::open(const std::filesystem::path& path,
-                                            const ReadOptions& options) {
-    auto f = FileSource::open(path);
-    if (!f) return std::move(f).error();
-    return fromSource(std::make_unique<FileSource>(std::move(*f)), options);
-}
-
 Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> raw,
                                                   const ReadOptions& options) {
     std::unique_ptr<SeekableSource> source = std::make_unique<BufferedSource>(std::move(raw));

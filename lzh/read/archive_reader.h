@@ -40,7 +40,8 @@ struct Damage {
 class ArchiveReader {
   public:
     // Opens an archive; a file that does not start with a header is scanned as a
-    // self-extracting file. NotAnArchive when no header is found.
+    // self-extracting file. NotAnArchive when no header is found. (A POSIX file:
+    // archive_file.cpp; elsewhere, fromSource over the system's own file.)
     static Expected<ArchiveReader> open(const std::filesystem::path& path,
                                         const ReadOptions& options = {});
     static Expected<ArchiveReader> fromSource(std::unique_ptr<SeekableSource> source,

@@ -20,6 +20,7 @@
 #include "lzh/common/crc16.h"
 #include "lzh/encode/incompressible_probe.h"
 #include "lzh/format/header_write_common.h"
+#include "lzh/os/file_source.h"
 #include "lzh/write/bit_joiner.h"
 #include "lzh/write/spill_buffer.h"
 

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "lzh/os/fd_sink.h"
+#include "lzh/os/file_source.h"
+
 namespace lzh {
 namespace {
 

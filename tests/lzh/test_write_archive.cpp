@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lzh/common/crc16.h"
+#include "lzh/os/fd_sink.h"
 #include "lzh/read/archive_reader.h"
 #include "lzh/write/archive_writer.h"
 #include "lzh/write/spill_buffer.h"

@@ -17,6 +17,7 @@
 
 #include "lzh/common/crc16.h"
 #include "lzh/encode/encoder.h"
+#include "lzh/os/fd_sink.h"
 #include "lzh/read/archive_reader.h"
 #include "lzh/write/archive_writer.h"
 #include "lzh/write/bit_joiner.h"
