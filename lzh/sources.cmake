@@ -39,7 +39,8 @@ set(LZH_PORTABLE_READ_SOURCES
   read/archive_start.cpp
   extract/extract_report.cpp
   extract/macbinary_sink.cpp
-  extract/safe_path.cpp)
+  extract/safe_path.cpp
+  extract/windows_names.cpp)
 set(LZH_POSIX_READ_SOURCES
   read/archive_file.cpp
   extract/extractor.cpp
