@@ -18,6 +18,8 @@ std::string outcomeLine(const lzh::EntryResult& entry) {
         case lzh::EntryOutcome::Refused:
             return "展開先の外を指す名前なので展開しませんでした: " + name;
         case lzh::EntryOutcome::Unsupported:
+            if (entry.type == lzh::EntryType::Symlink)  // where links are not made (Windows)
+                return "リンクは作らないので展開しませんでした: " + name;
             return "対応していない圧縮方式 (" + maskName(entry.method) + ") です: " + name;
         case lzh::EntryOutcome::Failed:
             return (entry.error ? describeError(*entry.error) : std::string("失敗しました")) +
