@@ -18,10 +18,11 @@ std::string withArchiveExtension(const std::string& name) {
     return name.find('.', start) == std::string::npos ? name + ".LZH" : name;
 }
 
-std::string runFileName(const std::filesystem::path& archive) {
+std::string sfxFileName(const std::filesystem::path& archive, sfx::SfxTarget target) {
     std::string name = archive.filename().string();
     size_t dot = name.find_last_of('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".run";
+    return (dot == std::string::npos ? name : name.substr(0, dot)) +
+           (target == sfx::SfxTarget::Windows ? ".exe" : ".run");
 }
 
 lzh::ReadOptions salvagingRead(const Options& o) {

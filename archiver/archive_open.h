@@ -10,6 +10,7 @@
 #include "archiver/options.h"
 #include "archiver/progress_tracker.h"
 #include "lzh/read/archive_reader.h"
+#include "sfx/sfx_target.h"
 #include "sfx/sfx_trailer.h"
 
 namespace archiver {
@@ -55,7 +56,8 @@ CommandFailure unreadableArchive(const lzh::Error& e, const std::string& archive
 // "name" -> "name.LZH" when its last component has no dot; otherwise unchanged.
 std::string withArchiveExtension(const std::string& name);
 // The self-extracting executable `s` makes of an archive: its file name with
-// the last extension replaced by ".run". `a` keeps that file out of the archive.
-std::string runFileName(const std::filesystem::path& archive);
+// the last extension replaced by ".run" (Linux) or ".exe" (Windows). `a`
+// keeps both out of the archive.
+std::string sfxFileName(const std::filesystem::path& archive, sfx::SfxTarget target);
 
 }  // namespace archiver

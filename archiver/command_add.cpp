@@ -187,9 +187,11 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     } else if (errno != ENOENT) {
         throw failureFromError(lzh::ioError(lzh::IoStep::Stat, errno), archiveName);
     }
-    struct stat rst {};
-    if (::stat((folder / runFileName(archive)).c_str(), &rst) == 0)
-        exclusions.files.push_back({rst.st_dev, rst.st_ino});
+    for (sfx::SfxTarget target : {sfx::SfxTarget::Linux, sfx::SfxTarget::Windows}) {
+        struct stat rst {};
+        if (::stat((folder / sfxFileName(archive, target)).c_str(), &rst) == 0)
+            exclusions.files.push_back({rst.st_dev, rst.st_ino});
+    }
 
     Collection c = collectFiles(o, exclusions);
     const size_t upToDate = filter ? filter(c, oldMembers) : 0;

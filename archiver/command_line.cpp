@@ -60,6 +60,10 @@ void applySwitch(std::string_view s, Options& o) {
         o.utf16Always = s == "-gu" || v == 1;
     } else if (digitSwitch(s, "-gw", 2, 3, v)) {
         o.sfxKind = static_cast<sfx::SfxKind>(v);
+    } else if (s == "--target=linux" || s == "--target=windows") {
+        o.sfxTarget = s == "--target=linux" ? sfx::SfxTarget::Linux : sfx::SfxTarget::Windows;
+    } else if (s.substr(0, 9) == "--target=") {
+        refuse("自己解凍ファイルの形式は linux か windows で指定してください", std::string(s));
     } else if (s == "-x" || digitSwitch(s, "-x", 0, 1, v)) {
         o.storePaths = s == "-x" || v == 1;
     } else if (s == "-r" || digitSwitch(s, "-r", 0, 2, v)) {

@@ -1,9 +1,10 @@
-// command_sfx.cpp - `s`: the stub with the archive inside (sfx/run_layout.h)
-// and a trailer, as an executable beside it (or in the named folder), named
-// after the archive with ".run".
+// command_sfx.cpp - `s`: the stub with the archive inside (sfx/run_layout.h,
+// sfx/pe_layout.h) and a trailer, as an executable beside it (or in the named
+// folder), named after the archive with ".run", or ".exe" for Windows.
 //
 // The archive's headers are all read first, so only a sound archive becomes an
-// executable; the executable appears (mode 0755) only when complete.
+// executable; the executable appears only when complete: mode 0755 for a
+// .run, 0644 for an .exe, which Linux does not run.
 #include <sys/stat.h>
 
 #include <vector>
@@ -15,6 +16,8 @@
 #include "archiver/folder_of.h"
 #include "archiver/sfx_stub.h"
 #include "archiver/writer_lock.h"
+#include "lzh/os/fd_sink.h"
+#include "sfx/pe_layout.h"
 #include "sfx/run_layout.h"
 #include "sfx/sfx_trailer.h"
 
@@ -41,21 +44,23 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "自己解凍ファイルを置くフォルダーがありません",
                              folder.string());
-    const fs::path target = folder / runFileName(archive);
+    const fs::path target = folder / sfxFileName(archive, o.sfxTarget);
     std::error_code ec;
     if (fs::equivalent(target, archive, ec))
         throw CommandFailure(UNLHA_ERR_COMMAND, "書庫と同じ名前の自己解凍ファイルは作れません",
                              archiveName);
 
-    const std::span<const uint8_t> stub = sfxStubBytes();
+    const bool windows = o.sfxTarget == sfx::SfxTarget::Windows;
+    const std::span<const uint8_t> stub = sfxStubBytes(o.sfxTarget);
     lzh::SeekableSource& src = opened.reader.source();
     const uint64_t archiveSize = src.size();
-    const sfx::RunLayout layout = sfx::layOutRun(stub, archiveSize);
+    const sfx::RunLayout layout =
+        windows ? sfx::layOutExe(stub, archiveSize) : sfx::layOutRun(stub, archiveSize);
     progress.setTotal(stub.size() + archiveSize);
     progress.setCurrent(target.filename().string());
     progress.pump(true);
 
-    AtomicFile out(target, 0755);
+    AtomicFile out(target, windows ? 0644 : 0755);
     lzh::FdSink sink(out.fd());
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     auto write = [&](const uint8_t* data, size_t n) {
@@ -92,7 +97,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     report.line(
         std::to_string(memberCount) + " 件、" +
         groupDigits(layout.head.size() + layout.archiveSpan + layout.rest.size() + sizeof trailer) +
-        " バイト (" +
+        " バイト (" + (windows ? "Windows 用、" : "") +
         (o.sfxKind == sfx::SfxKind::Immediate ? "実行するとその場に展開します"
                                               : "実行すると展開先を尋ねます") +
         ")");

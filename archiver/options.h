@@ -10,6 +10,7 @@
 #include "lzh/encode/encoder.h"
 #include "lzh/format/method_table.h"
 #include "lzh/format/name_codec.h"
+#include "sfx/sfx_target.h"
 #include "sfx/sfx_trailer.h"
 
 namespace archiver {
@@ -29,9 +30,10 @@ struct Options {
     bool storePaths = false;         // -x1
     Recursion recursion = Recursion::None;
     sfx::SfxKind sfxKind = sfx::SfxKind::AskWhere;
-    unsigned threads = 0;    // -jN; 0: every core the process may run on
-    bool quiet = false;      // -q: no report when the command succeeds
-    bool overwrite = false;  // -f: extraction replaces existing files
+    sfx::SfxTarget sfxTarget = sfx::SfxTarget::Linux;  // --target=linux / --target=windows
+    unsigned threads = 0;                              // -jN; 0: every core the process may run on
+    bool quiet = false;                                // -q: no report when the command succeeds
+    bool overwrite = false;                            // -f: extraction replaces existing files
     // --name-encoding=: how the 8-bit names of an archive read (Auto: guessed
     // from all of them).
     lzh::NameEncoding nameEncoding = lzh::NameEncoding::Auto;

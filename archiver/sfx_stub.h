@@ -1,4 +1,4 @@
-// sfx_stub.h - the self-extracting stub's bytes, embedded in the library.
+// sfx_stub.h - the self-extracting stubs' bytes, embedded in the library.
 //
 // Embedded at build time rather than installed beside the library: there is
 // then one file to install and find, and a library can never meet a stub of
@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <span>
 
+#include "sfx/sfx_target.h"
+
 namespace archiver {
 
-std::span<const uint8_t> sfxStubBytes() noexcept;
+// The Linux stub (ELF) or the Windows one (PE).
+std::span<const uint8_t> sfxStubBytes(sfx::SfxTarget target) noexcept;
 
 }  // namespace archiver
