@@ -1,12 +1,15 @@
 // Form1.cpp - the window's controls, looks and event routing.
 #include "app/Form1.h"
 
+#include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QWindow>
 #include <exception>
@@ -213,6 +216,30 @@ bool Form1::arrowKey(QObject* watched, QKeyEvent* event) {
         return true;
     }
     return false;
+}
+
+// The one place the window is told what kind of executable to make: both
+// kinds, the current one checked, on a right click anywhere in the window.
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+    if (!exeKind_) return QWidget::contextMenuEvent(event);
+    if (!exeKindMenu_) {
+        exeKindMenu_ = new QMenu(this);
+        exeKindMenu_->setObjectName(QStringLiteral("exeKindMenu"));
+        auto* group = new QActionGroup(exeKindMenu_);
+        for (const auto& [kind, text] : {std::pair{ExeKind::Linux, texts::kLinuxExe},
+                                         {ExeKind::Windows, texts::kWindowsExe}}) {
+            QAction* action = exeKindMenu_->addAction(QString::fromUtf8(text));
+            action->setCheckable(true);
+            action->setData(static_cast<int>(kind));
+            group->addAction(action);
+            connect(action, &QAction::triggered, this,
+                    [this, kind = kind] { guarded([&] { exeKind_->setExeKind(kind); }); });
+        }
+    }
+    for (QAction* action : exeKindMenu_->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(exeKind_->exeKind()));
+    exeKindMenu_->popup(event->globalPos());
+    event->accept();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/exe_kind.h"
 #include "app/core/operation_request.h"
 #include "platform/file_system.h"
 #include "platform/user_interface.h"
@@ -28,10 +29,12 @@
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
+class QContextMenuEvent;
 class QDropEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 
 namespace app {
 
@@ -56,12 +59,18 @@ class Form1 : public QWidget {
     // which before that still stands at the screen's corner. Call after show().
     void openAtStart(std::vector<std::string> items);
 
+    // The choice of executable that the window's right-click menu shows and
+    // changes (self-extracting executables for Linux or for Windows); it must
+    // outlive the window. Without one, the window has no such menu.
+    void setExeKindChoice(ExeKindChoice* choice) { exeKind_ = choice; }
+
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // Where a list of paths came in: the shared drop dispatch, the starburst, or
@@ -96,6 +105,9 @@ class Form1 : public QWidget {
     bool handling_ = false;
     std::deque<TakenDrop> waiting_;        // drops taken meanwhile, in their order
     std::vector<std::string> startFiles_;  // until the window is exposed
+
+    ExeKindChoice* exeKind_ = nullptr;
+    QMenu* exeKindMenu_ = nullptr;
 
     FaceButton* ForB_ = nullptr;
     FaceButton* KUV_ = nullptr;

@@ -1,7 +1,9 @@
 // main.cpp - starts TolvekLZH: the window and the files it was opened with, or
 // one of the right-click menu's actions.
 //
-// No settings: every start looks the same. Files named on the command line (a
+// One setting, the kind of self-extracting executable (the window's right-click
+// menu, kept in the user's config folder); otherwise every start looks the
+// same. Files named on the command line (a
 // file manager's "open with") are handled once the window is on the screen: an
 // LZH archive by its content is extracted, whatever its name; anything else is
 // handled as a drop of it on the window. An action switch
@@ -16,6 +18,7 @@
 #include "app/core/clsLZH_runner.h"
 #include "app/core/start_action.h"
 #include "app/core/start_switches.h"
+#include "app/exe_kind_setting.h"
 #include "app/qt_progress_archiver.h"
 #include "app/qt_user_interface.h"
 #include "app/qt_window_manager.h"
@@ -81,12 +84,14 @@ int main(int argc, char* argv[]) {
     app::QtUserInterface ui;
     app::QtWindowManager windowManager;
     platform::Services services{ui, fileSystem, environment, archiver};
-    app::ClsLzhRunner runner(services);
+    app::ExeKindSetting exeKind(app::ExeKindSetting::defaultFile());
+    app::ClsLzhRunner runner(services, exeKind);
 
     if (start.action != app::StartAction::Window) {
         return app::runStartAction(start.action, dropPaths(start.files), services, runner);
     }
     app::Form1 form(runner, fileSystem, ui, windowManager);
+    form.setExeKindChoice(&exeKind);
     ui.setOwner(&form);
     archiver.setOwner(&form);
     form.show();

@@ -14,7 +14,8 @@ namespace archive {
 
 class clsLZH {
   public:
-    // Class_Initialize: sokuExe false, then dropStr empty, through the setters.
+    // Class_Initialize: sokuExe false, then dropStr empty, then windowsExe
+    // false, through the setters.
     explicit clsLZH(platform::Services& services);
 
     // The file-list string a drop handed in (for LZH_Folder one folder path);
@@ -25,6 +26,12 @@ class clsLZH {
     // Instant mode: no questions, no completion messages, "s  -gw2 -gu1 ".
     bool sokuExe() const;
     void sokuExe(bool NewValue);
+
+    // The self-extracting executable made for Windows (an .exe, the conversion
+    // with "--target=windows") rather than for Linux (a .run): the window's
+    // remembered choice.
+    bool windowsExe() const;
+    void windowsExe(bool NewValue);
 
     void LZH_Files();
     void LZH_Folder();
@@ -38,6 +45,7 @@ class clsLZH {
     platform::Services& services_;
     std::string dropStr_;
     bool sokuExe_ = false;
+    bool windowsExe_ = false;
 };
 
 }  // namespace archive

@@ -132,8 +132,7 @@ void Compress_Files(OperationRun& op, FilesSelection& sel) {
         }
     }
 
-    std::string conversion = std::string(op.sokuExe ? "s  -gw2 -gu1 " : "s  -gw3 -gu1 ") +
-                             c.archiveArgument + " " + Q(sel.targetFolder);
+    std::string conversion = conversionStart(op) + c.archiveArgument + " " + Q(sel.targetFolder);
     op.mode.guard();
     std::optional<int> result = Run_Archiver(op, conversion);
     deleteIntermediateArchive(op, archivePath, result, existedBefore);

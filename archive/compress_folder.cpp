@@ -85,8 +85,7 @@ void Compress_Folder(OperationRun& op, const std::string& dropStr) {
         }
     }
 
-    const std::string conversion = std::string(op.sokuExe ? "s  -gw2 -gu1 " : "s  -gw3 -gu1 ") +
-                                   Q(archivePath) + " -x1 -r2 " + Q(place);
+    const std::string conversion = conversionStart(op) + Q(archivePath) + " -x1 -r2 " + Q(place);
     op.mode.guard();
     std::optional<int> result = Run_Archiver(op, conversion);
     if (!op.sokuExe) Show_Result(op, "フォルダー圧縮自動解凍EXE作成完了");

@@ -55,6 +55,11 @@ std::optional<int> Run_Archiver(OperationRun& op, const std::string& commandLine
     return result;
 }
 
+std::string conversionStart(const OperationRun& op) {
+    return std::string(op.sokuExe ? "s  -gw2 -gu1 " : "s  -gw3 -gu1 ") +
+           (op.windowsExe ? "--target=windows " : "");
+}
+
 void Show_Result(OperationRun& op, const std::string& title) {
     op.services.ui.messageBox(op.buffer.text(), platform::MessageStyle::Ok, title);
 }

@@ -18,10 +18,12 @@
 namespace archive {
 
 struct OperationRun {
-    OperationRun(platform::Services& s, bool soku) : services(s), sokuExe(soku) {}
+    OperationRun(platform::Services& s, bool soku, bool windows = false)
+        : services(s), sokuExe(soku), windowsExe(windows) {}
 
     platform::Services& services;
     const bool sokuExe;
+    const bool windowsExe;  // the executable for Windows: "--target=windows"
     OutputBuffer buffer;
     SkipOnFailure mode;
 
@@ -50,6 +52,10 @@ void Check_Archiver(OperationRun& op);
 // ends the operation silently (OperationEnds). Callers that the operations
 // guard call op.mode.guard() first.
 std::optional<int> Run_Archiver(OperationRun& op, const std::string& commandLine);
+
+// The start of the self-extracting command: "s  -gw3 -gu1 " ("s  -gw2 -gu1 "
+// in instant mode), followed by "--target=windows " for a Windows executable.
+std::string conversionStart(const OperationRun& op);
 
 // The completion message: the buffer's text under title, OK only.
 void Show_Result(OperationRun& op, const std::string& title);

@@ -9,6 +9,7 @@ void ClsLzhRunner::run(const OperationRequest& request) {
     archive::clsLZH operation(services_);
     operation.sokuExe(request.sokuExe);
     if (request.dropStr) operation.dropStr(*request.dropStr);
+    operation.windowsExe(exeKind_ && exeKind_->exeKind() == ExeKind::Windows);
     switch (request.operation) {
         case Operation::LZH_Files:
             operation.LZH_Files();

@@ -5,6 +5,7 @@
 // (app/qt_progress_archiver.h); nothing here knows.
 #pragma once
 
+#include "app/core/exe_kind.h"
 #include "app/core/operation_request.h"
 #include "platform/services.h"
 
@@ -13,13 +14,19 @@ namespace app {
 class ClsLzhRunner final : public OperationRunner {
   public:
     explicit ClsLzhRunner(platform::Services& services) : services_(services) {}
+    // With the window's choice of executable, read at each run: a choice
+    // changed meanwhile holds from the next operation on.
+    ClsLzhRunner(platform::Services& services, const ExeKindChoice& exeKind)
+        : services_(services), exeKind_(&exeKind) {}
 
-    // Creates the object, sets dropStr (when given) and sokuExe, runs the one
-    // operation and releases the object, also when the operation throws.
+    // Creates the object, sets dropStr (when given), sokuExe and windowsExe,
+    // runs the one operation and releases the object, also when the operation
+    // throws.
     void run(const OperationRequest& request) override;
 
   private:
     platform::Services& services_;
+    const ExeKindChoice* exeKind_ = nullptr;  // none: always a .run
 };
 
 }  // namespace app

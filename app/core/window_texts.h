@@ -20,6 +20,10 @@ inline constexpr const char* kLookupFailed = "次の項目を調べられませ�
 // A handler that failed in a way nothing else reports; the reason follows.
 inline constexpr const char* kUnexpectedFailure = "処理を続けられませんでした。\r\n";
 
+// The window's right-click menu: the kind of self-extracting executable.
+inline constexpr const char* kLinuxExe = "自己解凍の形式: Linux (.run)";
+inline constexpr const char* kWindowsExe = "自己解凍の形式: Windows (.exe)";
+
 // ForB's two looks; colours are 0x00BBGGRR.
 inline constexpr const char* kFrontCaption = "前に";
 inline constexpr const char* kBackCaption = "後へ";

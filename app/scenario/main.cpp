@@ -50,6 +50,7 @@ void run(const Scenario& scenario, Transcript& transcript) {
     archive::clsLZH operation(services);
     if (scenario.dropStr) operation.dropStr(*scenario.dropStr);
     if (scenario.sokuExe) operation.sokuExe(true);
+    if (scenario.windowsExe) operation.windowsExe(true);
     if (scenario.operation == Operation::LZH_Files) {
         operation.LZH_Files();
     } else {

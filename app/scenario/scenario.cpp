@@ -8,8 +8,8 @@ namespace app {
 
 namespace {
 
-const std::set<std::string> kKnownKeys = {"operation",   "dropStr",       "sokuExe", "archiver",
-                                          "failLookups", "programFolder", "answers"};
+const std::set<std::string> kKnownKeys = {"operation", "dropStr",     "sokuExe",       "windowsExe",
+                                          "archiver",  "failLookups", "programFolder", "answers"};
 
 std::string textField(const nlohmann::json& doc, const char* key) {
     const nlohmann::json& v = doc.at(key);
@@ -40,6 +40,11 @@ Scenario parseScenario(const nlohmann::json& doc) {
     if (doc.contains("sokuExe")) {
         if (!doc["sokuExe"].is_boolean()) throw ScriptError("\"sokuExe\" must be true or false");
         s.sokuExe = doc["sokuExe"].get<bool>();
+    }
+    if (doc.contains("windowsExe")) {
+        if (!doc["windowsExe"].is_boolean())
+            throw ScriptError("\"windowsExe\" must be true or false");
+        s.windowsExe = doc["windowsExe"].get<bool>();
     }
     if (doc.contains("archiver")) {
         std::string archiver = textField(doc, "archiver");

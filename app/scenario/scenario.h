@@ -16,6 +16,7 @@ struct Scenario {
     Operation operation = Operation::LZH_Files;
     std::optional<std::string> dropStr;  // absent: the property is not set
     bool sokuExe = false;
+    bool windowsExe = false;                   // the window's choice: an .exe for Windows
     bool archiverPresent = true;               // "archiver": "present" | "missing"
     std::optional<std::string> programFolder;  // overrides the program's own folder
     std::set<std::string> failLookups;         // these exact lookups fail outright

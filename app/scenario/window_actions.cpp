@@ -46,7 +46,7 @@ Action actionNamed(const std::string& name) {
 }
 
 WindowScenario parseWindowScenario(const nlohmann::json& document) {
-    for (const char* key : {"operation", "dropStr", "sokuExe"}) {
+    for (const char* key : {"operation", "dropStr", "sokuExe", "windowsExe"}) {
         if (document.contains(key))
             throw ScriptError(std::string("a window action takes no \"") + key +
                               "\": the window's handlers choose it");

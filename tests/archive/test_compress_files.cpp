@@ -247,6 +247,27 @@ const ScenarioRow kEndToEnd[] = {
           R"({"event":"delete","path":"${D}/d/b.LZH","done":true})", kEnd},
      .after = std::vector<std::string>{"d/a.txt", "d/b.txt", "d/b.run"},
      .needsArchiver = true},
+    {.name = "the_windows_choice_makes_an_exe_and_deletes_the_archive",
+     .fixture = {"d/report.txt"},
+     .scenario =
+         R"({"operation":"LZH_Files","dropStr":"${D}/d/report.txt","windowsExe":true,"answers":["yes","yes","ok"]})",
+     .transcript =
+         {kSaveInDYes, R"({"event":"archiver","result":0})", kExeYes,
+          R"({"event":"archiver","command":"s  -gw3 -gu1 --target=windows \"${D}/d/report.LZH\" \"${D}/d/\"","result":0})",
+          R"({"event":"delete","path":"${D}/d/report.LZH","done":true})",
+          R"({"event":"msgbox","style":0,"title":"　　圧縮EXE 作成完了","answer":"ok"})", kEnd},
+     .after = std::vector<std::string>{"d/report.txt", "d/report.exe"},
+     .needsArchiver = true},
+    {.name = "the_windows_choice_in_instant_mode",
+     .fixture = {"d/a.txt", "d/b.txt"},
+     .scenario =
+         R"({"operation":"LZH_Files","dropStr":"${D}/d a.txt b.txt","sokuExe":true,"windowsExe":true})",
+     .transcript =
+         {R"({"event":"archiver","result":0})",
+          R"({"event":"archiver","command":"s  -gw2 -gu1 --target=windows \"${D}/d/b\"  \"${D}/d/\"","result":0})",
+          R"({"event":"delete","path":"${D}/d/b.LZH","done":true})", kEnd},
+     .after = std::vector<std::string>{"d/a.txt", "d/b.txt", "d/b.exe"},
+     .needsArchiver = true},
     {.name = "instant_mode_one_file_into_an_executable_silently",
      .fixture = {"d/report.txt"},
      .scenario = R"({"operation":"LZH_Files","dropStr":"${D}/d/report.txt","sokuExe":true})",

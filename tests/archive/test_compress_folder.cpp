@@ -137,6 +137,17 @@ const ScenarioRow kEndToEnd[] = {
           kEnd},
      .after = std::vector<std::string>{"p/x.txt", "p/p.LZH"},
      .needsArchiver = true},
+    {.name = "the_windows_choice_makes_an_exe_of_the_folder",
+     .fixture = {"p/x.txt", "p/sub/y.txt"},
+     .scenario =
+         R"({"operation":"LZH_Folder","dropStr":"${D}/p","windowsExe":true,"answers":["yes","yes","ok"]})",
+     .transcript =
+         {kPutInPYes, R"({"event":"archiver","result":0})", kExeYes,
+          R"({"event":"archiver","command":"s  -gw3 -gu1 --target=windows \"${D}/p/p.LZH\" -x1 -r2 \"${D}/p/\"","result":0})",
+          R"({"event":"msgbox","style":0,"title":"フォルダー圧縮自動解凍EXE作成完了","answer":"ok"})",
+          R"({"event":"delete","path":"${D}/p/p.LZH","done":true})", kEnd},
+     .after = std::vector<std::string>{"p/x.txt", "p/sub/y.txt", "p/p.exe"},
+     .needsArchiver = true},
     {.name = "instant_mode_into_an_executable_silently",
      .fixture = {"p/x.txt"},
      .scenario = R"({"operation":"LZH_Folder","dropStr":"${D}/p","sokuExe":true})",
