@@ -11,6 +11,8 @@ set(LZH_PORTABLE_READ_SOURCES
   common/buffered_source.cpp
   common/byte_io.cpp
   common/crc16.cpp
+  common/crc16_carryless.cpp
+  common/crc16_table.cpp
   common/error.cpp
   format/ext_header.cpp
   format/header_common.cpp

@@ -1,48 +1,60 @@
-// crc16.cpp - slicing-by-8 CRC-16/ARC. Its tables are built at the first use
-// rather than stored: every self-extracting file carries 4 KiB less.
+// crc16.cpp - Crc16 on the fastest path the processor has, chosen once.
 #include "lzh/common/crc16.h"
 
 #include <array>
-#include <cstring>
+
+#include "lzh/common/crc16_paths.h"
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 namespace lzh {
 namespace {
 
-using Tables = std::array<std::array<uint16_t, 256>, 8>;
+struct Paths {
+    std::array<Crc16Path, 2> list{Crc16Path::Table};
+    size_t count = 1;
+};
 
-Tables makeTables() {
-    Tables t{};
-    for (unsigned i = 0; i < 256; ++i) {
-        uint16_t c = static_cast<uint16_t>(i);
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : c >> 1;
-        t[0][i] = c;
-    }
-    for (unsigned i = 0; i < 256; ++i)
-        for (int s = 1; s < 8; ++s)
-            t[s][i] = static_cast<uint16_t>((t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF]);
-    return t;
+Paths findPaths() {
+    Paths p;
+#if defined(__x86_64__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_PCLMUL))
+        p.list[p.count++] = Crc16Path::Carryless;
+#endif
+    return p;
 }
 
-const Tables& tables() {
-    static const Tables t = makeTables();
-    return t;
+const Paths& paths() {
+    static const Paths p = findPaths();
+    return p;
+}
+
+Crc16UpdateFn chosen() {
+    static const Crc16UpdateFn f = crc16Update(crc16Chosen());
+    return f;
 }
 
 }  // namespace
 
-void Crc16::update(const uint8_t* p, size_t n) noexcept {
-    const Tables& t = tables();
-    uint32_t c = crc_;
-    while (n >= 8) {
-        uint32_t lo = (p[0] | p[1] << 8) ^ c;
-        c = t[7][lo & 0xFF] ^ t[6][lo >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
-            t[1][p[6]] ^ t[0][p[7]];
-        p += 8;
-        n -= 8;
-    }
-    while (n--) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    crc_ = static_cast<uint16_t>(c);
+std::span<const Crc16Path> crc16Paths() noexcept {
+    const Paths& p = paths();
+    return {p.list.data(), p.count};
 }
+
+Crc16UpdateFn crc16Update(Crc16Path path) noexcept {
+#if defined(__x86_64__)
+    if (path == Crc16Path::Carryless) return crc16UpdateCarryless;
+#else
+    (void)path;
+#endif
+    return crc16UpdateTable;
+}
+
+Crc16Path crc16Chosen() noexcept { return crc16Paths().back(); }
+
+void Crc16::update(const uint8_t* data, size_t n) noexcept { crc_ = chosen()(crc_, data, n); }
 
 uint16_t crc16(const uint8_t* data, size_t n) noexcept {
     Crc16 c;

@@ -1,8 +1,9 @@
 // crc16.h - CRC-16/ARC, the checksum of LZH member data and headers.
 //
 // Polynomial 0x8005 reflected (0xA001), initial value 0, no final XOR;
-// check("123456789") = 0xBB3D. Updated eight bytes at a time (slicing-by-8):
-// the CRC of every byte an archive holds passes through here.
+// check("123456789") = 0xBB3D. The CRC of every byte an archive holds passes
+// through here: by carry-less multiplication where the processor has it, else
+// eight bytes at a time from tables (crc16_paths.h).
 #pragma once
 
 #include <cstddef>
