@@ -37,6 +37,9 @@ class ByteSink {
     virtual ~ByteSink() = default;
     virtual Status write(const uint8_t* data, size_t n) = 0;
     Status write(std::span<const uint8_t> s) { return write(s.data(), s.size()); }
+    // True when what it is given goes nowhere (NullSink): no thread is worth
+    // starting to write it.
+    virtual bool discards() const { return false; }
 };
 
 // A view of bytes that the caller keeps alive.
@@ -92,6 +95,7 @@ class MemorySink final : public ByteSink {
 class NullSink final : public ByteSink {
   public:
     Status write(const uint8_t*, size_t) override { return {}; }
+    bool discards() const override { return true; }
 };
 
 // Passes bytes on while keeping their CRC-16 and count.

@@ -160,8 +160,9 @@ Status decodeMemberData(const Member& m, ByteSource& data, ByteSink& out,
     CrcSink crc(out);
     Status s;
 #ifndef LZH_ONE_THREAD
-    if (m.originalSize >= WriteBehindSink::kWorthFrom) {
-        // The CRC and the writes of a large member run beside its decoding.
+    // The CRC and the writes of a large member run beside its decoding. A
+    // test only computes the CRC, which costs less than the hand-over.
+    if (m.originalSize >= WriteBehindSink::kWorthFrom && !out.discards()) {
         WriteBehindSink behind(crc);
         s = decodeMember(*method, data, m.packedSize, m.originalSize, behind, progress);
         if (s) s = behind.finish();
