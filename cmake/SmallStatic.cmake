@@ -19,3 +19,17 @@ function(tolvek_small_static_library name)
   target_compile_options(${name} PRIVATE ${TOLVEK_SMALL_COMPILE_OPTIONS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 endfunction()
+
+# A file where the stub spends its time (the decoding loop) is worth its size
+# at -O2: at -Os the bit reader's and the Huffman tables' inline helpers stay
+# calls. Only `target` compiles them so; the other libraries that share the
+# files keep their own options. Call it in the directory that made `target`.
+function(tolvek_small_speed_sources target)
+  foreach(source IN LISTS ARGN)
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS
+                 "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,${target}>:-O2>")
+    # The precompiled header was made at -Os, which -O2 cannot use; the file
+    # parses its headers itself, in every library (a property of the source).
+    set_property(SOURCE ${source} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
+endfunction()

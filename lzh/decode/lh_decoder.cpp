@@ -17,6 +17,15 @@
 namespace lzh {
 namespace {
 
+// The stub compiles this file at -O2 for its symbol loop (cmake/SmallStatic.cmake,
+// LZH_ONE_THREAD marks its copy); what is read once a block stays at -Os
+// there, or the stub outgrows its 256 KiB.
+#ifdef LZH_ONE_THREAD
+#define LZH_ONCE_A_BLOCK [[gnu::optimize("Os")]]
+#else
+#define LZH_ONCE_A_BLOCK
+#endif
+
 // Primary lookup widths: most literal/length codes are 12 bits or less.
 constexpr unsigned kCTableBits = 12;
 constexpr unsigned kPTableBits = 8;
@@ -29,7 +38,7 @@ class LhBlockDecoder {
     LhBlockDecoder(const LhParams& p, BitReader& br) : p_(p), br_(br) {}
 
     // Reads one block header; returns its symbol count.
-    Expected<uint32_t> readBlockHeader() {
+    LZH_ONCE_A_BLOCK Expected<uint32_t> readBlockHeader() {
         uint32_t count = br_.read(kBlockCountBits);
         if (count == 0) return corrupt(Fault::BlockWithoutSymbols);
         if (auto s = readPtLengths(kNT, kNT, kTBit, true, t_); !s) return std::move(s).error();
@@ -49,7 +58,8 @@ class LhBlockDecoder {
     // The T and P tables share one form: a count (at most maxN), then 3-bit
     // lengths where 7 continues in unary. A single code must be a symbol
     // below `symbols`.
-    Status readPtLengths(int maxN, int symbols, unsigned nbits, bool special, HuffmanTable& table) {
+    LZH_ONCE_A_BLOCK Status readPtLengths(int maxN, int symbols, unsigned nbits, bool special,
+                                          HuffmanTable& table) {
         uint32_t n = br_.read(nbits);
         if (n == 0) {
             uint32_t v = br_.read(nbits);
@@ -89,7 +99,7 @@ class LhBlockDecoder {
         return table.build(std::span<const uint8_t>(lengths.data(), static_cast<size_t>(maxN)));
     }
 
-    Status readCLengths() {
+    LZH_ONCE_A_BLOCK Status readCLengths() {
         const auto nc = static_cast<uint32_t>(p_.nc);
         uint32_t n = br_.read(kCBit);
         if (n == 0) {
