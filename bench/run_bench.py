@@ -16,7 +16,11 @@ usable core, on one, and pigz -6; whether every thread count gives the same
 archive), tiny (peak memory of `unlha a` on 1,000 and on 50,000 tiny files:
 what one more entry costs), extract (20,000 tiny files cut from big.bin, in
 100 folders, extracted by lzh_unpack, `unlha e`, lhasa and bsdtar against
-B = tar xzf of the same tree), tree (with --tree: the whole full/ folder).
+B = tar xzf of the same tree), sfx (full/ and big.bin extracted by a .run
+against B = `unlha e` of the same archive), test (`unlha t` of big.bin's
+-lh5- archive against B = libdeflate-gzip -d of its gzip file, and each CRC-16
+path's speed), listing (peak memory of `unlha l`, `v`, `t` and `e` on 100,000
+entries, beside lhasa and bsdtar), tree (with --tree: the whole full/ folder).
 The codec section ends with big.bin decoded by lzh_unpack against B = bsdtar.
 
 usage: run_bench.py --bin BUILD/bin [--corpus DIR] [--runs N] [--tree] [--only a,b]
@@ -50,14 +54,14 @@ def timed(cmd):
 
 def pair(a, b, runs, prepare=None):
     """A/B alternation; returns dict with medians."""
-    aw, bw, ratios, rss, cpu = [], [], [], [], []
+    aw, bw, ratios, rss, cpu, bcpu = [], [], [], [], [], []
     for i in range(runs + 1):
         if prepare:
             prepare()
         ta, ma, ca = timed(a)
         if prepare:
             prepare()
-        tb, _, _ = timed(b)
+        tb, _, cb = timed(b)
         if i == 0:
             continue  # warm-up
         aw.append(ta)
@@ -65,9 +69,11 @@ def pair(a, b, runs, prepare=None):
         ratios.append(ta / tb)
         rss.append(ma)
         cpu.append(ca)
+        bcpu.append(cb)
     return {"wall": statistics.median(aw), "min": min(aw), "max": max(aw),
             "ratio": statistics.median(ratios), "rmin": min(ratios), "rmax": max(ratios),
-            "rss": max(rss) / 1024, "bwall": statistics.median(bw), "cpu": statistics.median(cpu)}
+            "rss": max(rss) / 1024, "bwall": statistics.median(bw), "cpu": statistics.median(cpu),
+            "bcpu": statistics.median(bcpu)}
 
 
 def q(s):
@@ -221,6 +227,102 @@ def extract_section(args, big, pack, unpack, unlha, have, work):
     shutil.rmtree(x, ignore_errors=True)
 
 
+def sfx_section(args, unlha, big, work):
+    """A .run against `unlha e` of the same archive: full/ and big.bin."""
+    full = os.path.join(args.corpus, "full")
+    dirs = "bin compressed html src text-en text-ja"
+    x = os.path.join(work, "sx")
+
+    def fresh():
+        shutil.rmtree(x, ignore_errors=True)
+        os.makedirs(x)
+
+    print("\n## Self-extracting: a .run (unlha s -gw2) against B = unlha e of the same archive\n")
+    print("| archive | .run median wall s (min-max) | unlha e median wall s | A/B median (min-max) "
+          "| .run CPU s | unlha e CPU s | .run peak MiB |")
+    print("|---|---|---|---|---|---|---|")
+    sources = [("full/", full, dirs, "sfull.lzh"),
+               ("big.bin", os.path.dirname(big), os.path.basename(big), "sbig.lzh")]
+    for name, folder, what, arc_name in sources:
+        arc = os.path.join(work, arc_name)
+        if os.path.exists(arc):
+            os.remove(arc)
+        subprocess.check_call(f"cd {q(folder)} && exec {q(unlha)} a -q -r2 -x1 {q(arc)} {what}",
+                              shell=True)
+        subprocess.check_call([unlha, "s", "-q", "-gw2", arc, work + "/"])
+        run = arc[:-len(".lzh")] + ".run"
+        r = pair(f"exec {q(run)} -d {q(x)}", f"exec {q(unlha)} e -q {q(arc)} {q(x)}/", args.runs,
+                 prepare=fresh)
+        print(f"| {name} | {r['wall']:.3f} ({r['min']:.3f}-{r['max']:.3f}) | {r['bwall']:.3f} "
+              f"| {r['ratio']:.2f} ({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['cpu']:.2f} "
+              f"| {r['bcpu']:.2f} | {r['rss']:.1f} |", flush=True)
+    stub = os.path.join(os.path.dirname(os.path.dirname(unlha)), "sfx", "tolvek_sfx_stub")
+    size = f"{os.path.getsize(stub):,} bytes" if os.path.exists(stub) else "not found"
+    print(f"\ngoal: A/B at most 1.20; the stub: {size} (at most 262,144)")
+    shutil.rmtree(x, ignore_errors=True)
+
+
+def test_section(args, unlha, crc_speed, big, have, work):
+    """`unlha t` against libdeflate-gzip -d, and the CRC-16 paths."""
+    arc = os.path.join(work, "tbig.lzh")
+    gz = os.path.join(work, "tbig.gz")
+    if not os.path.exists(arc):
+        subprocess.check_call(f"cd {q(os.path.dirname(big))} && exec {q(unlha)} a -q {q(arc)} "
+                              f"{q(os.path.basename(big))}", shell=True)
+    subprocess.check_call(f"gzip -6 -c {q(big)} > {q(gz)}", shell=True)
+    if have["libdeflate-gzip"]:
+        ref_name, ref = "libdeflate-gzip -d", f"libdeflate-gzip -d -c {q(gz)} > /dev/null"
+    else:
+        ref_name, ref = "gzip -d (libdeflate-tools is not installed)", f"gzip -dc {q(gz)} > /dev/null"
+    print(f"\n## Testing big.bin's -lh5- archive: unlha t against B = {ref_name} of its gzip file\n")
+    print("| command (A) | median wall s (min-max) | A/B median (min-max) | CPU s | B CPU s | peak MiB |")
+    print("|---|---|---|---|---|---|")
+    r = pair(f"exec {q(unlha)} t -q {q(arc)}", ref, args.runs)
+    print(f"| unlha t | {r['wall']:.3f} ({r['min']:.3f}-{r['max']:.3f}) | {r['ratio']:.2f} "
+          f"({r['rmin']:.2f}-{r['rmax']:.2f}) | {r['cpu']:.3f} | {r['bcpu']:.3f} | {r['rss']:.1f} |",
+          flush=True)
+    print("\ngoal: A/B at most 1.00\n")
+    print("CRC-16 on this processor (bench/crc16_speed):\n")
+    print(subprocess.check_output([crc_speed], text=True), end="", flush=True)
+
+
+def listing_section(args, unlha, have, work):
+    """Peak memory of l, v, t and e on 100,000 entries."""
+    files = 100000
+    parent = os.path.join(work, "list100k")
+    tiny_tree(os.path.join(parent, "tree"), files)
+    arc = os.path.join(work, "list100k.lzh")
+    if not os.path.exists(arc):
+        subprocess.check_call([unlha, "a", "-q", "-r2", "-x1", arc, parent + "/", "tree"])
+    x = os.path.join(work, "lx")
+    one = "tree/d050/file050500.txt"
+    rows = [("unlha l", f"exec {q(unlha)} l {q(arc)} > /dev/null", False),
+            ("unlha v", f"exec {q(unlha)} v {q(arc)} > /dev/null", False),
+            ("unlha t", f"exec {q(unlha)} t {q(arc)} > /dev/null", False),
+            ("unlha l, one name", f"exec {q(unlha)} l {q(arc)} {one} > /dev/null", False),
+            ("unlha e", f"exec {q(unlha)} e {q(arc)} {q(x)}/ > /dev/null", True)]
+    if have["lhasa"]:
+        rows.append(("lhasa l", f"exec lhasa l {q(arc)} > /dev/null", False))
+    if have["bsdtar"]:
+        rows.append(("bsdtar -tvf", f"exec bsdtar -tvf {q(arc)} > /dev/null", False))
+    entries = int(subprocess.check_output([unlha, "l", arc], text=True).split(": ", 1)[1].split()[0])
+    print(f"\n## Memory of listing and testing: {entries:,} entries "
+          f"({os.path.getsize(arc):,}-byte archive), medians of the runs\n")
+    print("| command | median wall s | peak MiB |")
+    print("|---|---|---|")
+    for name, cmd, extracts in rows:
+        runs = []
+        for _ in range(args.runs):
+            if extracts:
+                shutil.rmtree(x, ignore_errors=True)
+            runs.append(timed(cmd))
+        wall = statistics.median(r[0] for r in runs)
+        peak = statistics.median(r[1] for r in runs)
+        print(f"| {name} | {wall:.2f} | {peak / 1024:.1f} |", flush=True)
+    print("\ngoal: l, v and t at most 16 MiB")
+    shutil.rmtree(x, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True, help="folder holding lzh_pack and lzh_unpack")
@@ -228,7 +330,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--level", type=int, default=6, help="our compression level")
     ap.add_argument("--tree", action="store_true", help="also compress the whole full/ tree")
-    ap.add_argument("--only", default="codec,cores,tiny,extract,tree",
+    ap.add_argument("--only", default="codec,cores,tiny,extract,sfx,test,listing,tree",
                     help="sections to run, comma-separated (tree also needs --tree)")
     args = ap.parse_args()
     only = set(args.only.split(","))
@@ -242,11 +344,12 @@ def main():
     pack = os.path.join(bindir, "lzh_pack")
     unpack = os.path.join(bindir, "lzh_unpack")
     unlha = os.path.join(bindir, "unlha")
-    for p in (pack, unpack, unlha):
+    crc_speed = os.path.join(bindir, "crc16_speed")
+    for p in (pack, unpack, unlha, crc_speed):
         if not os.access(p, os.X_OK):
             sys.exit(f"bench: {p} is not built (configure with -DTOLVEK_BUILD_BENCH=ON)")
     have = {t: shutil.which(t) is not None
-            for t in ("jlha", "lhasa", "7z", "bsdtar", "gzip", "pigz")}
+            for t in ("jlha", "lhasa", "7z", "bsdtar", "gzip", "pigz", "libdeflate-gzip")}
     if not have["gzip"]:
         sys.exit("bench: gzip is needed as the reference")
 
@@ -331,6 +434,12 @@ def main():
         tiny_section(args, unlha, work)
     if "extract" in only:
         extract_section(args, big, pack, unpack, unlha, have, work)
+    if "sfx" in only:
+        sfx_section(args, unlha, big, work)
+    if "test" in only:
+        test_section(args, unlha, crc_speed, big, have, work)
+    if "listing" in only:
+        listing_section(args, unlha, have, work)
 
     if args.tree and "tree" in only:
         full = os.path.join(args.corpus, "full")
