@@ -53,9 +53,6 @@ std::vector<CollectedEntry> inPlanOrder(Collection& c, const UpdatePlan& plan) {
 }
 
 struct Written {
-    // The report's line of each compressed member, in archive order: a
-    // written member keeps nothing else.
-    Report lines;
     size_t stored = 0;
     std::vector<std::string> changed;  // sources that changed while read
     uint64_t originalTotal = 0, packedTotal = 0, archiveBytes = 0;
@@ -63,10 +60,12 @@ struct Written {
 };
 
 // Carries out the plan into `out`: old members copied from `old`, the others
-// compressed (on several threads) and written in order.
+// compressed (on several threads) and written in order, each with its line
+// in `lines`: a written member keeps nothing else.
 Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& oldMembers,
                      OpenedArchive* old, const std::vector<CollectedEntry>& todo, const Options& o,
-                     const std::string& archiveName, AtomicFile& out, ProgressTracker& progress) {
+                     const std::string& archiveName, AtomicFile& out, ProgressTracker& progress,
+                     ReportPart& lines) {
     lzh::WriterOptions wopts;
     wopts.encode.method = o.method;
     wopts.encode.level = o.level;
@@ -78,11 +77,6 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     lzh::ArchiveWriter writer(sink, wopts.header);
     ParallelCompressor compressor(todo, wopts, o.threads, progress);
     Written w;
-    {
-        size_t bytes = 0;  // a name and some 40 bytes of sizes, ratio and method each
-        for (const auto& t : todo) bytes += t.entry.path.size() + 48;
-        w.lines.reserve(bytes);
-    }
     for (const UpdatePlan::Step& step : plan.steps) {
         // At every member: a folder of many small files never makes next() wait.
         if (!progress.atMember(step.copy ? oldMembers[step.index].path
@@ -114,7 +108,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
             w.changed.push_back(e.source);
         w.originalTotal += prepared->member.originalSize;
         w.packedTotal += prepared->member.packedSize;
-        w.lines.line(memberLine(prepared->member));
+        lines.line(memberLine(prepared->member));
         ++w.stored;
     }
     if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
@@ -123,7 +117,8 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     return w;
 }
 
-// The headline first, then what needs the reader's eye, then the counts and members.
+// The headline first, then what needs the reader's eye, then the counts;
+// the members' lines follow in their own part.
 void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& plan,
                const Written& w, const Collection& c, Report& report) {
     report.line("書庫 " + text::maskName(archiveName) +
@@ -141,7 +136,6 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
     report.line("書庫のサイズ " + groupDigits(w.archiveBytes) + " バイト");
     for (const auto& s : c.skipped)
         report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
-    report.append(w.lines);
 }
 
 }  // namespace
@@ -220,8 +214,8 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     progress.pump(true);
 
     AtomicFile out(archive, mode);
-    const Written w =
-        writeArchive(plan, oldMembers, old ? &*old : nullptr, todo, o, archiveName, out, progress);
+    const Written w = writeArchive(plan, oldMembers, old ? &*old : nullptr, todo, o, archiveName,
+                                   out, progress, report.part());
     if (!progress.pump(true)) throw cancelledFailure(archiveName);
     out.commit();
     todo = {};  // only the report is left to make: let the entries go first

@@ -15,7 +15,8 @@
 // its buffer and UTF-8 cut at a character boundary; the result is one of the
 // documented values.
 // Flags: bits 0-3 cancel after that many progress calls (0: never), bits 4-6
-// pick the report buffer's size, bit 7 splits the words for UnlhaArgs.
+// pick the report buffer's size, bit 7 splits the words for UnlhaArgs (with
+// bit 6, for UnlhaArgsInPieces).
 // The process works in the scratch folder: give libFuzzer absolute paths
 // (scripts/fuzz does).
 #include <unistd.h>
@@ -205,6 +206,14 @@ void reportTo(void* user, const char* report, unsigned long long length) {
     *static_cast<bool*>(user) = true;
 }
 
+void pieceTo(void* user, int /*result*/, const char* piece, unsigned long long length) {
+    check(piece[length] == '\0', "UnlhaArgsInPieces piece is not NUL-terminated");
+    check(std::strlen(piece) == length, "UnlhaArgsInPieces piece length is wrong");
+    check(length > 0 && piece[length - 1] == '\n', "UnlhaArgsInPieces piece is not whole lines");
+    check(isUtf8(std::string_view(piece, length)), "UnlhaArgsInPieces piece is not UTF-8");
+    *static_cast<bool*>(user) = true;
+}
+
 std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> out;
     size_t i = 0;
@@ -232,6 +241,12 @@ int run(const std::string& line, uint8_t flags) {
         std::vector<const char*> argv;
         for (const auto& s : w) argv.push_back(s.c_str());
         bool reported = false;
+        if (flags & 0x40) {
+            const int code = UnlhaArgsInPieces(static_cast<int>(argv.size()), argv.data(), progress,
+                                               &cancel, pieceTo, &reported);
+            check(reported || code == UNLHA_OK, "UnlhaArgsInPieces gave no report of a failure");
+            return code;
+        }
         const int code = UnlhaArgs(static_cast<int>(argv.size()), argv.data(), progress, &cancel,
                                    reportTo, &reported);
         check(reported, "UnlhaArgs gave no report");

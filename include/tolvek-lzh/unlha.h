@@ -58,6 +58,20 @@ typedef void (*UnlhaReportFn)(void* user, const char* report, unsigned long long
 int UnlhaArgs(int count, const char* const* words, UnlhaProgressFn cb, void* user,
               UnlhaReportFn report, void* reportUser);
 
+/* Receives the report of UnlhaArgsInPieces a piece at a time, in order, once the
+ * command is done: each piece whole lines, `length` bytes of UTF-8, then a NUL;
+ * `result` is the call's result, the same for every piece. An empty report (a
+ * success under -q) comes as no piece at all. */
+typedef void (*UnlhaReportPieceFn)(void* user, int result, const char* piece,
+                                   unsigned long long length);
+
+/* UnlhaArgs for reports of any length (a listing of a million entries): the
+ * library never holds more than a few hundred KiB of a report, keeping the rest
+ * in a temporary file, and passes it on in pieces that together are the report
+ * UnlhaArgs would give. `piece` may be NULL. */
+int UnlhaArgsInPieces(int count, const char* const* words, UnlhaProgressFn cb, void* user,
+                      UnlhaReportPieceFn piece, void* pieceUser);
+
 /* For a program, never called by the library itself: from now on SIGINT,
  * SIGTERM, SIGHUP and SIGPIPE remove the temporary files that running calls are
  * writing and end the process with 128 + the signal's number, as a shell reports

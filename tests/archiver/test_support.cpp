@@ -100,7 +100,52 @@ Library::Library() {
     if (!handle_) throw std::runtime_error(std::string("dlopen: ") + ::dlerror());
     unlha = reinterpret_cast<decltype(unlha)>(::dlsym(handle_, "Unlha"));
     unlhaEx = reinterpret_cast<decltype(unlhaEx)>(::dlsym(handle_, "UnlhaEx"));
-    if (!unlha || !unlhaEx) throw std::runtime_error("Unlha entry points missing");
+    unlhaArgs = reinterpret_cast<decltype(unlhaArgs)>(::dlsym(handle_, "UnlhaArgs"));
+    unlhaArgsInPieces =
+        reinterpret_cast<decltype(unlhaArgsInPieces)>(::dlsym(handle_, "UnlhaArgsInPieces"));
+    if (!unlha || !unlhaEx || !unlhaArgs || !unlhaArgsInPieces)
+        throw std::runtime_error("Unlha entry points missing");
+}
+
+namespace {
+
+std::vector<const char*> wordPointers(const std::vector<std::string>& words) {
+    std::vector<const char*> p;
+    for (const auto& w : words) p.push_back(w.c_str());
+    return p;
+}
+
+}  // namespace
+
+Library::Call Library::runArgs(const std::vector<std::string>& words) const {
+    Call c;
+    auto keep = [](void* self, const char* report, unsigned long long length) {
+        static_cast<Call*>(self)->report.assign(report, length);
+    };
+    const std::vector<const char*> p = wordPointers(words);
+    c.code = unlhaArgs(static_cast<int>(p.size()), p.data(), nullptr, nullptr, keep, &c);
+    return c;
+}
+
+Library::Pieces Library::runArgsInPieces(const std::vector<std::string>& words) const {
+    struct Seen {
+        Pieces pieces;
+        int firstResult = -1;
+    } seen;
+    auto keep = [](void* self, int result, const char* piece, unsigned long long length) {
+        Seen& s = *static_cast<Seen*>(self);
+        if (s.pieces.pieces.empty()) s.firstResult = result;
+        s.pieces.sameResultInEach = s.pieces.sameResultInEach && result == s.firstResult;
+        // The NUL the header promises, right after the piece.
+        s.pieces.pieces.emplace_back(piece, length + 1);
+    };
+    const std::vector<const char*> p = wordPointers(words);
+    seen.pieces.code =
+        unlhaArgsInPieces(static_cast<int>(p.size()), p.data(), nullptr, nullptr, keep, &seen);
+    seen.pieces.sameResultInEach =
+        seen.pieces.sameResultInEach &&
+        (seen.pieces.pieces.empty() || seen.firstResult == seen.pieces.code);
+    return seen.pieces;
 }
 
 Library::Call Library::run(const std::string& cmd, unsigned long size) const {

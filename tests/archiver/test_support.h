@@ -55,8 +55,18 @@ class Library {
         std::string report;
     };
     Call run(const std::string& cmd, unsigned long size = 1024) const;
+    // The report of UnlhaArgs, and the pieces of UnlhaArgsInPieces, for `words`.
+    Call runArgs(const std::vector<std::string>& words) const;
+    struct Pieces {
+        int code = -1;
+        std::vector<std::string> pieces;
+        bool sameResultInEach = true;
+    };
+    Pieces runArgsInPieces(const std::vector<std::string>& words) const;
     decltype(&::Unlha) unlha = nullptr;
     decltype(&::UnlhaEx) unlhaEx = nullptr;
+    decltype(&::UnlhaArgs) unlhaArgs = nullptr;
+    decltype(&::UnlhaArgsInPieces) unlhaArgsInPieces = nullptr;
 
   private:
     Library();

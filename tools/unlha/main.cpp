@@ -1,10 +1,11 @@
 // main.cpp - `unlha`: the archiver's language from a shell.
 //
-// The arguments go to the library word by word (UnlhaArgs: each one a single
-// token, however many spaces it holds), so the shell and the C entry share one
-// parser. The report goes to stdout on success and to stderr on failure (p's
-// report only then: its standard output is the data); the exit status is the
-// library's result code. --help speaks the user's language.
+// The arguments go to the library word by word (UnlhaArgsInPieces: each one a
+// single token, however many spaces it holds), so the shell and the C entry
+// share one parser. The report goes to stdout on success and to stderr on
+// failure (p's report only then: its standard output is the data), a piece at
+// a time, so a listing of any length costs no more memory than a short one;
+// the exit status is the library's result code. --help speaks the user's language.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,13 +20,18 @@
 
 namespace {
 
-void keepReport(void* self, const char* report, unsigned long long length) {
-    static_cast<std::string*>(self)->assign(report, length);
-}
+struct ReportOutput {
+    unlha_tool::ProgressLine* line;  // cleared before the first piece
+    bool printing;                   // `p`: standard output holds the data
+};
 
-void writeText(FILE* f, const std::string& s) {
-    std::fwrite(s.data(), 1, s.size(), f);
-    std::fflush(f);
+void writePiece(void* self, int result, const char* piece, unsigned long long length) {
+    auto* out = static_cast<ReportOutput*>(self);
+    if (out->line) out->line->clear();
+    if (result != UNLHA_OK)
+        std::fwrite(piece, 1, length, stderr);
+    else if (!out->printing)
+        std::fwrite(piece, 1, length, stdout);
 }
 
 }  // namespace
@@ -49,15 +55,12 @@ int main(int argc, char** argv) {
     std::optional<unlha_tool::ProgressLine> line;
     if (!quiet && ::isatty(STDERR_FILENO)) line.emplace(STDERR_FILENO);
     UnlhaExitOnSignals(line ? "\r\033[K" : nullptr);
-    std::string report;
+    ReportOutput out{line ? &*line : nullptr, printing};
     const int code =
-        UnlhaArgs(argc - 1, argv + 1, line ? &unlha_tool::ProgressLine::callback : nullptr,
-                  line ? &*line : nullptr, keepReport, &report);
+        UnlhaArgsInPieces(argc - 1, argv + 1, line ? &unlha_tool::ProgressLine::callback : nullptr,
+                          line ? &*line : nullptr, writePiece, &out);
     if (line) line->clear();
-    if (code != UNLHA_OK) {
-        writeText(stderr, report);
-    } else if (!printing) {
-        writeText(stdout, report);
-    }
+    std::fflush(stdout);
+    std::fflush(stderr);
     return code;
 }
