@@ -98,13 +98,22 @@ const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,
     return reader.members();
 }
 
-ArchiveContents readContents(lzh::ArchiveReader& reader, const std::string& archiveName,
-                             ProgressTracker& progress) {
-    walk(reader, archiveName, progress);
+ArchiveDamage readEachMember(lzh::ArchiveReader& reader, const std::string& archiveName,
+                             ProgressTracker& progress,
+                             const std::function<void(const lzh::Member&)>& each) {
+    size_t read = 0;
+    for (;;) {
+        auto m = reader.next();
+        if (!m || !*m) break;  // the end, or the damage that ended the walk: stop()
+        if (!progress.atMember((**m).path)) throw cancelledFailure(archiveName);
+        ++read;
+        each(**m);
+    }
     // Not one member: no archive to speak of, and nothing to create.
-    if (reader.members().empty() && reader.stop())
-        throw unreadableArchive(*reader.stop(), archiveName);
-    return {reader.members(), reader.damage(), reader.stop()};
+    if (read == 0 && reader.stop()) throw unreadableArchive(*reader.stop(), archiveName);
+    reader.rewind();
+    progress.setCurrent(archiveName);  // not the last header read
+    return {reader.damage(), reader.stop()};
 }
 
 }  // namespace archiver

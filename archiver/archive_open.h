@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,17 +40,21 @@ const std::vector<lzh::Member>& readAllMembers(lzh::ArchiveReader& reader,
                                                const std::string& archiveName,
                                                ProgressTracker& progress);
 
-// What a salvaging reader found: the members it could read (the last one
-// perhaps cut short; the reader's), the stretches it passed over, and why it
-// stopped early. Throws as readAllMembers when not one member can be read.
-struct ArchiveContents {
-    const std::vector<lzh::Member>& members;
+// What a salvaging reader found besides its members: the stretches it passed
+// over, and why it stopped early.
+struct ArchiveDamage {
     const std::vector<lzh::Damage>& damage;
     const std::optional<lzh::Error>& stop;
     bool damaged() const { return !damage.empty() || stop.has_value(); }
 };
-ArchiveContents readContents(lzh::ArchiveReader& reader, const std::string& archiveName,
-                             ProgressTracker& progress);
+// Each member a salvaging reader can read (the last one perhaps cut short),
+// given to `each` as it is read and then dropped, so the walk holds one
+// member whatever their number; throws as readAllMembers when not one member
+// can be read, and cancelled when the callback asks to stop at a member.
+// Leaves the reader rewound and the archive as the current file.
+ArchiveDamage readEachMember(lzh::ArchiveReader& reader, const std::string& archiveName,
+                             ProgressTracker& progress,
+                             const std::function<void(const lzh::Member&)>& each);
 // What readAllMembers throws for the error that ended the read.
 CommandFailure unreadableArchive(const lzh::Error& e, const std::string& archiveName);
 

@@ -46,14 +46,17 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
 
     OpenedArchive opened = openArchive(archiveName, salvagingRead(o));
-    const ArchiveContents contents = readContents(opened.reader, archiveName, progress);
-    const std::vector<lzh::Member> chosen = chooseMembers(contents.members, selection);
+    uint64_t total = 0;  // the decoders report compressed bytes read
+    bool wholeChosen = false;
+    const ArchiveDamage damage =
+        readEachMember(opened.reader, archiveName, progress, [&](const lzh::Member& m) {
+            if (!selection.choose(m.path)) return;
+            total += m.packedSize;
+            wholeChosen = wholeChosen || !m.dataCutShort;
+        });
+    requireEveryName(selection);
     // Members whose data the archive cuts short would leave only an empty folder.
-    if (contents.stop && std::all_of(chosen.begin(), chosen.end(),
-                                     [](const lzh::Member& m) { return m.dataCutShort; }))
-        throw unreadableArchive(*contents.stop, archiveName);
-    uint64_t total = 0;
-    for (const auto& m : chosen) total += m.packedSize;  // the decoders report compressed bytes
+    if (damage.stop && !wholeChosen) throw unreadableArchive(*damage.stop, archiveName);
 
     prepareDestination(destName);
     progress.setTotal(total);

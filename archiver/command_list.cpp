@@ -9,21 +9,29 @@
 
 namespace archiver {
 
+// Each member's line as its header is read, the headline with their count
+// and sizes above them at the end: one member is held at a time.
 int runListing(const Options& o, ProgressTracker& progress, Report& report, const char* columns,
                std::string (*line)(const lzh::Member&)) {
     const std::string archiveName = o.paths[0];
     OpenedArchive opened = openArchive(archiveName, salvagingRead(o));
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
-    const ArchiveContents contents = readContents(opened.reader, archiveName, progress);
-    const std::vector<lzh::Member> members = chooseMembers(contents.members, selection);
-    report.line(listingHeadline(archiveName, members, opened.selfExtracting()));
+    ReportPart& lines = report.part();
+    MemberTotals totals;
+    const ArchiveDamage damage =
+        readEachMember(opened.reader, archiveName, progress, [&](const lzh::Member& m) {
+            if (!selection.choose(m.path)) return;
+            totals.add(m);
+            lines.line(line(m));
+        });
+    requireEveryName(selection);
+    report.line(listingHeadline(archiveName, totals, opened.selfExtracting()));
     // Before the members, so that a short buffer still says it.
-    reportDamage(contents.damage, report);
-    if (contents.stop) reportStop(*contents.stop, report);
+    reportDamage(damage.damage, report);
+    if (damage.stop) reportStop(*damage.stop, report);
     report.line(columns);
-    for (const auto& m : members) report.line(line(m));
-    if (contents.stop) return codeForError(*contents.stop);
-    return contents.damaged() ? UNLHA_ERR_BAD_ARCHIVE : UNLHA_OK;
+    if (damage.stop) return codeForError(*damage.stop);
+    return damage.damaged() ? UNLHA_ERR_BAD_ARCHIVE : UNLHA_OK;
 }
 
 int runList(const Options& o, ProgressTracker& progress, Report& report) {

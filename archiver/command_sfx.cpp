@@ -38,7 +38,10 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     OpenedArchive opened = openArchive(archive, readOptions(o));
     if (opened.selfExtracting())
         throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE, "既に自己解凍ファイルです", archiveName);
-    const size_t memberCount = readAllMembers(opened.reader, archiveName, progress).size();
+    size_t memberCount = 0;
+    const ArchiveDamage damage = readEachMember(opened.reader, archiveName, progress,
+                                                [&](const lzh::Member&) { ++memberCount; });
+    if (damage.stop) throw unreadableArchive(*damage.stop, archiveName);  // never built on
 
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))

@@ -11,8 +11,8 @@ int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     OpenedArchive opened = openArchive(archiveName, salvagingRead(o));
     uint64_t total = 0;
     // The decoders report compressed bytes read.
-    for (const auto& m : readContents(opened.reader, archiveName, progress).members)
-        total += m.packedSize;
+    readEachMember(opened.reader, archiveName, progress,
+                   [&](const lzh::Member& m) { total += m.packedSize; });
     progress.setTotal(total);
     progress.pump(true);
     lzh::ExtractOptions options;

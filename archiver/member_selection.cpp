@@ -61,14 +61,18 @@ std::vector<std::string> MemberSelection::unmatched() const {
     return left;
 }
 
+void requireEveryName(const MemberSelection& selection) {
+    const std::vector<std::string> left = selection.unmatched();
+    if (!left.empty())
+        throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫にその名前のものがありません", left.front());
+}
+
 std::vector<lzh::Member> chooseMembers(const std::vector<lzh::Member>& members,
                                        MemberSelection& selection) {
     std::vector<lzh::Member> chosen;
     for (const lzh::Member& m : members)
         if (selection.choose(m.path)) chosen.push_back(m);
-    const std::vector<std::string> left = selection.unmatched();
-    if (!left.empty())
-        throw CommandFailure(UNLHA_ERR_NOT_FOUND, "書庫にその名前のものがありません", left.front());
+    requireEveryName(selection);
     return chosen;
 }
 

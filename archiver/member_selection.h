@@ -38,8 +38,11 @@ class MemberSelection {
     std::vector<bool> matched_;
 };
 
-// Chooses among members; throws CommandFailure(UNLHA_ERR_NOT_FOUND) naming the
-// first name that chose none.
+// Throws CommandFailure(UNLHA_ERR_NOT_FOUND) naming the first name that chose
+// no member so far: after a walk over every member, one that names nothing.
+void requireEveryName(const MemberSelection& selection);
+
+// Chooses among members; throws as requireEveryName().
 std::vector<lzh::Member> chooseMembers(const std::vector<lzh::Member>& members,
                                        MemberSelection& selection);
 

@@ -37,16 +37,12 @@ std::string listedName(const lzh::Member& m) {
     return name;
 }
 
-std::string listingHeadline(const std::string& archiveName, const std::vector<lzh::Member>& members,
+std::string listingHeadline(const std::string& archiveName, const MemberTotals& totals,
                             bool selfExtracting) {
-    uint64_t original = 0, packed = 0;
-    for (const auto& m : members) {
-        original += m.originalSize;
-        packed += m.packedSize;
-    }
-    return "書庫 " + text::maskName(archiveName) + ": " + std::to_string(members.size()) + " 件  " +
-           groupDigits(original) + " バイト → " + groupDigits(packed) + " バイト (" +
-           ratioText(original, packed) + ")" + (selfExtracting ? "  (自己解凍ファイル)" : "");
+    return "書庫 " + text::maskName(archiveName) + ": " + std::to_string(totals.count) + " 件  " +
+           groupDigits(totals.original) + " バイト → " + groupDigits(totals.packed) + " バイト (" +
+           ratioText(totals.original, totals.packed) + ")" +
+           (selfExtracting ? "  (自己解凍ファイル)" : "");
 }
 
 }  // namespace archiver

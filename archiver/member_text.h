@@ -1,8 +1,8 @@
 // member_text.h - one archive member as a line of a report.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "lzh/format/member.h"
 
@@ -18,8 +18,20 @@ std::string listingLine(const lzh::Member& m);
 // "name -> target" for a link; marked when the archive ends inside its data.
 std::string listedName(const lzh::Member& m);
 
+// How many members and their sizes, added up as they are listed.
+struct MemberTotals {
+    uint64_t count = 0;
+    uint64_t original = 0;
+    uint64_t packed = 0;
+    void add(const lzh::Member& m) {
+        ++count;
+        original += m.originalSize;
+        packed += m.packedSize;
+    }
+};
+
 // "書庫 x.lzh: 3 件  1,234 バイト → 567 バイト (45.9%)", the first line of `l` and `v`.
-std::string listingHeadline(const std::string& archiveName, const std::vector<lzh::Member>& members,
+std::string listingHeadline(const std::string& archiveName, const MemberTotals& totals,
                             bool selfExtracting);
 
 }  // namespace archiver

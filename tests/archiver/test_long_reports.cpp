@@ -1,11 +1,13 @@
 // test_long_reports.cpp - reports of any length at the same memory: the parts
 // of a report come out in their order whatever the order they were written
-// in, a report for a buffer keeps what fits and counts the rest, and a long
-// one keeps its tail in a temporary file (or in memory when there is none to
-// be had).
+// in, a report for a buffer keeps what fits and counts the rest, a long one
+// keeps its tail in a temporary file (or in memory when there is none to be
+// had), and a listing read header by header gives the same text through every
+// entry point, a header damaged midway told above what could be read.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <optional>
 
 #include "archiver/report.h"
@@ -109,6 +111,134 @@ TEST(ReportParts, ABoundedReportGivesTheBufferWhatTheWholeOneWould) {
         archiver::copyReport(bounded, got.data(), size);
         EXPECT_EQ(got, want);
     }
+}
+
+// One archive of many members for the listings below: 3,000 files in 30
+// folders, about 200 KiB of `l`.
+class LongListing : public ::testing::Test {
+  protected:
+    static constexpr int kFiles = 3000;
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        for (int i = 0; i < kFiles; ++i)
+            writeFile(dir_->path() / "in" / ("d" + std::to_string(i / 100)) /
+                          ("file-with-a-long-name-" + std::to_string(i) + ".txt"),
+                      std::to_string(i));
+        ASSERT_EQ(tool({"a", "-r2", "-x1", "many.lzh", "in/"}, dir_->path()).status, 0);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::string archive() { return (dir_->path() / "many.lzh").string(); }
+    static TempDir* dir_;
+};
+TempDir* LongListing::dir_ = nullptr;
+
+TEST_F(LongListing, EveryEntryPointGivesTheSameWholeListing) {
+    for (const char* command : {"l", "v"}) {
+        SCOPED_TRACE(command);
+        const Library::Call whole = Library::instance().runArgs({command, archive()});
+        ASSERT_EQ(whole.code, UNLHA_OK) << whole.report;
+        // The headline and the column names, then a line for each file and folder.
+        EXPECT_EQ(std::count(whole.report.begin(), whole.report.end(), '\n'), 2 + kFiles + 30);
+        EXPECT_NE(whole.report.find(": " + std::to_string(kFiles + 30) + " 件"), std::string::npos);
+        size_t at = 0;
+        for (int i : {0, 1, 99, 100, 1500, kFiles - 1}) {
+            const size_t found =
+                whole.report.find("/file-with-a-long-name-" + std::to_string(i) + ".txt", at);
+            ASSERT_NE(found, std::string::npos) << i << " missing or out of order";
+            at = found;
+        }
+
+        const Library::Pieces pieces = Library::instance().runArgsInPieces({command, archive()});
+        EXPECT_EQ(pieces.code, UNLHA_OK);
+        EXPECT_TRUE(pieces.sameResultInEach);
+        EXPECT_GT(pieces.pieces.size(), 1u) << "a long report comes in pieces";
+        std::string fromPieces;
+        for (const std::string& p : pieces.pieces) {
+            ASSERT_GE(p.size(), 2u);
+            EXPECT_EQ(p.substr(p.size() - 2), std::string("\n\0", 2)) << "whole lines, then NUL";
+            fromPieces += p.substr(0, p.size() - 1);
+        }
+        EXPECT_EQ(fromPieces, whole.report);
+
+        const Library::Call buffered =
+            Library::instance().run(std::string(command) + " " + Q(archive()), 1 << 20);
+        EXPECT_EQ(buffered.report, whole.report);
+        std::string cut(1024, '#');
+        archiver::copyReport(whole.report, cut.data(), cut.size());
+        EXPECT_EQ(Library::instance().run(std::string(command) + " " + Q(archive())).report,
+                  cut.substr(0, cut.find('\0')));
+
+        ProcessResult shell = tool({command, archive()});
+        EXPECT_EQ(shell.status, 0);
+        EXPECT_EQ(shell.out, whole.report);
+        EXPECT_EQ(shell.err, "");
+        ProcessResult noTemp = runProcess({"/usr/bin/env", "TMPDIR=/nonexistent/no-such-folder",
+                                           TOLVEK_UNLHA_TOOL_PATH, command, archive()});
+        EXPECT_EQ(noTemp.out, whole.report) << "without a temporary folder";
+    }
+}
+
+TEST_F(LongListing, NamesChooseAmongEveryEntryAndOneThatChoosesNoneIsAnError) {
+    const Library::Call one =
+        Library::instance().runArgs({"l", archive(), "d7/file-with-a-long-name-777.txt"});
+    ASSERT_EQ(one.code, UNLHA_OK);
+    EXPECT_EQ(std::count(one.report.begin(), one.report.end(), '\n'), 3);
+    EXPECT_NE(one.report.find(": 1 件"), std::string::npos) << one.report;
+    const Library::Call folder = Library::instance().runArgs({"l", archive(), "d29"});
+    EXPECT_NE(folder.report.find(": 101 件"), std::string::npos) << folder.report;
+    const Library::Call none = Library::instance().runArgs({"l", archive(), "d7", "no-such-name"});
+    EXPECT_EQ(none.code, UNLHA_ERR_NOT_FOUND);
+    EXPECT_EQ(none.report.find("  "), std::string::npos) << "no member line: " << none.report;
+    EXPECT_NE(none.report.find("no-such-name"), std::string::npos);
+}
+
+// The report of `words` as UnlhaArgsInPieces passes it, joined.
+std::string joinedPieces(const std::vector<std::string>& words, int expectedCode) {
+    const Library::Pieces pieces = Library::instance().runArgsInPieces(words);
+    EXPECT_EQ(pieces.code, expectedCode);
+    EXPECT_TRUE(pieces.sameResultInEach);
+    std::string joined;
+    for (const std::string& p : pieces.pieces) joined += p.substr(0, p.size() - 1);
+    return joined;
+}
+
+// A header two thirds in fails its check after thousands of lines were
+// made: the report says where above every member that could be read, the
+// same through every entry point, and t and e do all the rest.
+TEST_F(LongListing, ADamagedHeaderMidwayIsToldAboveTheMembersRead) {
+    TempDir d;
+    std::string bytes = readFile(archive());
+    const size_t name = bytes.find("file-with-a-long-name-2000.txt");
+    ASSERT_NE(name, std::string::npos);
+    bytes[name] ^= 0x20;  // the header's own CRC no longer matches
+    const std::string damaged = (d.path() / "damaged.lzh").string();
+    writeFile(damaged, bytes);
+    for (const char* command : {"l", "v", "t"}) {
+        SCOPED_TRACE(command);
+        const Library::Call r = Library::instance().runArgs({command, damaged});
+        EXPECT_EQ(r.code, UNLHA_ERR_BAD_ARCHIVE);
+        const size_t skipped = r.report.find("バイトを読めないので飛ばしました");
+        const size_t firstMember = r.report.find("file-with-a-long-name-0.txt");
+        ASSERT_NE(skipped, std::string::npos) << r.report.substr(0, 400);
+        ASSERT_NE(firstMember, std::string::npos);
+        EXPECT_LT(skipped, firstMember) << "the damage is told first";
+        EXPECT_EQ(r.report.find("file-with-a-long-name-2000.txt"), std::string::npos);
+        EXPECT_NE(r.report.find("file-with-a-long-name-2001.txt"), std::string::npos);
+        EXPECT_TRUE(joinedPieces({command, damaged}, UNLHA_ERR_BAD_ARCHIVE) == r.report)
+            << "pieces differ";
+        ProcessResult shell = tool({command, damaged});
+        EXPECT_EQ(shell.status, UNLHA_ERR_BAD_ARCHIVE);
+        EXPECT_EQ(shell.out, "");
+        EXPECT_TRUE(shell.err == r.report) << "the tool differs";
+    }
+    const Library::Call e =
+        Library::instance().runArgs({"e", damaged, (d.path() / "out").string() + "/"});
+    EXPECT_EQ(e.code, UNLHA_ERR_BAD_ARCHIVE);
+    EXPECT_TRUE(fs::exists(d.path() / "out/d20/file-with-a-long-name-2001.txt"));
+    EXPECT_FALSE(fs::exists(d.path() / "out/d20/file-with-a-long-name-2000.txt"));
 }
 
 }  // namespace
