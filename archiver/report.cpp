@@ -12,8 +12,8 @@
 namespace archiver {
 namespace {
 
-// What a whole report's part holds in memory before it moves to a file:
-// about a thousand lines of a listing.
+// What a whole report's part holds in memory before it moves to a file
+// (about a thousand lines of a listing), and then before each write to it.
 constexpr size_t kInMemory = size_t{64} << 10;
 // Pieces read back from the file.
 constexpr size_t kReadPiece = size_t{64} << 10;
@@ -45,7 +45,8 @@ void ReportPart::line(std::string_view text) {
         mem_.append(text);
         mem_.push_back('\n');
         if (mem_.size() > kInMemory && !memoryOnly_) {
-            spill_ = std::make_unique<lzh::SpillBuffer>(std::filesystem::path{}, kInMemory);
+            spill_ =
+                std::make_unique<lzh::SpillBuffer>(std::filesystem::path{}, kInMemory, kInMemory);
             if (spill_->write(reinterpret_cast<const uint8_t*>(mem_.data()), mem_.size())) {
                 std::string().swap(mem_);
             } else {

@@ -17,9 +17,6 @@
 namespace lzh {
 namespace {
 
-// Writes to the file leave in pieces of this size.
-constexpr size_t kFileChunk = size_t{1} << 20;
-
 Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dirIn) {
     std::filesystem::path dir = dirIn;
     if (dir.empty()) {
@@ -60,8 +57,8 @@ class FdRangeSource final : public ByteSource {
 
 }  // namespace
 
-SpillBuffer::SpillBuffer(std::filesystem::path dir, size_t memoryLimit)
-    : dir_(std::move(dir)), memoryLimit_(memoryLimit) {}
+SpillBuffer::SpillBuffer(std::filesystem::path dir, size_t memoryLimit, size_t pendingLimit)
+    : dir_(std::move(dir)), memoryLimit_(memoryLimit), pendingLimit_(pendingLimit) {}
 
 std::unique_ptr<SpillBuffer> SpillBuffer::referTo(UniqueFd fd, uint64_t size) {
     auto b = std::make_unique<SpillBuffer>();
@@ -80,7 +77,7 @@ Status SpillBuffer::write(const uint8_t* data, size_t n) {
         if (mem_.size() > memoryLimit_) return moveToFile();
         return {};
     }
-    if (mem_.size() >= kFileChunk) return flushPending();
+    if (mem_.size() >= pendingLimit_) return flushPending();
     return {};
 }
 

@@ -20,11 +20,14 @@
 namespace lzh {
 
 inline constexpr size_t kDefaultSpillMemory = size_t{4} << 20;
+// Once in the file, writes wait in memory until there is this much of them.
+inline constexpr size_t kDefaultSpillPending = size_t{1} << 20;
 
 class SpillBuffer final : public ByteSink {
   public:
     // dir: where the temporary file goes (empty: $TMPDIR or /tmp).
-    explicit SpillBuffer(std::filesystem::path dir = {}, size_t memoryLimit = kDefaultSpillMemory);
+    explicit SpillBuffer(std::filesystem::path dir = {}, size_t memoryLimit = kDefaultSpillMemory,
+                         size_t pendingLimit = kDefaultSpillPending);
     // The first `size` bytes of an open file, which the buffer keeps open.
     static std::unique_ptr<SpillBuffer> referTo(UniqueFd fd, uint64_t size);
 
@@ -45,6 +48,7 @@ class SpillBuffer final : public ByteSink {
 
     std::filesystem::path dir_;
     size_t memoryLimit_;
+    size_t pendingLimit_;
     std::vector<uint8_t> mem_;  // all content while in memory; pending writes after
     UniqueFd fd_;
     uint64_t size_ = 0;
