@@ -38,10 +38,10 @@ struct EntryResult {
 };
 
 struct ExtractReport {
-    std::vector<EntryResult> entries;
-    std::vector<Damage> damage;  // what a salvaging reader passed over to read on
-    std::optional<Error> fatal;  // why the archive could not be read on (or the walk stopped)
-    bool ok() const;             // no damage, no fatal error and every entry Extracted
+    std::vector<EntryResult> entries;  // empty when ExtractOptions::onResult took them
+    std::vector<Damage> damage;        // what a salvaging reader passed over to read on
+    std::optional<Error> fatal;        // why the archive could not be read on (or the walk stopped)
+    bool ok() const;                   // no damage, no fatal error and every entry Extracted
 };
 
 }  // namespace lzh

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <set>
 
@@ -92,11 +93,67 @@ void setTimes(int fd, const char* name, int64_t mtime, int flags) {
 
 bool canDecodeMember(const Member& m) { return methodRow(m.method) != nullptr; }
 
-// Walks the members `o` chooses, giving each its entry in the report before
+// The entries' results, numbered in archive order: kept in the report, or
+// passed to onResult in that order once final, holding only those from the
+// first that still waits (ExtractOptions::onResult). The entry being handled
+// stays until done(), whatever settles meanwhile.
+class Results {
+  public:
+    Results(ExtractReport& report, const ExtractOptions& o) : report_(report), o_(o) {}
+
+    // The next entry's result, handled until done(); final then, unless it waits.
+    size_t add(EntryResult r) {
+        if (!o_.onResult) {
+            report_.entries.push_back(std::move(r));
+            return report_.entries.size() - 1;
+        }
+        held_.push_back({std::move(r), false});
+        handling_ = true;
+        return first_ + held_.size() - 1;
+    }
+    EntryResult& at(size_t entry) {
+        return o_.onResult ? held_[entry - first_].result : report_.entries[entry];
+    }
+    // The entry is final only after settle(): a file on a worker, a link.
+    void wait(size_t entry) {
+        if (o_.onResult) held_[entry - first_].waiting = true;
+    }
+    void settle(size_t entry) {
+        if (!o_.onResult) return;
+        held_[entry - first_].waiting = false;
+        release();
+    }
+    void done() {
+        handling_ = false;
+        release();
+    }
+
+  private:
+    // Passes on what is final from the front.
+    void release() {
+        while (!held_.empty() && !held_.front().waiting && !(handling_ && held_.size() == 1)) {
+            o_.onResult(std::move(held_.front().result));
+            held_.pop_front();
+            ++first_;
+        }
+    }
+
+    struct Held {
+        EntryResult result;
+        bool waiting;
+    };
+    ExtractReport& report_;
+    const ExtractOptions& o_;
+    std::deque<Held> held_;  // from the first not yet passed on
+    size_t first_ = 0;       // the number of held_.front()
+    bool handling_ = false;  // held_.back() is the member being handled
+};
+
+// Walks the members `o` chooses, giving each its entry in `results` before
 // `one` handles it; `one` returns false to stop the walk, having set the fatal error.
 template <class One>
 void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, ExtractReport& report,
-                         One one) {
+                         Results& results, One one) {
     for (;;) {
         auto next = reader.next();
         if (!next) {
@@ -112,8 +169,10 @@ void forEachChosenMember(ArchiveReader& reader, const ExtractOptions& o, Extract
             report.fatal = cancelled(m.path);
             return;
         }
-        report.entries.push_back(resultFor(m));
-        if (!one(m, report.entries.back())) return;
+        const size_t entry = results.add(resultFor(m));
+        const bool goOn = one(m, results.at(entry), entry);
+        results.done();
+        if (!goOn) return;
     }
 }
 
@@ -136,16 +195,18 @@ class Extraction {
           tree_(tree),
           o_(o),
           report_(report),
+          results_(report, o),
           umask_(tree.umask()),
           workers_(makeFileWorkers({tree, reader.source(), o.progress,
-                                    [this](size_t entry, Error e) { failTaken(entry, e); }})) {}
+                                    [this](size_t entry, Status s) { settleTaken(entry, s); }})) {}
 
     void run() {
-        forEachChosenMember(reader_, o_, report_, [&](const Member& m, EntryResult& r) {
-            if (extractOne(m, r, report_.entries.size() - 1)) return true;
-            report_.fatal = r.error;
-            return false;
-        });
+        forEachChosenMember(reader_, o_, report_, results_,
+                            [&](const Member& m, EntryResult& r, size_t entry) {
+                                if (extractOne(m, r, entry)) return true;
+                                report_.fatal = r.error;
+                                return false;
+                            });
         workers_->finishAll();
         makeLinks();
         applyFolderAttributes();
@@ -184,6 +245,7 @@ class Extraction {
             }
             case EntryType::Symlink:
                 links_.push_back({index, *parts, m.linkTarget, m.mtime});
+                results_.wait(index);
                 return true;
             case EntryType::File:
                 if (!claimName(*parts, r)) return true;
@@ -224,9 +286,12 @@ class Extraction {
             fail(r, EntryOutcome::KeptExisting, keptExisting(Fault::FileExists, m.path));
             return true;
         }
+        // Waits until the workers settle it, should they take it (maybe at once).
+        results_.wait(index);
         switch (workers_->take(
             {index, m, parts, *dir, fileMode(m, o_, umask_, exactModes_), mtimeOf(m), replacing})) {
             case FileWorkers::Took::No:
+                results_.settle(index);
                 break;
             case FileWorkers::Took::Yes:
                 return true;
@@ -263,8 +328,11 @@ class Extraction {
         return true;
     }
 
-    // A file the workers took that failed.
-    void failTaken(size_t entry, const Error& e) { fail(report_.entries[entry], outcomeOf(e), e); }
+    // A file the workers took is named, or has failed.
+    void settleTaken(size_t entry, const Status& s) {
+        if (!s) fail(results_.at(entry), outcomeOf(s.error()), s.error());
+        results_.settle(entry);
+    }
 
     std::optional<int64_t> mtimeOf(const Member& m) const {
         return o_.restoreTimes ? m.mtime : std::nullopt;
@@ -272,36 +340,39 @@ class Extraction {
 
     void makeLinks() {
         for (const PendingLink& l : links_) {
-            EntryResult& r = report_.entries[l.entry];
-            if (!claimName(l.components, r)) continue;
-            std::string name;
-            for (size_t i = 0; i < l.components.size(); ++i)
-                name += (i ? "/" : "") + l.components[i];
-            if (!linkTargetStaysInside(name, l.target)) {
-                r.outcome = EntryOutcome::Refused;
-                r.error = refusedPath(Fault::LinkTargetOutside, r.path, l.target);
-                continue;
-            }
-            std::span<const std::string> folder(l.components.data(), l.components.size() - 1);
-            auto dir = tree_.openDir(folder, true);
-            if (!dir) {
-                Error e = std::move(dir).error();
-                e.member = r.path;
-                r.outcome =
-                    e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed;
-                r.error = std::move(e);
-                continue;
-            }
-            if (::symlinkat(l.target.c_str(), dir->fd, l.components.back().c_str()) != 0) {
-                int err = errno;
-                r.outcome = err == EEXIST ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
-                r.error = err == EEXIST ? keptExisting(Fault::NameExists, r.path)
-                                        : ioError(IoStep::Symlink, err, name, r.path);
-                continue;
-            }
-            if (o_.restoreTimes && l.mtime)
-                setTimes(dir->fd, l.components.back().c_str(), *l.mtime, AT_SYMLINK_NOFOLLOW);
+            makeLink(l, results_.at(l.entry));
+            results_.settle(l.entry);
         }
+    }
+
+    void makeLink(const PendingLink& l, EntryResult& r) {
+        if (!claimName(l.components, r)) return;
+        std::string name;
+        for (size_t i = 0; i < l.components.size(); ++i) name += (i ? "/" : "") + l.components[i];
+        if (!linkTargetStaysInside(name, l.target)) {
+            r.outcome = EntryOutcome::Refused;
+            r.error = refusedPath(Fault::LinkTargetOutside, r.path, l.target);
+            return;
+        }
+        std::span<const std::string> folder(l.components.data(), l.components.size() - 1);
+        auto dir = tree_.openDir(folder, true);
+        if (!dir) {
+            Error e = std::move(dir).error();
+            e.member = r.path;
+            r.outcome =
+                e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed;
+            r.error = std::move(e);
+            return;
+        }
+        if (::symlinkat(l.target.c_str(), dir->fd, l.components.back().c_str()) != 0) {
+            int err = errno;
+            r.outcome = err == EEXIST ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
+            r.error = err == EEXIST ? keptExisting(Fault::NameExists, r.path)
+                                    : ioError(IoStep::Symlink, err, name, r.path);
+            return;
+        }
+        if (o_.restoreTimes && l.mtime)
+            setTimes(dir->fd, l.components.back().c_str(), *l.mtime, AT_SYMLINK_NOFOLLOW);
     }
 
     void applyFolderAttributes() {
@@ -320,6 +391,7 @@ class Extraction {
     OutputTree& tree_;
     const ExtractOptions& o_;
     ExtractReport& report_;
+    Results results_;
     uint32_t umask_;
     const bool exactModes_ = ::geteuid() == 0;  // tar's rule: root keeps the stored bits
     std::vector<PendingDir> dirs_;
@@ -346,22 +418,24 @@ ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path&
 
 ExtractReport testArchive(ArchiveReader& reader, const ExtractOptions& options) {
     ExtractReport report;
-    forEachChosenMember(reader, options, report, [&](const Member& m, EntryResult& r) {
-        if (!canDecodeMember(m)) {
-            fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path));
-            return true;
-        }
-        NullSink sink;
-        if (Status s = reader.decode(m, sink, options.progress); !s) {
-            bool cancelled = s.error().kind == ErrorKind::Cancelled;
-            fail(r, EntryOutcome::Failed, std::move(s).error());
-            if (cancelled) {
-                report.fatal = r.error;
-                return false;
+    Results results(report, options);
+    forEachChosenMember(
+        reader, options, report, results, [&](const Member& m, EntryResult& r, size_t) {
+            if (!canDecodeMember(m)) {
+                fail(r, EntryOutcome::Unsupported, unsupportedMethod(m.method, m.path));
+                return true;
             }
-        }
-        return true;
-    });
+            NullSink sink;
+            if (Status s = reader.decode(m, sink, options.progress); !s) {
+                bool cancelled = s.error().kind == ErrorKind::Cancelled;
+                fail(r, EntryOutcome::Failed, std::move(s).error());
+                if (cancelled) {
+                    report.fatal = r.error;
+                    return false;
+                }
+            }
+            return true;
+        });
     report.damage = reader.damage();
     return report;
 }

@@ -35,6 +35,12 @@ struct ExtractOptions {
     // every one before a stop has it when extractArchive() returns. Every
     // callback here is called on the calling thread.
     std::function<bool(const Member&)> onMember;
+    // Given, each entry's result goes here instead of into the report, in
+    // archive order, as soon as it and every one before it are final: memory
+    // then stays the same however many members there are. What waits is held:
+    // a small file until a worker has named it, a link until every file is
+    // written, and the results that follow them.
+    std::function<void(EntryResult&&)> onResult;
     bool restoreTimes = true;
     // Unix mode bits as tar restores them: the stored ones exactly for root,
     // less the umask for anyone else; never setuid, setgid or sticky.

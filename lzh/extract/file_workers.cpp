@@ -55,7 +55,7 @@ class SmallFileWorkers final : public FileWorkers {
         // Its progress is told now, as a stop asked for then must keep every
         // later member off the disk.
         if (m.packedSize > 0 && !reportProgress(s_.progress, m.packedSize)) {
-            s_.failed(f.entry, cancelled(m.path));
+            s_.settled(f.entry, cancelled(m.path));
             return Took::Stop;
         }
         std::vector<uint8_t> packed(static_cast<size_t>(m.packedSize));
@@ -69,7 +69,7 @@ class SmallFileWorkers final : public FileWorkers {
                 s = std::move(got).error();
         }
         if (!s) {
-            s_.failed(f.entry, std::move(s).error());
+            s_.settled(f.entry, std::move(s));
             return Took::Yes;
         }
         if (!pool_) pool_ = std::make_unique<WorkerPool>(workerCount());
@@ -125,7 +125,7 @@ class SmallFileWorkers final : public FileWorkers {
             if (made && s) s = s_.tree.commit(f.dir.fd, *made, f.name, false);
             if (!made) s = std::move(made).error();
         }
-        if (!s) s_.failed(f.entry, std::move(s).error());
+        s_.settled(f.entry, std::move(s));
     }
 
     FileWorkersSetup s_;

@@ -57,9 +57,10 @@ struct FileWorkersSetup {
     OutputTree& tree;
     SeekableSource& archive;  // where the members' data is read
     const ProgressFn& progress;
-    // A file taken that failed: its entry in the report and why. Called on
-    // the extractor's thread, from the calls above.
-    std::function<void(size_t entry, Error e)> failed;
+    // Once for every file taken, when its outcome is final: its entry in the
+    // report, and nothing or why it failed. Called on the extractor's
+    // thread, from the calls above.
+    std::function<void(size_t entry, Status outcome)> settled;
 };
 
 std::unique_ptr<FileWorkers> makeFileWorkers(FileWorkersSetup setup);

@@ -2,7 +2,9 @@
 // threads, come out exactly as one thread would leave them: every byte and
 // time, the report in archive order, the first of two members of one name
 // keeping it, a folder meeting an earlier file of its name, failing members
-// leaving nothing, and a stop leaving no member after it on the disk.
+// leaving nothing, a stop leaving no member after it on the disk, and the
+// results handed out one by one in the same order and with the same outcomes
+// as the report would keep them, while the members still come.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -109,6 +111,105 @@ TEST(ExtractOnWorkers, ManySmallFilesComeOutAsOnOneThread) {
     }
     EXPECT_EQ(lzh_test::readFileBytes(run.dest / "clash"), bytesOf("a file first"));
     EXPECT_EQ(fs::file_size(run.dest / "d3/empty"), 0u);
+}
+
+// What onResult is given, in order, is what the report keeps without it,
+// for every kind of outcome: files on the workers, a large one written here,
+// a bad CRC, a second member of one name, links made only after every file
+// (one refused, one kept out by a file), a name that leaves the destination.
+TEST(ExtractOnWorkers, ResultsHandedOutOneByOneMatchTheKeptReport) {
+    std::vector<std::string> tree;
+    std::vector<MemberPlan> members = manyWorkerFiles(tree);
+    MemberPlan badCrc = workerFile("d1", "bad", "damaged");
+    badCrc.crc = 0xBEEF;
+    MemberPlan large = workerFile("d2", "large", std::string((1 << 20) + 100, 'L'));
+    auto link = [](const std::string& name, const std::string& target) {
+        MemberPlan m = workerFile("", name + "|" + target, "");
+        m.method = "-lhd-";
+        m.ext = {{0x50, {0xFF, 0xA1}}};  // 0120777: a symbolic link
+        return m;
+    };
+    members.insert(members.begin() + 120, badCrc);
+    members.insert(members.begin() + 130, link("up", "../outside"));
+    members.insert(members.begin() + 140, link("d0/near", "f1"));
+    members.insert(members.begin() + 150, link("taken", "d0/f2"));
+    members.insert(members.begin() + 250, large);
+    members.insert(members.begin() + 300, workerFile("d2", "f7", "second of the name"));
+    members.insert(members.begin() + 350, workerFile("d0/../../outside", "leaves", "no"));
+    members.push_back(workerFile("", "taken", "a file takes the link's name"));
+
+    ExtractScratch kept;
+    const lzh::ExtractReport whole = kept.extract(members);
+    ASSERT_FALSE(whole.fatal);
+    ASSERT_EQ(whole.entries.size(), members.size());
+
+    ExtractScratch streamed;
+    std::vector<lzh::EntryResult> handed;
+    size_t started = 0, handedWhenLastStarted = 0;
+    lzh::ExtractOptions o;
+    o.onMember = [&](const lzh::Member&) {
+        handedWhenLastStarted = handed.size();
+        ++started;
+        return true;
+    };
+    o.onResult = [&](lzh::EntryResult&& e) { handed.push_back(std::move(e)); };
+    const lzh::ExtractReport r = streamed.extract(members, o);
+    ASSERT_FALSE(r.fatal);
+    EXPECT_TRUE(r.entries.empty());
+    ASSERT_EQ(handed.size(), whole.entries.size());
+    for (size_t i = 0; i < handed.size(); ++i) {
+        const lzh::EntryResult &a = handed[i], &b = whole.entries[i];
+        EXPECT_EQ(a.path, b.path) << i;
+        EXPECT_EQ(a.outcome, b.outcome) << i << " " << a.path;
+        EXPECT_EQ(a.error.has_value(), b.error.has_value()) << i;
+        if (a.error && b.error) {
+            EXPECT_EQ(a.error->kind, b.error->kind) << i;
+        }
+        EXPECT_EQ(a.originalSize, b.originalSize) << i;
+        EXPECT_EQ(a.sameNameAsAnother, b.sameNameAsAnother) << i;
+    }
+    EXPECT_EQ(whole.entries[120].outcome, EntryOutcome::Failed);
+    EXPECT_EQ(whole.entries[130].outcome, EntryOutcome::Refused);
+    EXPECT_EQ(whole.entries[140].outcome, EntryOutcome::Extracted);
+    EXPECT_EQ(whole.entries[150].outcome, EntryOutcome::KeptExisting);
+    EXPECT_EQ(whole.entries[300].outcome, EntryOutcome::KeptExisting);
+    EXPECT_EQ(whole.entries[350].outcome, EntryOutcome::Refused);
+    EXPECT_EQ(lzh_test::listTree(streamed.dest), lzh_test::listTree(kept.dest));
+    // The first link holds back itself and what follows it until every file
+    // is written; all before it is out by the last member's start.
+    EXPECT_EQ(started, members.size());
+    EXPECT_EQ(handedWhenLastStarted, 130u);
+}
+
+// Without links nothing waits long: by the last member's start nearly every
+// result has been handed out, so memory does not grow with the archive.
+TEST(ExtractOnWorkers, ResultsAreHandedOutWhileTheMembersStillCome) {
+    for (bool testing : {false, true}) {
+        SCOPED_TRACE(testing ? "testing" : "extracting");
+        std::vector<std::string> tree;
+        const std::vector<MemberPlan> members = manyWorkerFiles(tree);
+        ExtractScratch run;
+        size_t handed = 0, handedWhenLastStarted = 0;
+        lzh::ExtractOptions o;
+        o.onMember = [&](const lzh::Member&) {
+            handedWhenLastStarted = handed;
+            return true;
+        };
+        o.onResult = [&](lzh::EntryResult&&) { ++handed; };
+        lzh::ExtractReport r;
+        if (testing) {
+            lzh_test::writeFile(run.root.path() / "a.lzh", lzh_test::buildArchive(members));
+            auto reader = lzh::ArchiveReader::open(run.root.path() / "a.lzh");
+            ASSERT_TRUE(reader);
+            r = lzh::testArchive(*reader, o);
+        } else {
+            r = run.extract(members, o);
+        }
+        ASSERT_FALSE(r.fatal);
+        EXPECT_EQ(handed, members.size());
+        // The workers keep at most 128 files in hand (file_workers.cpp).
+        EXPECT_GE(handedWhenLastStarted + 130, members.size()) << handedWhenLastStarted;
+    }
 }
 
 // A stop leaves every member before it whole and nothing of it or after it.
