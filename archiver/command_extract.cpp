@@ -67,9 +67,11 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
     if (!selection.everything())
         options.select = [&](const lzh::Member& m) { return selection.choose(m.path); };
     followProgress(options, progress);
+    ExtractSummary summary(false, report);
+    options.onResult = [&](lzh::EntryResult&& e) { summary.add(e); };
     lzh::ExtractReport r = lzh::extractArchive(opened.reader, destName, options);
     progress.pump(true);
-    return summarizeExtract(r, false, archiveName, destName, report);
+    return summary.finish(r, archiveName, destName);
 }
 
 }  // namespace archiver

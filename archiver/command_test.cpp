@@ -17,9 +17,11 @@ int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     progress.pump(true);
     lzh::ExtractOptions options;
     followProgress(options, progress);
+    ExtractSummary summary(true, report);
+    options.onResult = [&](lzh::EntryResult&& e) { summary.add(e); };
     lzh::ExtractReport r = lzh::testArchive(opened.reader, options);
     progress.pump(true);
-    return summarizeExtract(r, true, archiveName, {}, report);
+    return summary.finish(r, archiveName, {});
 }
 
 }  // namespace archiver

@@ -97,13 +97,30 @@ int listMembers(lzh::ArchiveReader& reader) {
     }
 }
 
-// Prints every entry that did not come out, and says whether all did.
-bool reportProblems(const lzh::ExtractReport& r) {
-    for (const auto& e : r.entries)
-        if (std::string line = text::outcomeLine(e); !line.empty()) error(line);
-    if (r.fatal) error("書庫を読めません: " + text::describeError(*r.fatal));
-    return r.ok();
-}
+// Prints each entry that did not come out as its result comes, so nothing
+// of the entries is kept however many there are, and counts them.
+class Outcomes {
+  public:
+    lzh::ExtractOptions options() {
+        lzh::ExtractOptions o;
+        o.onResult = [this](lzh::EntryResult&& e) {
+            ++entries_;
+            if (std::string line = text::outcomeLine(e); !line.empty()) error(line);
+            allOut_ = allOut_ && e.outcome == lzh::EntryOutcome::Extracted;
+        };
+        return o;
+    }
+    // Says why the archive could not be read on; whether every entry came out.
+    bool finish(const lzh::ExtractReport& r) const {
+        if (r.fatal) error("書庫を読めません: " + text::describeError(*r.fatal));
+        return allOut_ && r.ok();
+    }
+    size_t entries() const { return entries_; }
+
+  private:
+    size_t entries_ = 0;
+    bool allOut_ = true;
+};
 
 std::string askDestination(const std::string& fallback) {
     sfx::writeOut("展開先のフォルダーを入力してください (Enter のみで " + text::maskName(fallback) +
@@ -175,9 +192,9 @@ int run(const char* argv0, Options& o) {
     }
     if (o.list) return listMembers(*reader);
     if (o.test) {
-        lzh::ExtractReport r = lzh::testArchive(*reader);
-        if (!reportProblems(r)) return kExitError;
-        sfx::writeOut("すべて正常です (" + std::to_string(r.entries.size()) + " 件)。\n");
+        Outcomes outcomes;
+        if (!outcomes.finish(lzh::testArchive(*reader, outcomes.options()))) return kExitError;
+        sfx::writeOut("すべて正常です (" + std::to_string(outcomes.entries()) + " 件)。\n");
         return kExitOk;
     }
 
@@ -195,12 +212,12 @@ int run(const char* argv0, Options& o) {
         }
     }
     if (!ensureFolder(dest)) return kExitError;
-    lzh::ExtractReport r = lzh::extractArchive(*reader, dest);
-    if (!reportProblems(r)) return kExitError;
+    Outcomes outcomes;
+    if (!outcomes.finish(lzh::extractArchive(*reader, dest, outcomes.options()))) return kExitError;
     // In a window the instant kind too says what it did: it is all there is to see.
     if (ask || !o.window.empty())
         sfx::writeOut(text::maskName(dest) + " に展開しました (" +
-                      std::to_string(r.entries.size()) + " 件)。\n");
+                      std::to_string(outcomes.entries()) + " 件)。\n");
     return kExitOk;
 }
 

@@ -161,11 +161,11 @@ TEST_F(LongListing, EveryEntryPointGivesTheSameWholeListing) {
             EXPECT_EQ(p.substr(p.size() - 2), std::string("\n\0", 2)) << "whole lines, then NUL";
             fromPieces += p.substr(0, p.size() - 1);
         }
-        EXPECT_EQ(fromPieces, whole.report);
+        EXPECT_TRUE(fromPieces == whole.report) << "the pieces differ";
 
         const Library::Call buffered =
             Library::instance().run(std::string(command) + " " + Q(archive()), 1 << 20);
-        EXPECT_EQ(buffered.report, whole.report);
+        EXPECT_TRUE(buffered.report == whole.report) << "a 1 MiB buffer differs";
         std::string cut(1024, '#');
         archiver::copyReport(whole.report, cut.data(), cut.size());
         EXPECT_EQ(Library::instance().run(std::string(command) + " " + Q(archive())).report,
@@ -173,11 +173,11 @@ TEST_F(LongListing, EveryEntryPointGivesTheSameWholeListing) {
 
         ProcessResult shell = tool({command, archive()});
         EXPECT_EQ(shell.status, 0);
-        EXPECT_EQ(shell.out, whole.report);
+        EXPECT_TRUE(shell.out == whole.report) << "the tool differs";
         EXPECT_EQ(shell.err, "");
         ProcessResult noTemp = runProcess({"/usr/bin/env", "TMPDIR=/nonexistent/no-such-folder",
                                            TOLVEK_UNLHA_TOOL_PATH, command, archive()});
-        EXPECT_EQ(noTemp.out, whole.report) << "without a temporary folder";
+        EXPECT_TRUE(noTemp.out == whole.report) << "the tool without a temporary folder differs";
     }
 }
 
@@ -203,6 +203,36 @@ std::string joinedPieces(const std::vector<std::string>& words, int expectedCode
     std::string joined;
     for (const std::string& p : pieces.pieces) joined += p.substr(0, p.size() - 1);
     return joined;
+}
+
+size_t lineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// t and e name every entry that came out after the problems, if any: a
+// second e keeps every file and names each, above the folders it made again.
+TEST_F(LongListing, TestAndExtractNameEveryEntryProblemsFirst) {
+    const Library::Call t = Library::instance().runArgs({"t", archive()});
+    EXPECT_EQ(t.code, UNLHA_OK);
+    EXPECT_TRUE(joinedPieces({"t", archive()}, UNLHA_OK) == t.report) << "pieces differ";
+    EXPECT_EQ(lineCount(t.report), 2u + kFiles + 30);
+    EXPECT_EQ(t.report.rfind("書庫 ", 0), 0u);
+
+    TempDir d;
+    const std::string dest = (d.path() / "out").string() + "/";
+    const std::string first = joinedPieces({"e", archive(), dest}, UNLHA_OK);
+    EXPECT_EQ(lineCount(first), 2u + kFiles + 30);
+    EXPECT_NE(first.find("展開 " + std::to_string(kFiles + 30) + " 件"), std::string::npos);
+
+    const Library::Call again = Library::instance().runArgs({"e", archive(), dest});
+    EXPECT_EQ(again.code, UNLHA_ERR_KEPT);
+    const std::string& text = again.report;
+    EXPECT_EQ(lineCount(text), 2u + kFiles + 30);
+    const size_t lastKept = text.rfind("file-with-a-long-name-" + std::to_string(kFiles - 1));
+    const size_t firstFolder = text.find("\n  d0/\n");
+    ASSERT_NE(lastKept, std::string::npos);
+    ASSERT_NE(firstFolder, std::string::npos);
+    EXPECT_LT(lastKept, firstFolder) << "every problem comes before what came out";
 }
 
 // A header two thirds in fails its check after thousands of lines were
