@@ -153,28 +153,32 @@ std::optional<std::string> capUnescaped(std::string_view name) {
     return out;
 }
 
-NameEncoding guessNameEncoding(std::span<const NameSample> names) {
-    std::array<bool, std::size(kEncodings)> readsAll;
-    readsAll.fill(true);
-    int cp932 = 0, eucJp = 0;
-    bool any = false;
-    for (const NameSample& n : names) {
-        if (isAscii(n.bytes)) continue;
-        any = true;
-        for (size_t k = 0; k < std::size(kEncodings); ++k)
-            if (readsAll[k] && !decodeNameAs(n.bytes, kEncodings[k])) readsAll[k] = false;
-        if (readsAll[1] && readsAll[2]) {
-            cp932 += cp932Score(n.bytes);
-            eucJp += eucJpScore(n.bytes) + priorForEucJp(n.osId);
-        }
+void NameGuess::add(const NameSample& n) {
+    static_assert(std::size(kEncodings) == 3);
+    if (isAscii(n.bytes)) return;
+    any_ = true;
+    for (size_t k = 0; k < std::size(kEncodings); ++k)
+        if (readsAll_[k] && !decodeNameAs(n.bytes, kEncodings[k])) readsAll_[k] = false;
+    if (readsAll_[1] && readsAll_[2]) {
+        cp932_ += cp932Score(n.bytes);
+        eucJp_ += eucJpScore(n.bytes) + priorForEucJp(n.osId);
     }
-    if (!any) return NameEncoding::Cp932;
-    if (readsAll[0]) return NameEncoding::Utf8;
-    if (readsAll[1] && readsAll[2])
-        return eucJp > cp932 ? NameEncoding::EucJp : NameEncoding::Cp932;
-    if (readsAll[1]) return NameEncoding::Cp932;
-    if (readsAll[2]) return NameEncoding::EucJp;
+}
+
+NameEncoding NameGuess::result() const {
+    if (!any_) return NameEncoding::Cp932;
+    if (readsAll_[0]) return NameEncoding::Utf8;
+    if (readsAll_[1] && readsAll_[2])
+        return eucJp_ > cp932_ ? NameEncoding::EucJp : NameEncoding::Cp932;
+    if (readsAll_[1]) return NameEncoding::Cp932;
+    if (readsAll_[2]) return NameEncoding::EucJp;
     return NameEncoding::Auto;
+}
+
+NameEncoding guessNameEncoding(std::span<const NameSample> names) {
+    NameGuess guess;
+    for (const NameSample& n : names) guess.add(n);
+    return guess.result();
 }
 
 NameEncoding guessNameEncoding(std::string_view name, uint8_t osId) {

@@ -16,6 +16,7 @@
 // 0xFA) count as the bytes they stand for.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,22 @@ namespace lzh {
 struct NameSample {
     std::string_view bytes;  // the stored 8-bit name (directory and name)
     uint8_t osId = 0;        // of its header
+};
+
+// The guess built up a name at a time, holding nothing of the names: an
+// archive's are weighed as its headers are read.
+class NameGuess {
+  public:
+    void add(const NameSample& name);
+    // As guessNameEncoding() of every name added.
+    NameEncoding result() const;
+    // Whether any name added was not plain ASCII, which reads alike in every encoding.
+    bool sawNonAscii() const { return any_; }
+
+  private:
+    std::array<bool, 3> readsAll_{true, true, true};  // UTF-8, CP932, EUC-JP
+    int cp932_ = 0, eucJp_ = 0;
+    bool any_ = false;
 };
 
 // The encoding that reads every name: Cp932 when all are ASCII (nothing to

@@ -20,7 +20,7 @@ namespace lzh {
 
 ArchiveReader::ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start,
                              const ReadOptions& o)
-    : source_(std::move(s)), start_(start), options_(o) {}
+    : source_(std::move(s)), start_(start), options_(o), nextHeader_(start) {}
 
 Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource> raw,
                                                   const ReadOptions& options) {
@@ -46,88 +46,122 @@ Expected<ArchiveReader> ArchiveReader::fromSource(std::unique_ptr<SeekableSource
     return ArchiveReader(std::move(source), *start, options);
 }
 
-void ArchiveReader::readCatalog() {
-    catalogued_ = true;
+ArchiveReader::Step ArchiveReader::step(uint64_t& pos) {
     SeekableSource& in = *source_;
     const uint64_t size = in.size();
-    for (uint64_t pos = start_; pos < size;) {  // the file's end is as good as an end mark
-        if (auto s = in.seek(pos); !s) {
-            end_ = std::move(s).error();
-            break;
-        }
-        auto m = readMemberHeader(in);
-        if (!m) {
-            Error e = std::move(m).error();
-            std::optional<uint64_t> resume;
-            if (options_.salvage && e.kind != ErrorKind::Io) resume = nextSoundHeader(in, pos + 1);
-            if (!resume) {
-                end_ = std::move(e);
-                break;
-            }
-            damage_.push_back({pos, *resume - pos, std::move(e)});
-            pos = *resume;
-            continue;
-        }
-        if (!*m) break;  // the end mark
-        Member& mem = **m;
-        const uint64_t data = mem.dataOffset();
-        if (mem.packedSize <= size && data <= size - mem.packedSize) {
-            pos = data + mem.packedSize;
-            members_.push_back(std::move(mem));
-            continue;
-        }
-        mem.dataCutShort = true;
-        const uint64_t header = mem.headerOffset;
-        // Where the member starts and how much of it is missing.
-        Error cut = withMember(truncated(Fault::ArchiveEndsInData), mem.path);
-        cut.headerOffset = header;
-        cut.number = static_cast<int64_t>(mem.packedSize - (size - std::min(data, size)));
-        members_.push_back(std::move(mem));
-        // A size field that no CRC vouched for may be what is wrong: members
-        // may still follow inside what it claimed.
-        std::optional<uint64_t> resume;
-        if (options_.salvage) resume = nextSoundHeader(in, std::min(data, size));
-        if (!resume) {
-            end_ = std::move(cut);
-            break;
-        }
-        damage_.push_back({header, *resume - header, std::move(cut)});
-        pos = *resume;
+    Step step;
+    if (pos >= size) {  // the file's end is as good as an end mark
+        step.end = true;
+        return step;
     }
-    decodeNames();
+    if (auto s = in.seek(pos); !s) {
+        step.end = true;
+        step.stop = std::move(s).error();
+        return step;
+    }
+    auto m = readMemberHeader(in);
+    if (!m) {
+        Error e = std::move(m).error();
+        std::optional<uint64_t> resume;
+        if (options_.salvage && e.kind != ErrorKind::Io) resume = nextSoundHeader(in, pos + 1);
+        if (!resume) {
+            step.end = true;
+            step.stop = std::move(e);
+            return step;
+        }
+        step.damage = Damage{pos, *resume - pos, std::move(e)};
+        pos = *resume;
+        return step;
+    }
+    if (!*m) {  // the end mark
+        step.end = true;
+        return step;
+    }
+    Member& mem = **m;
+    const uint64_t data = mem.dataOffset();
+    if (mem.packedSize <= size && data <= size - mem.packedSize) {
+        pos = data + mem.packedSize;
+        step.member = std::move(mem);
+        return step;
+    }
+    mem.dataCutShort = true;
+    const uint64_t header = mem.headerOffset;
+    // Where the member starts and how much of it is missing.
+    Error cut = withMember(truncated(Fault::ArchiveEndsInData), mem.path);
+    cut.headerOffset = header;
+    cut.number = static_cast<int64_t>(mem.packedSize - (size - std::min(data, size)));
+    step.member = std::move(mem);
+    // A size field that no CRC vouched for may be what is wrong: members
+    // may still follow inside what it claimed.
+    std::optional<uint64_t> resume;
+    if (options_.salvage) resume = nextSoundHeader(in, std::min(data, size));
+    if (!resume) {
+        step.end = true;
+        step.stop = std::move(cut);
+        return step;
+    }
+    step.damage = Damage{header, *resume - header, std::move(cut)};
+    pos = *resume;
+    return step;
 }
 
-void ArchiveReader::decodeNames() {
+void ArchiveReader::readCatalog() {
+    catalogued_ = true;
+    NameGuess guess;
+    for (uint64_t pos = start_;;) {
+        Step s = step(pos);
+        if (s.member && options_.names == NameEncoding::Auto)
+            guess.add({nameEvidence(*s.member), s.member->osId});
+        if (s.damage) damage_.push_back(std::move(*s.damage));
+        if (s.end) {
+            end_ = std::move(s.stop);
+            break;
+        }
+    }
     encoding_ = options_.names;
     if (encoding_ == NameEncoding::Auto) {
-        std::vector<std::string> evidence;
-        evidence.reserve(members_.size());
-        for (const Member& m : members_) evidence.push_back(nameEvidence(m));
-        // Plain ASCII reads alike in every encoding: nothing to decode again.
-        if (std::all_of(evidence.begin(), evidence.end(),
-                        [](const std::string& e) { return isAscii(e); }))
-            return;
-        std::vector<NameSample> samples;
-        samples.reserve(members_.size());
-        for (size_t i = 0; i < members_.size(); ++i)
-            samples.push_back({evidence[i], members_[i].osId});
-        encoding_ = guessNameEncoding(samples);
+        // Plain ASCII reads alike in every encoding: nothing to decode again;
         // Auto: each name stays as readMemberHeader judged it alone.
+        if (!guess.sawNonAscii()) return;
+        encoding_ = guess.result();
         if (encoding_ == NameEncoding::Auto) return;
     }
-    for (Member& m : members_) decodeMemberName(m, encoding_);
+    renameMembers_ = true;
+}
+
+void ArchiveReader::nameMember(Member& m) const {
+    if (renameMembers_) decodeMemberName(m, encoding_);
 }
 
 Expected<std::optional<Member>> ArchiveReader::next() {
     if (!catalogued_) readCatalog();
-    if (nextIndex_ < members_.size()) return std::optional<Member>(members_[nextIndex_++]);
+    while (!walked_) {
+        Step s = step(nextHeader_);
+        walked_ = s.end;
+        if (s.member) {
+            nameMember(*s.member);
+            return std::optional<Member>(std::move(s.member));
+        }
+    }
     if (end_) return *end_;
     return std::optional<Member>{};
 }
 
 const std::vector<Member>& ArchiveReader::members() {
     if (!catalogued_) readCatalog();
-    return members_;
+    if (!members_) {
+        std::vector<Member> all;
+        for (uint64_t pos = start_;;) {
+            Step s = step(pos);
+            if (s.member) {
+                nameMember(*s.member);
+                all.push_back(std::move(*s.member));
+            }
+            if (s.end) break;
+        }
+        members_ = std::move(all);
+    }
+    return *members_;
 }
 
 const std::optional<Error>& ArchiveReader::stop() {

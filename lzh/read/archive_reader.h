@@ -2,8 +2,11 @@
 //
 // The first next() reads every header, so that the names can be decoded in
 // the one encoding that reads them all (name_guess.h) and a damaged archive
-// is known for what it is before anything is written; the headers are kept,
-// and a walk after rewind() reads none again.
+// is known for what it is before anything is written. What that first walk
+// keeps is the names' evidence and the damage, not the members: next() reads
+// each header again as it comes, so walking an archive costs the same memory
+// whatever its number of members. members() keeps them all, for the commands
+// that need them at once.
 #pragma once
 
 #include <filesystem>
@@ -56,10 +59,13 @@ class ArchiveReader {
     Status decode(const Member& m, ByteSink& out, const ProgressFn& progress = {});
 
     // Back to the first member, to walk the archive again without reopening it.
-    void rewind() { nextIndex_ = 0; }
+    void rewind() {
+        nextHeader_ = start_;
+        walked_ = false;
+    }
 
-    // Every member next() returns, without copying them, and the error it
-    // then returns, if any.
+    // Every member next() returns, read and kept at the first call, and the
+    // error next() then returns, if any.
     const std::vector<Member>& members();
     const std::optional<Error>& stop();
     // What a salvaging walk passed over, in the archive's order (the damage
@@ -72,19 +78,33 @@ class ArchiveReader {
     uint64_t archiveStart() const { return start_; }  // size of a self-extracting stub
 
   private:
+    // One step of the walk from a header's offset, which it moves on: the
+    // member there, a stretch passed over, or the end (with the damage that
+    // ended the walk early). A member whose data the file cuts short may come
+    // with either of the last two.
+    struct Step {
+        std::optional<Member> member;
+        std::optional<Damage> damage;
+        bool end = false;
+        std::optional<Error> stop;
+    };
+
     ArchiveReader(std::unique_ptr<SeekableSource> s, uint64_t start, const ReadOptions& o);
+    Step step(uint64_t& pos);
     void readCatalog();
-    void decodeNames();
+    void nameMember(Member& m) const;
 
     std::unique_ptr<SeekableSource> source_;
     uint64_t start_ = 0;
     ReadOptions options_;
     bool catalogued_ = false;
-    std::vector<Member> members_;
     std::vector<Damage> damage_;
     std::optional<Error> end_;  // why the walk ended early
     NameEncoding encoding_ = NameEncoding::Auto;
-    size_t nextIndex_ = 0;
+    bool renameMembers_ = false;  // each name read again in encoding_
+    std::optional<std::vector<Member>> members_;
+    uint64_t nextHeader_ = 0;  // where next() reads
+    bool walked_ = false;      // next() is at the end
 };
 
 // Decodes the data of file member `m` from `data`, which starts at it, into

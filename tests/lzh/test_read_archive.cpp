@@ -1,8 +1,10 @@
 // test_read_archive.cpp - ArchiveReader over whole archives: members in order,
 // data checked by size and CRC, members of unknown methods skipped so the
-// ones after them still read, and files that are not archives named so.
+// ones after them still read, files that are not archives named so, and the
+// walk that reads each header again as it comes giving what members() keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "lzh/read/archive_reader.h"
@@ -91,6 +93,58 @@ TEST(ArchiveReader, DataThatFailsItsChecksIsReported) {
         ASSERT_FALSE(s) << c.what;
         EXPECT_EQ(s.error().kind, c.expect) << c.what;
         EXPECT_EQ(s.error().member, "f") << c.what;
+    }
+}
+
+// next() reads every header a second time, after the first walk weighed the
+// names and found the damage: what it gives must be what that walk saw, names
+// read in the encoding the whole archive chose (EUC-JP here, though each name
+// alone would also read as CP932), a broken header passed over, the member
+// the file cuts short marked, and the damage that ended it after the last.
+TEST(ArchiveReader, TheSecondWalkGivesWhatTheFirstFound) {
+    std::vector<MemberPlan> plan;
+    for (const char* name : {"\xBC\xCC\xBF\xBF.jpg", "readme.txt", "broken.txt",
+                             "\xA5\xC6\xA5\xB9\xA5\xC8.txt", "cut.bin"}) {
+        MemberPlan m = storedMember(name, std::string(40, 'x') + name);
+        m.os = 'U';
+        plan.push_back(m);
+    }
+    std::vector<uint8_t> bytes = lzh_test::buildArchive(plan, false);
+    const std::string broken = "broken.txt";
+    auto at = std::search(bytes.begin(), bytes.end(), broken.begin(), broken.end());
+    ASSERT_NE(at, bytes.end());
+    *at ^= 0x20;                      // its header's CRC no longer holds
+    bytes.resize(bytes.size() - 10);  // and the last member's data is cut short
+    lzh::ReadOptions salvage;
+    salvage.salvage = true;
+    auto r = lzh::ArchiveReader::fromSource(std::make_unique<lzh::MemorySource>(bytes), salvage);
+    ASSERT_TRUE(r);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<lzh::Member> walked;
+        for (;;) {
+            auto m = r->next();
+            if (!m) {
+                ASSERT_TRUE(r->stop());
+                EXPECT_EQ(m.error().kind, r->stop()->kind);
+                break;
+            }
+            ASSERT_TRUE(*m) << "a cut member ends the walk with its damage";
+            walked.push_back(std::move(**m));
+        }
+        const std::vector<lzh::Member>& kept = r->members();
+        ASSERT_EQ(walked.size(), 4u);
+        ASSERT_EQ(kept.size(), walked.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(walked[i].path, kept[i].path) << i;
+            EXPECT_EQ(walked[i].headerOffset, kept[i].headerOffset) << i;
+            EXPECT_EQ(walked[i].dataCutShort, kept[i].dataCutShort) << i;
+        }
+        EXPECT_EQ(walked[0].path, "\xE5\x86\x99\xE7\x9C\x9F.jpg");              // 写真
+        EXPECT_EQ(walked[2].path, "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.txt");  // テスト
+        EXPECT_TRUE(walked[3].dataCutShort);
+        EXPECT_EQ(r->damage().size(), 1u);
+        r->rewind();
     }
 }
 
