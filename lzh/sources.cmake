@@ -22,6 +22,7 @@ set(LZH_PORTABLE_READ_SOURCES
   format/header_level3.cpp
   format/cp932_table.cpp
   format/header_reader.cpp
+  format/lh1_adaptive_tree.cpp
   format/member_name.cpp
   format/method_table.cpp
   format/name_decode.cpp
