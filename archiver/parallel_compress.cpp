@@ -42,7 +42,7 @@ ParallelCompressor::ParallelCompressor(const std::vector<CollectedEntry>& entrie
     // A large file is as many jobs as it has parts.
     size_t jobs = 0;
     for (const CollectedEntry& e : entries)
-        jobs += std::max<uint64_t>(1, (e.size + lzh::kPartBytes - 1) / lzh::kPartBytes);
+        jobs += std::max<uint64_t>(1, lzh::partCount(e.size, options.encode.method));
     unsigned n = effectiveThreads(threads, jobs);
     workers_.reserve(n);
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });

@@ -206,8 +206,8 @@ Expected<MemberJob> MemberJob::begin(const SourceEntry& entry, const WriterOptio
     if (!probe) return withMember(std::move(probe).error(), entry.path);
     if (*probe) return finishWith(storeFile(src, std::move(m), options, report));
 
-    if (src.size() > kPartBytes) {
-        s.parts = static_cast<size_t>((src.size() + kPartBytes - 1) / kPartBytes);
+    if (const uint64_t parts = partCount(src.size(), options.encode.method); parts > 0) {
+        s.parts = static_cast<size_t>(parts);
         s.m = std::move(m);
         s.data = std::make_unique<SpillBuffer>(options.spillDir);
         s.capped = std::make_unique<CappedSink>(*s.data, src.size());

@@ -8,7 +8,8 @@
 // boundary; joined bit to bit in order, the parts are one standard stream.
 // Where the cuts fall depends on the file alone, so the member is the same
 // bytes whatever threads compressed which part. A file of one part is
-// compressed in one go, exactly as before parts existed.
+// compressed in one go, exactly as before parts existed, and so is a file
+// of a method that cannot be cut (partCount()).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,15 @@ namespace lzh {
 // per part waiting to be joined. The size is fixed, never derived from the
 // thread count: the cuts decide the bytes of the archive.
 inline constexpr uint64_t kPartBytes = uint64_t{1} << 20;
+
+// The parts a file of `size` bytes is compressed in with `method`; 0: in one
+// go. Only the block methods (-lh5- .. -lh7-) split: -lh1-'s adaptive code
+// runs on from the first byte to the last, so a part could not start afresh,
+// and such a file is compressed whole by the one thread that begins it.
+inline uint64_t partCount(uint64_t size, Method method) {
+    if (size <= kPartBytes || lhParams(method) == nullptr) return 0;
+    return (size + kPartBytes - 1) / kPartBytes;
+}
 
 // One part's share of the member's stream: whole blocks, ending at any bit.
 struct EncodedPart {
