@@ -1,7 +1,7 @@
 // lzh_pack.cpp - packs an archive with the engine alone, so that scripts/bench
 // can time our encoder as a whole process, like the other tools.
 //
-//   lzh_pack c [-m5|-m6|-m7|-m0] [-lN] [-h0|-h1|-h2] archive.lzh path...
+//   lzh_pack c [-m1|-m5|-m6|-m7|-m0] [-lN] [-h0|-h1|-h2] archive.lzh path...
 //
 // Paths are stored relative to the working folder; folders are walked in name
 // order. Prints nothing on success; errors go to stderr with exit status 1.
@@ -64,6 +64,8 @@ int pack(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "-m0")
             opt.encode.method = lzh::Method::Lh0;
+        else if (a == "-m1")
+            opt.encode.method = lzh::Method::Lh1;
         else if (a == "-m5")
             opt.encode.method = lzh::Method::Lh5;
         else if (a == "-m6")

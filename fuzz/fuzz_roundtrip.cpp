@@ -1,11 +1,11 @@
 // fuzz_roundtrip.cpp - libFuzzer target: what the encoder writes, the decoder
 // gives back, byte for byte, at every method and level.
 //
-// Input: one byte that picks the method and level (27 pairs), one byte that
+// Input: one byte that picks the method and level (36 pairs), one byte that
 // picks how far the data is stretched, then the data. Stretching tiles the data
 // with one byte changed per tile up to 128 KiB, so that matches reach across
-// every window (8, 32 and 64 KiB), break, and blocks fill up, which a short
-// input alone never does. Any difference aborts, and so does a CRC or a size
+// every window (4, 8, 32 and 64 KiB), break, and blocks fill up, which a
+// short input alone never does. Any difference aborts, and so does a CRC or a size
 // that the encoder reports wrongly.
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +20,24 @@
 
 namespace {
 
-constexpr lzh::Method kMethods[] = {lzh::Method::Lh5, lzh::Method::Lh6, lzh::Method::Lh7};
+constexpr lzh::Method kBlockMethods[] = {lzh::Method::Lh5, lzh::Method::Lh6, lzh::Method::Lh7};
 constexpr int kLevels = lzh::kMaxLevel - lzh::kMinLevel + 1;
+constexpr size_t kBlockPairs = std::size(kBlockMethods) * kLevels;
+
+// The block methods' 27 pairs, method fastest, then -lh1-'s 9 levels: each
+// seed keeps the pair it was made for.
+lzh::EncodeOptions optionsOf(uint8_t b) {
+    const size_t pick = b % (kBlockPairs + kLevels);
+    lzh::EncodeOptions o;
+    if (pick < kBlockPairs) {
+        o.method = kBlockMethods[pick % std::size(kBlockMethods)];
+        o.level = lzh::kMinLevel + static_cast<int>(pick / std::size(kBlockMethods));
+    } else {
+        o.method = lzh::Method::Lh1;
+        o.level = lzh::kMinLevel + static_cast<int>(pick - kBlockPairs);
+    }
+    return o;
+}
 constexpr size_t kTileStep = 16 << 10;  // stretch k: k * 16 KiB, k = 0..8
 constexpr size_t kMaxStretch = 8;
 
@@ -46,10 +62,7 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const size_t pick = data[0] % (std::size(kMethods) * kLevels);
-    lzh::EncodeOptions options;
-    options.method = kMethods[pick % std::size(kMethods)];
-    options.level = lzh::kMinLevel + static_cast<int>(pick / std::size(kMethods));
+    const lzh::EncodeOptions options = optionsOf(data[0]);
     const std::vector<uint8_t> input =
         stretched(std::span(data + 2, size - 2), data[1] % (kMaxStretch + 1));
 

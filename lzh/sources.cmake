@@ -75,6 +75,7 @@ set(LZH_WRITE_SOURCES
   encode/encoder.cpp
   encode/huffman_builder.cpp
   encode/incompressible_probe.cpp
+  encode/lh1_encoder.cpp
   encode/lh_block_encoder.cpp
   encode/lh_encoder.cpp
   write/archive_writer.cpp

@@ -189,6 +189,8 @@ std::string faultWords(const lzh::Error& e) {
             return "ヘッダーレベル " + level + " では書けません";
         case Fault::MethodNotEncodable:
             return "圧縮方式 " + e.subject + " では圧縮できません";
+        case Fault::MethodNotInParts:
+            return "圧縮方式 " + e.subject + " では前の部分に続けて圧縮できません";
         case Fault::CompressionLevelOutOfRange:
             return "圧縮レベル " + std::to_string(e.number) + " は 1 から 9 の範囲にありません";
         case Fault::UnknownMatchFinder:

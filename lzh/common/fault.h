@@ -108,6 +108,7 @@ enum class Fault : uint8_t {
     MethodNameNotFiveBytes,      // Error::subject: the method
     LevelNotWritable,            // Error::level: the one asked for
     MethodNotEncodable,          // Error::subject: the method
+    MethodNotInParts,            // Error::subject: the method
     CompressionLevelOutOfRange,  // Error::number: the one asked for
     UnknownMatchFinder,
     NotRegularFile,  // Error::subject: the path

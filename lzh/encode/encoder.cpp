@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lzh/encode/encoder_levels.h"
+#include "lzh/encode/lh1_encoder.h"
 #include "lzh/encode/lh_encoder.h"
 
 namespace lzh {
@@ -17,6 +18,7 @@ Expected<EncodeResult> encodeStream(ByteSource& in, ByteSink& out, const EncodeO
         e.number = options.level;
         return e;
     }
+    if (options.method == Method::Lh1) return encodeLh1(options.level, in, out, progress, shape);
     return encodeLh(*lhParams(options.method), encoderLevel(options.level), in, out, progress,
                     shape);
 }

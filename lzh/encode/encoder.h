@@ -1,7 +1,8 @@
-// encoder.h - compresses a stream with -lh5-, -lh6- or -lh7-.
+// encoder.h - compresses a stream with -lh1-, -lh5-, -lh6- or -lh7-.
 //
 // Levels are rows of encoder_levels.h (match finder, chain depth, nice length,
-// lazy matching); the encoder itself never branches on the level number.
+// lazy matching), and for -lh1- of its own table in lh1_levels.h; the
+// encoder itself never branches on the level number.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ inline constexpr int kMaxLevel = 9;
 inline constexpr int kDefaultLevel = 6;
 
 struct EncodeOptions {
-    Method method = Method::Lh5;  // Lh5, Lh6 or Lh7
+    Method method = Method::Lh5;  // Lh1, Lh5, Lh6 or Lh7
     int level = kDefaultLevel;
 };
 
@@ -32,6 +33,7 @@ struct InputShape {
     // Input that came before this one and was encoded already, in a stream
     // that ended on a block boundary: matches may reach back into its last
     // window, and this stream continues that one (see EncodeResult::outputBits).
+    // Only the block methods (-lh5- .. -lh7-) continue a stream.
     std::span<const uint8_t> history;
 };
 

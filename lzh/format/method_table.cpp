@@ -37,7 +37,7 @@ Status folder(const MethodRow&, ByteSource&, uint64_t, ByteSink&, const Progress
 
 constexpr MethodRow kRows[] = {
     {Method::Lh0, "-lh0-", plain<decodeStored>, false, nullptr},
-    {Method::Lh1, "-lh1-", plain<decodeLh1>, false, nullptr},
+    {Method::Lh1, "-lh1-", plain<decodeLh1>, true, nullptr},
     {Method::Lh4, "-lh4-", lhFamily, false, &kLh4},
     {Method::Lh5, "-lh5-", lhFamily, true, &kLh5},
     {Method::Lh6, "-lh6-", lhFamily, true, &kLh6},

@@ -4,7 +4,8 @@
 // A probe tree (spaces, Japanese names, names whose CP932 form holds 0x5C,
 // nested and empty folders, an empty file, an all-caps name, a stored and a
 // compressed file) is archived with -lh5-, -lh6- and -lh7- and must pass
-// `lhasa t`, `7z t` and `bsdtar -tf` and extract byte-identical with each.
+// `lhasa t`, `7z t` and `bsdtar -tf` and extract byte-identical with each;
+// with -lh1- only lhasa and jlha count, since 7z and bsdtar do not read it.
 // The tools differ only in how they spell names, and each expectation says so:
 // bsdtar reads our UTF-16 headers and restores the UTF-8 names; lhasa and 7z
 // write the CP932 bytes as they are, and 7z also splits a name at a 0x5C trail
@@ -166,6 +167,17 @@ struct WriteCase {
     std::string name;
 };
 
+// The method of the member named `path`, as our reader sees it.
+std::string methodOf(const fs::path& archive, const std::string& path) {
+    auto r = lzh::ArchiveReader::open(archive);
+    if (!r) return "unreadable";
+    for (;;) {
+        auto m = r->next();
+        if (!m || !*m) return "absent";
+        if ((*m)->path == path) return (*m)->method;
+    }
+}
+
 class InteropWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(InteropWrite, ReferenceToolsTestAndExtractIdentically) {
@@ -179,6 +191,9 @@ TEST_P(InteropWrite, ReferenceToolsTestAndExtractIdentically) {
     materialize(tree, src);
     writeArchive(src, tree, archive, c.method, c.level);
     const std::string a = quote(archive.string());
+    // Else the tools might only be reading stored members.
+    EXPECT_EQ(methodOf(archive, "big text.txt"), lzh::methodId(c.method));
+    const bool readByAll = c.method != lzh::Method::Lh1;
 
     if (haveTool("lhasa")) {
         EXPECT_EQ(run("lhasa t " + a, log), 0) << logOf(log);
@@ -187,13 +202,13 @@ TEST_P(InteropWrite, ReferenceToolsTestAndExtractIdentically) {
         EXPECT_EQ(run("cd " + quote(x.string()) + " && lhasa xq " + a, log), 0) << logOf(log);
         EXPECT_EQ(readTree(x), asCp932(tree, false));
     }
-    if (haveTool("7z")) {
+    if (haveTool("7z") && readByAll) {
         EXPECT_EQ(run("7z t " + a, log), 0) << logOf(log);
         const fs::path x = dir.path() / "7z";
         EXPECT_EQ(run("7z x -y -o" + quote(x.string()) + " " + a, log), 0) << logOf(log);
         EXPECT_EQ(readTree(x), asCp932(tree, true));
     }
-    if (haveTool("bsdtar")) {
+    if (haveTool("bsdtar") && readByAll) {
         EXPECT_EQ(run("LC_ALL=C.UTF-8 bsdtar -tf " + a, log), 0) << logOf(log);
         const fs::path x = dir.path() / "bsdtar";
         fs::create_directory(x);
@@ -217,7 +232,9 @@ TEST_P(InteropWrite, ReferenceToolsTestAndExtractIdentically) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, InteropWrite,
-                         ::testing::Values(WriteCase{lzh::Method::Lh5, 2, "lh5_level2"},
+                         ::testing::Values(WriteCase{lzh::Method::Lh1, 2, "lh1_level2"},
+                                           WriteCase{lzh::Method::Lh1, 0, "lh1_level0"},
+                                           WriteCase{lzh::Method::Lh5, 2, "lh5_level2"},
                                            WriteCase{lzh::Method::Lh6, 2, "lh6_level2"},
                                            WriteCase{lzh::Method::Lh7, 2, "lh7_level2"},
                                            WriteCase{lzh::Method::Lh7, 1, "lh7_level1"},

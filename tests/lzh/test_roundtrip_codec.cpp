@@ -37,6 +37,14 @@ std::vector<uint8_t> repeatAt(size_t distance, size_t copies) {
     return v;
 }
 
+// Runs of one byte from 1 to 300 long, of changing bytes: every match length
+// up to -lh1-'s 60 and -lh5-'s 256, and the lengths past them.
+std::vector<uint8_t> runs() {
+    std::vector<uint8_t> v;
+    for (size_t n = 1; n <= 300; ++n) v.insert(v.end(), n, static_cast<uint8_t>(n * 7));
+    return v;
+}
+
 struct Input {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -56,6 +64,12 @@ std::vector<Input> inputs() {
         {"random_64KiB", randomBytes(1 << 16, 1)},
         {"text_300KiB", pseudoText(300 << 10, 2)},
         {"all_byte_values", allBytes},
+        {"text_4095", pseudoText(4095, 3)},
+        {"text_4096", pseudoText(4096, 3)},
+        {"text_4097", pseudoText(4097, 3)},
+        {"runs", runs()},
+        {"repeat_at_4KiB", repeatAt(4096, 3)},
+        {"repeat_past_4KiB", repeatAt(4097, 2)},
         {"repeat_at_8KiB", repeatAt(8192, 3)},
         {"repeat_at_32KiB", repeatAt(32768, 3)},
         {"repeat_at_64KiB", repeatAt(65536, 3)},
@@ -96,19 +110,19 @@ TEST_P(EncodeRoundTrip, EveryInputComesBackExactly) {
     }
 }
 
-// Levels 1 (greedy), 3 and 6 (lazy), 7 and 9 (cost-driven, one and two passes).
-INSTANTIATE_TEST_SUITE_P(MethodsAndLevels, EncodeRoundTrip,
-                         ::testing::Values(Combo{Method::Lh5, 1}, Combo{Method::Lh5, 6},
-                                           Combo{Method::Lh5, 9}, Combo{Method::Lh6, 3},
-                                           Combo{Method::Lh6, 7}, Combo{Method::Lh7, 1},
-                                           Combo{Method::Lh7, 6}, Combo{Method::Lh7, 7},
-                                           Combo{Method::Lh7, 9}),
-                         [](const auto& p) {
-                             return std::string(p.param.method == Method::Lh5   ? "lh5"
-                                                : p.param.method == Method::Lh6 ? "lh6"
-                                                                                : "lh7") +
-                                    "_level" + std::to_string(p.param.level);
-                         });
+// Levels 1 (greedy), 3 and 6 (lazy), 7 and 9 (cost-driven; -lh5- and up in
+// one and two passes).
+INSTANTIATE_TEST_SUITE_P(
+    MethodsAndLevels, EncodeRoundTrip,
+    ::testing::Values(Combo{Method::Lh1, 1}, Combo{Method::Lh1, 3}, Combo{Method::Lh1, 6},
+                      Combo{Method::Lh1, 7}, Combo{Method::Lh1, 9}, Combo{Method::Lh5, 1},
+                      Combo{Method::Lh5, 6}, Combo{Method::Lh5, 9}, Combo{Method::Lh6, 3},
+                      Combo{Method::Lh6, 7}, Combo{Method::Lh7, 1}, Combo{Method::Lh7, 6},
+                      Combo{Method::Lh7, 7}, Combo{Method::Lh7, 9}),
+    [](const auto& p) {
+        const std::string_view id = lzh::methodId(p.param.method);
+        return std::string(id.substr(1, 3)) + "_level" + std::to_string(p.param.level);
+    });
 
 // The expected size only sizes buffers: too small (the input grows past it),
 // too large or exact, the stream decodes; not too small, and with the whole
@@ -121,7 +135,8 @@ TEST(EncodeStream, ExpectedSizeChangesNoByteOfTheStream) {
     };
     const Case cases[] = {{"text_300KiB", pseudoText(300 << 10, 5), true},
                           {"text_1300KiB", pseudoText(1300 << 10, 6), false}};
-    for (const Combo c : {Combo{Method::Lh5, 6}, Combo{Method::Lh7, 7}})
+    for (const Combo c : {Combo{Method::Lh1, 6}, Combo{Method::Lh1, 9}, Combo{Method::Lh5, 6},
+                          Combo{Method::Lh7, 7}})
         for (const auto& in : cases) {
             auto encode = [&](uint64_t expected) {
                 lzh::MemorySource src(in.bytes);
@@ -159,17 +174,45 @@ TEST(EncodeStream, CompressesWhatRepeatsAndUsesTheLargerWindow) {
     EXPECT_LT(lh6, data.size() / 3);
 }
 
+// -lh1- reaches back 4096 bytes and not one more, at every kind of parse.
+TEST(EncodeStream, Lh1MatchesReachExactlyItsWindow) {
+    const auto at = repeatAt(4096, 8), past = repeatAt(4097, 8);
+    for (int level : {1, 6, 9}) {
+        SCOPED_TRACE(level);
+        uint64_t packedAt = 0, packedPast = 0;
+        EXPECT_EQ(roundTrip(at, Method::Lh1, level, &packedAt), at);
+        EXPECT_EQ(roundTrip(past, Method::Lh1, level, &packedPast), past);
+        EXPECT_LT(packedAt, at.size() / 3);
+        EXPECT_GT(packedPast, past.size() * 9 / 10);
+    }
+}
+
 TEST(EncodeStream, RefusesMethodsAndLevelsItCannotDo) {
     std::vector<uint8_t> data(10, 'a');
-    for (auto opt : {lzh::EncodeOptions{Method::Lh0, 6}, lzh::EncodeOptions{Method::Lh1, 6},
-                     lzh::EncodeOptions{Method::Lh4, 6}, lzh::EncodeOptions{Method::Lh5, 0},
-                     lzh::EncodeOptions{Method::Lh5, 10}}) {
+    for (auto opt : {lzh::EncodeOptions{Method::Lh0, 6}, lzh::EncodeOptions{Method::Lh4, 6},
+                     lzh::EncodeOptions{Method::Pm2, 6}, lzh::EncodeOptions{Method::Lh5, 0},
+                     lzh::EncodeOptions{Method::Lh1, 10}, lzh::EncodeOptions{Method::Lh5, 10}}) {
         lzh::MemorySource src(data);
         lzh::MemorySink out;
         auto r = lzh::encodeStream(src, out, opt);
         ASSERT_FALSE(r.hasValue());
         EXPECT_EQ(r.error().kind, lzh::ErrorKind::InvalidArgument);
     }
+}
+
+// An adaptive code cannot go on from a stream encoded apart: -lh1- takes no
+// history rather than write a stream no reader could follow.
+TEST(EncodeStream, Lh1TakesNoHistory) {
+    const auto history = pseudoText(5000, 8), data = pseudoText(5000, 9);
+    lzh::MemorySource src(data);
+    lzh::MemorySink out;
+    lzh::InputShape shape;
+    shape.history = history;
+    auto r = lzh::encodeStream(src, out, {Method::Lh1, 6}, {}, shape);
+    ASSERT_FALSE(r.hasValue());
+    EXPECT_EQ(r.error().kind, lzh::ErrorKind::InvalidArgument);
+    EXPECT_EQ(r.error().fault, lzh::Fault::MethodNotInParts);
+    EXPECT_TRUE(out.bytes.empty());
 }
 
 class FailingSink final : public lzh::ByteSink {

@@ -4,7 +4,8 @@
 // that can only reach back into the previous part), the same bytes whatever
 // order or thread compressed the parts, the one-part limit, the stored
 // fallback when the joined stream is not smaller, the stream written into the
-// archive while it is joined, and a file that shrinks between its parts.
+// archive while it is joined, a file that shrinks between its parts, and
+// -lh1-, which is never cut.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -259,6 +260,36 @@ TEST(PartedMember, OnePartIsOneStreamAndOneByteMoreIsTwoParts) {
         const fs::path archive = dir.path() / "f.lzh";
         writeArchive(archive, *pm);
         EXPECT_TRUE(decodeWithOurs(archive) == input);
+    }
+}
+
+// -lh1-'s adaptive code runs through the whole file, so a file of several
+// parts' size is one job and one stream: encodeStream's, read back by lhasa
+// (bsdtar does not read -lh1-).
+TEST(PartedMember, Lh1IsOneStreamWhateverTheSize) {
+    TempDir dir;
+    const auto input = spanningRepeats(2 * kPartBytes + 12345, true);
+    const fs::path src = dir.path() / "big.bin";
+    lzh_test::writeFile(src, input);
+    const auto o = options(lzh::Method::Lh1, 6);
+    EXPECT_EQ(lzh::partCount(input.size(), lzh::Method::Lh1), 0u);
+    EXPECT_EQ(lzh::partCount(input.size(), lzh::Method::Lh5), 3u);
+    auto job = lzh::MemberJob::begin(fileEntry(src), o);
+    ASSERT_TRUE(job.hasValue()) << text::errorDetail(job.error());
+    EXPECT_EQ(job->parts(), 0u);
+    auto pm = job->finish();
+    ASSERT_TRUE(pm.hasValue());
+    EXPECT_EQ(pm->member.method, "-lh1-");
+    lzh::MemorySource in(input);
+    lzh::MemorySink one;
+    ASSERT_TRUE(lzh::encodeStream(in, one, o.encode).hasValue());
+    EXPECT_TRUE(dataOf(*pm) == one.bytes);
+
+    const fs::path archive = dir.path() / "big.lzh";
+    writeArchive(archive, *pm);
+    EXPECT_TRUE(decodeWithOurs(archive) == input);
+    if (haveTool("lhasa")) {
+        EXPECT_EQ(run("lhasa pq '" + archive.string() + "' | cmp - '" + src.string() + "'"), 0);
     }
 }
 
