@@ -2,6 +2,8 @@
 #include "archiver/command_line.h"
 
 #include <charconv>
+#include <optional>
+#include <string>
 
 #include "archiver/command_failure.h"
 #include "archiver/command_table.h"
@@ -46,10 +48,19 @@ lzh::NameEncoding nameEncodingNamed(std::string_view name) {
            std::string(kNameEncodingSwitch) + std::string(name));
 }
 
+// "-oN": the method -lhN-, when the engine writes it (-o1, -o5, -o6, -o7).
+std::optional<lzh::Method> methodSwitch(std::string_view s) {
+    int v = 0;
+    if (!digitSwitch(s, "-o", 1, 9, v)) return std::nullopt;
+    const lzh::MethodRow* row = lzh::methodRow("-lh" + std::to_string(v) + "-");
+    if (row == nullptr || !row->encodes) return std::nullopt;
+    return row->method;
+}
+
 void applySwitch(std::string_view s, Options& o) {
     int v = 0;
-    if (digitSwitch(s, "-o", 5, 7, v)) {
-        o.method = v == 5 ? lzh::Method::Lh5 : v == 6 ? lzh::Method::Lh6 : lzh::Method::Lh7;
+    if (auto method = methodSwitch(s)) {
+        o.method = *method;
     } else if (s.substr(0, 8) == "--level=") {
         if (!digitSwitch(s, "--level=", lzh::kMinLevel, lzh::kMaxLevel, v))
             refuse("圧縮レベルは 1 から 9 で指定してください", std::string(s));

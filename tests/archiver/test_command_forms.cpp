@@ -16,11 +16,13 @@ namespace {
 
 // lhasa and bsdtar extract the archive; the trees must equal `expected`
 // (lhasa's for the ASCII names: it writes other names as the stored bytes).
-void expectLhasaTree(const fs::path& archive, const Tree& expected) {
+// bsdtar does not read -lh1-: `lh1` leaves it out.
+void expectLhasaTree(const fs::path& archive, const Tree& expected, bool lh1 = false) {
     TempDir lhasa, bsdtar;
     ProcessResult r = lhasaExtract(archive, lhasa.path());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(asciiOnly(snapshot(lhasa.path())), asciiOnly(expected));
+    if (lh1) return;
     ProcessResult b = bsdtarExtract(archive, bsdtar.path());
     ASSERT_EQ(b.status, 0) << b.out << b.err;
     EXPECT_EQ(snapshot(bsdtar.path()), expected);
@@ -162,7 +164,8 @@ TEST_P(MethodAndLevel, SwitchesChooseMethodAndHeaderLevel) {
     ASSERT_TRUE(m && m->has_value());
     EXPECT_EQ((*m)->method, mc.method);
     EXPECT_EQ((*m)->level, mc.level);
-    expectLhasaTree(d.path() / "t.LZH", {{"t.txt", fileEntry(sampleText(40000, 7))}});
+    expectLhasaTree(d.path() / "t.LZH", {{"t.txt", fileEntry(sampleText(40000, 7))}},
+                    std::string(mc.method) == "-lh1-");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MethodCase{"", "-lh5-", 2}, MethodCase{"-o5", "-lh5-", 2},
                       MethodCase{"-o6", "-lh6-", 2}, MethodCase{"-o7", "-lh7-", 2},
                       MethodCase{"-h0", "-lh5-", 0}, MethodCase{"-h1 -o7", "-lh7-", 1},
-                      MethodCase{"-o6 -h2", "-lh6-", 2}));
+                      MethodCase{"-o6 -h2", "-lh6-", 2}, MethodCase{"-o1", "-lh1-", 2},
+                      MethodCase{"-h0 -o1", "-lh1-", 0}, MethodCase{"-o1 -h1", "-lh1-", 1}));
 
 // --level=N reaches the encoder: each member is as long as the engine's own
 // stream at that level, and the levels differ on this text, so an ignored
@@ -182,9 +186,15 @@ TEST(CommandForms, LevelSwitchChoosesTheEncoderLevel) {
         int level;
     };
     const LevelCase cases[] = {
-        {"", lzh::Method::Lh5, lzh::kDefaultLevel}, {"--level=1", lzh::Method::Lh5, 1},
-        {"--level=6", lzh::Method::Lh5, 6},         {"--level=9", lzh::Method::Lh5, 9},
-        {"-o7 --level=1", lzh::Method::Lh7, 1},     {"--level=9 -o7", lzh::Method::Lh7, 9},
+        {"", lzh::Method::Lh5, lzh::kDefaultLevel},
+        {"--level=1", lzh::Method::Lh5, 1},
+        {"--level=6", lzh::Method::Lh5, 6},
+        {"--level=9", lzh::Method::Lh5, 9},
+        {"-o7 --level=1", lzh::Method::Lh7, 1},
+        {"--level=9 -o7", lzh::Method::Lh7, 9},
+        {"-o1", lzh::Method::Lh1, lzh::kDefaultLevel},
+        {"-o1 --level=1", lzh::Method::Lh1, 1},
+        {"--level=9 -o1", lzh::Method::Lh1, 9},
     };
     const std::string text = sampleText(300000, 21);
     TempDir d;
@@ -208,12 +218,14 @@ TEST(CommandForms, LevelSwitchChoosesTheEncoderLevel) {
         ASSERT_TRUE(engine);
         EXPECT_EQ((*m)->packedSize, engine->outputBytes);
         packedAt[{lc.method, lc.level}] = (*m)->packedSize;
-        expectLhasaTree(archive, {{"t.txt", fileEntry(text)}});
+        expectLhasaTree(archive, {{"t.txt", fileEntry(text)}}, lc.method == lzh::Method::Lh1);
     }
     auto at = [&](lzh::Method method, int level) { return packedAt[{method, level}]; };
     EXPECT_NE(at(lzh::Method::Lh5, 1), at(lzh::Method::Lh5, 6));
     EXPECT_NE(at(lzh::Method::Lh5, 6), at(lzh::Method::Lh5, 9));
     EXPECT_NE(at(lzh::Method::Lh7, 1), at(lzh::Method::Lh7, 9));
+    EXPECT_NE(at(lzh::Method::Lh1, 1), at(lzh::Method::Lh1, 6));
+    EXPECT_NE(at(lzh::Method::Lh1, 6), at(lzh::Method::Lh1, 9));
 }
 
 TEST(CommandForms, AddToExistingArchiveReplacesNamedAndCopiesOthersByteForByte) {

@@ -74,7 +74,8 @@ TEST(Concurrency, ArchiveIsByteIdenticalForAnyThreadCount) {
 
 // Files of several parts among small ones: every thread count, and every core
 // of a process allowed only one (as under taskset), give the same bytes, and
-// the archive extracts to the tree.
+// the archive extracts to the tree. -lh1- cuts no file into parts, so there
+// the large files are whole jobs beside the small ones.
 TEST(Concurrency, FilesInPartsGiveTheSameArchiveForAnyThreadCount) {
     TempDir d;
     makeTree(d.path() / "src/tree", 400, 6);
@@ -84,37 +85,40 @@ TEST(Concurrency, FilesInPartsGiveTheSameArchiveForAnyThreadCount) {
         const char* threads;
         bool oneCore;
     };
-    std::string first;
-    for (const Setting s : {Setting{"-j1", false}, Setting{"-j2", false}, Setting{"-j8", false},
-                            Setting{"-j0", true}}) {
-        SCOPED_TRACE(std::string(s.threads) + (s.oneCore ? " on one core" : ""));
-        cpu_set_t saved;
-        ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-        if (s.oneCore) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-                if (CPU_ISSET(cpu, &saved)) {
-                    CPU_SET(cpu, &one);
-                    break;
-                }
-            ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-        }
-        const std::string archive = d.str() + "/p" + std::string(s.threads + 2) + ".LZH";
-        auto c = Library::instance().run(std::string("a ") + s.threads + " " + Q(archive) + " " +
-                                         Q(d.str() + "/src/") + " -x1 -r2 " + Q("tree"));
-        if (s.oneCore) {
-            ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
-        }
-        ASSERT_EQ(c.code, UNLHA_OK) << c.report;
-        std::string bytes = readFile(archive);
-        if (first.empty()) {
-            first = bytes;
-            auto e = Library::instance().run("e " + Q(archive) + " " + Q(d.str() + "/out/"));
-            ASSERT_EQ(e.code, UNLHA_OK) << e.report;
-            EXPECT_EQ(snapshot(d.path() / "out/tree"), snapshot(d.path() / "src/tree"));
-        } else {
-            EXPECT_TRUE(bytes == first);
+    for (const std::string method : {"-o5", "-o1"}) {
+        std::string first;
+        for (const Setting s : {Setting{"-j1", false}, Setting{"-j2", false}, Setting{"-j8", false},
+                                Setting{"-j0", true}}) {
+            SCOPED_TRACE(method + " " + s.threads + (s.oneCore ? " on one core" : ""));
+            cpu_set_t saved;
+            ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+            if (s.oneCore) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                    if (CPU_ISSET(cpu, &saved)) {
+                        CPU_SET(cpu, &one);
+                        break;
+                    }
+                ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+            }
+            const std::string archive = d.str() + "/p" + method + s.threads + ".LZH";
+            auto c = Library::instance().run("a " + method + " " + s.threads + " " + Q(archive) +
+                                             " " + Q(d.str() + "/src/") + " -x1 -r2 " + Q("tree"));
+            if (s.oneCore) {
+                ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+            }
+            ASSERT_EQ(c.code, UNLHA_OK) << c.report;
+            std::string bytes = readFile(archive);
+            if (first.empty()) {
+                first = bytes;
+                const std::string out = d.str() + "/out" + method + "/";
+                auto e = Library::instance().run("e " + Q(archive) + " " + Q(out));
+                ASSERT_EQ(e.code, UNLHA_OK) << e.report;
+                EXPECT_EQ(snapshot(out + "tree"), snapshot(d.path() / "src/tree"));
+            } else {
+                EXPECT_TRUE(bytes == first);
+            }
         }
     }
 }
