@@ -48,6 +48,14 @@ Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredNa
     h.u8(static_cast<uint32_t>(path.size()));
     h.bytes(path);
     h.u16(m.crc);
+    if (n.generic) {
+        auto& g = h.vec();
+        g[0] = static_cast<uint8_t>(g.size() - 2);
+        uint32_t gsum = 0;
+        for (size_t i = 2; i < g.size(); ++i) gsum += g[i];
+        g[1] = static_cast<uint8_t>(gsum);
+        return std::move(g);
+    }
     h.u8('U');
     h.u8(0);  // minor version
     const int64_t t = m.mtime.value_or(0);

@@ -30,7 +30,7 @@ Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredNa
         exts.push_back({0x02, std::vector<uint8_t>(d.begin(), d.end())});
     }
     appendUnixAndUnicodeExts(m, n, exts);
-    if (m.mtime && *m.mtime >= 0 && *m.mtime <= 0xFFFFFFFFll) {
+    if (!n.generic && m.mtime && *m.mtime >= 0 && *m.mtime <= 0xFFFFFFFFll) {
         ByteBuilder t;
         t.u32(static_cast<uint64_t>(*m.mtime));
         exts.push_back({0x54, std::move(t.vec())});
@@ -48,7 +48,7 @@ Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredNa
     h.u8(static_cast<uint32_t>(baseName.size()));
     h.bytes(baseName);
     h.u16(m.crc);
-    h.u8(kWriterOsId);
+    h.u8(n.generic ? 0 : kWriterOsId);
     const size_t baseEnd = h.size() + 2;  // through the first next-size field
     auto crcAt = writeExtChain(h, exts);
     if (!crcAt) return std::move(crcAt).error();

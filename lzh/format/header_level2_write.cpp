@@ -37,7 +37,7 @@ Expected<std::vector<uint8_t>> writeLevel2Header(const Member& m, const StoredNa
     h.u8(0x20);
     h.u8(0x02);
     h.u16(m.crc);
-    h.u8(kWriterOsId);
+    h.u8(n.generic ? 0 : kWriterOsId);
     auto crcAt = writeExtChain(h, exts);
     if (!crcAt) return std::move(crcAt).error();
     if ((h.size() & 0xFF) == 0) h.u8(0);

@@ -29,6 +29,7 @@ struct StoredName {
     std::vector<std::string> dirs;   // CP932 directory components, outermost first
     std::string name;                // CP932 base name; "name|target" for links; empty for dirs
     bool utf16 = false;              // write ext 0x44/0x45
+    bool generic = false;            // HeaderOptions::generic: no Unix area, 0x54 or OS ID
     std::vector<uint8_t> utf16Name;  // UTF-16LE of the base name (symlinks: with "|target")
     std::vector<uint8_t> utf16Dir;   // UTF-16LE components, each followed by 0xFFFF
     // The directory as ext 0x02 holds it: components, each followed by 0xFF.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 
 #include "lzh/format/header_write_common.h"
@@ -132,15 +133,30 @@ Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& e
 Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options) {
     if (m.method.size() != 5)
         return invalidRequest(Fault::MethodNameNotFiveBytes, m.path, m.method);
-    auto name = detail::storedName(m, options.utf16Always);
+    Member plain;
+    if (options.generic) {
+        plain = m;
+        plain.unixMode.reset();
+        plain.uid.reset();
+        plain.gid.reset();
+        for (std::string* s : {&plain.path, &plain.linkTarget})
+            for (char& c : *s)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const Member& written = options.generic ? plain : m;
+    auto name = detail::storedName(written, options.utf16Always && !options.generic);
     if (!name) return std::move(name).error();
+    if (options.generic) {
+        name->generic = true;
+        name->utf16 = false;
+    }
     switch (options.level) {
         case 0:
-            return detail::writeLevel0Header(m, *name);
+            return detail::writeLevel0Header(written, *name);
         case 1:
-            return detail::writeLevel1Header(m, *name);
+            return detail::writeLevel1Header(written, *name);
         case 2:
-            return detail::writeLevel2Header(m, *name);
+            return detail::writeLevel2Header(written, *name);
         default: {
             Error e = invalidRequest(Fault::LevelNotWritable, m.path);
             e.level = options.level;

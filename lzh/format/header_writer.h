@@ -14,6 +14,9 @@ struct HeaderOptions {
     // Write the UTF-16 name headers for every name, ASCII ones too; otherwise
     // only for names beyond ASCII.
     bool utf16Always = false;
+    // The generic header of old tools: no Unix facts (mode, owner, exact time,
+    // OS ID 0), no UTF-16 names, ASCII letters in capitals.
+    bool generic = false;
 };
 
 // The header bytes for `m` (method, sizes, CRC, UTF-8 path, type, time, mode).
