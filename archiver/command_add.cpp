@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "archiver/archive_open.h"
+#include "archiver/archive_stamp.h"
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
@@ -71,6 +72,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     wopts.encode.level = o.level;
     wopts.header.level = o.headerLevel;
     wopts.header.utf16Always = o.utf16Always;
+    wopts.header.generic = o.generic;
 
     lzh::FdSink sink(out.fd());
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
@@ -166,7 +168,11 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     std::vector<lzh::Member> oldMembers;
     mode_t mode = 0666 & ~currentUmask();
     struct stat ast {};
-    if (::lstat(archive.c_str(), &ast) == 0) {
+    if (::lstat(archive.c_str(), &ast) == 0 && o.createAnew) {
+        // Replaced whole: only kept out of what is stored, and its mode kept.
+        exclusions.files.push_back({ast.st_dev, ast.st_ino});
+        if (S_ISREG(ast.st_mode)) mode = ast.st_mode & 07777;
+    } else if (::lstat(archive.c_str(), &ast) == 0) {
         if (S_ISLNK(ast.st_mode) || !S_ISREG(ast.st_mode))
             throw CommandFailure(UNLHA_ERR_BAD_ARCHIVE,
                                  "書庫の名前のところに普通のファイルでないものがあります",
@@ -218,6 +224,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
                                    out, progress, report.part());
     if (!progress.pump(true)) throw cancelledFailure(archiveName);
     out.commit();
+    if (o.timestampArchive) stampArchive(archive, progress);
     todo = {};  // only the report is left to make: let the entries go first
 
     reportAdd(archiveName, old.has_value(), plan, w, c, report);

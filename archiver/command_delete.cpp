@@ -5,10 +5,12 @@
 // as `a` holds it: a failure or a cancel leaves the archive as it was. A name
 // that chooses nothing refuses the whole command before anything is written.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "archiver/archive_open.h"
+#include "archiver/archive_stamp.h"
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
@@ -68,7 +70,17 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
     if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
     if (!progress.pump(true)) throw cancelledFailure(archiveName);
+    if (kept == 0 && o.removeEmpty) {
+        // The temporary file goes with `out`; the archive with it.
+        if (::unlink(archive.c_str()) != 0)
+            throw failureFromError(lzh::ioError(lzh::IoStep::Rename, errno), archiveName);
+        report.line("書庫 " + text::maskName(archiveName) + " から " +
+                    std::to_string(removed.size()) + " 件を削除し、空になった書庫を消しました。");
+        for (const auto& m : removed) report.line(memberLine(m));
+        return UNLHA_OK;
+    }
     out.commit();
+    if (o.timestampArchive) stampArchive(archive, progress);
 
     report.line("書庫 " + text::maskName(archiveName) + " から " + std::to_string(removed.size()) +
                 " 件を削除しました。");

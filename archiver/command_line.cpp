@@ -59,7 +59,9 @@ std::optional<lzh::Method> methodSwitch(std::string_view s) {
 
 void applySwitch(std::string_view s, Options& o) {
     int v = 0;
-    if (auto method = methodSwitch(s)) {
+    if (s == "-o0") {
+        o.method = lzh::Method::Lh0;
+    } else if (auto method = methodSwitch(s)) {
         o.method = *method;
     } else if (s.substr(0, 8) == "--level=") {
         if (!digitSwitch(s, "--level=", lzh::kMinLevel, lzh::kMaxLevel, v))
@@ -79,6 +81,18 @@ void applySwitch(std::string_view s, Options& o) {
         o.storePaths = s == "-x" || v == 1;
     } else if (s == "-r" || digitSwitch(s, "-r", 0, 2, v)) {
         o.recursion = s == "-r" ? Recursion::FilesAndFolders : static_cast<Recursion>(v);
+    } else if (s == "--generic") {
+        o.generic = true;
+    } else if (s == "--as-given") {
+        o.asGiven = true;
+    } else if (s == "--create") {
+        o.createAnew = true;
+    } else if (s == "--timestamp-archive") {
+        o.timestampArchive = true;
+    } else if (s == "--remove-empty") {
+        o.removeEmpty = true;
+    } else if (s == "--list-fields") {
+        o.listFields = true;
     } else if (s == "-q") {
         o.quiet = true;
     } else if (s == "-f") {

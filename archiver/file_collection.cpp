@@ -50,6 +50,31 @@ std::string normalizedRelative(const std::string& path, bool dropLeadingSlash) {
     return out;
 }
 
+}  // namespace
+
+std::string asGivenName(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t end = path.find('/', i);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(i, end - i);
+        if (part == "..")
+            parts.clear();  // what climbs, and all before it, would leave the archive's tree
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        i = end + 1;
+    }
+    std::string out;
+    for (std::string_view part : parts) {
+        if (!out.empty()) out.push_back('/');
+        out.append(part);
+    }
+    return out;
+}
+
+namespace {
+
 std::string bareName(const std::string& path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -215,6 +240,11 @@ Collection collectFiles(const Options& options, const Exclusions& exclusions) {
     Collector collector(options, exclusions);
     const auto& p = options.paths;  // p[0] is the archive
     std::vector<std::string> names(p.begin() + 1, p.end());
+    if (options.asGiven) {
+        // No base folder: the name says where the file is and what it is called.
+        for (const auto& name : names) collector.addNamed(name, asGivenName(name), false);
+        return collector.take();
+    }
     std::string base;
     bool haveBase = false;
     if (p.size() >= 2 &&

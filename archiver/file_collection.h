@@ -48,6 +48,11 @@ struct Exclusions {
     bool haveArchiveFolder = false;
 };
 
+// The stored name of a path with --as-given: "." and empty components dropped,
+// and everything up to the last ".." (a leading "/" too), so "../d/../a" is "a"
+// and ".." is "" (what the folder holds, under no name).
+std::string asGivenName(std::string_view path);
+
 // Throws CommandFailure: a missing path (NOT_FOUND), a folder without -r,
 // "..", two entries with one stored name (COMMAND), an unreadable folder (IO).
 Collection collectFiles(const Options& options, const Exclusions& exclusions);

@@ -27,6 +27,7 @@ struct Options {
     int headerLevel = 2;
     int level = lzh::kDefaultLevel;  // --level=N: how hard to search for matches
     bool utf16Always = false;        // -gu1
+    bool generic = false;            // --generic: headers without Unix facts
     bool storePaths = false;         // -x1
     Recursion recursion = Recursion::None;
     sfx::SfxKind sfxKind = sfx::SfxKind::AskWhere;
@@ -37,6 +38,13 @@ struct Options {
     // --name-encoding=: how the 8-bit names of an archive read (Auto: guessed
     // from all of them).
     lzh::NameEncoding nameEncoding = lzh::NameEncoding::Auto;
+    // a, u: each name stored by its path as written (--as-given), cleaned as
+    // asGivenName says; a named link is stored as the link.
+    bool asGiven = false;
+    bool createAnew = false;        // --create: a ignores an archive already there
+    bool timestampArchive = false;  // --timestamp-archive: a, u, d date the archive
+    bool removeEmpty = false;       // --remove-empty: d removes an archive left empty
+    bool listFields = false;        // --list-fields: l, v list one row of fields a member
     // e and x: where to extract (-w=DIR, or a second word ending in "/");
     // empty: the current folder. The paths after the archive are member names.
     std::string destination;

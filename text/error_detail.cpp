@@ -279,6 +279,8 @@ const char* stepWords(IoStep step) {
             return "モードの設定";
         case IoStep::Rename:
             return "名前の付け替え";
+        case IoStep::SetTime:
+            return "日時の設定";
         case IoStep::None:
         case IoStep::SinkSeek:
         case IoStep::SinkTruncate:

@@ -159,6 +159,7 @@ enum class IoStep : uint8_t {
     Chmod,
     Rename,
     Allocate,
+    SetTime,  // dating a finished file
 };
 
 }  // namespace lzh

@@ -51,7 +51,6 @@ TEST(CommandLine, RefusalsAreCommandErrors) {
                             "a x.lzh",
                             "a -z x.lzh f",
                             "a -o4 x.lzh f",
-                            "a -o0 x.lzh f",
                             "a -o2 x.lzh f",
                             "a -o8 x.lzh f",
                             "a -o15 x.lzh f",
