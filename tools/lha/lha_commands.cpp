@@ -1,0 +1,196 @@
+// lha_commands.cpp - LHa's commands on the library: what LHa does by default
+// (paths kept as written, folders recursed, an archive created anew by `c`)
+// is asked for with the language's switches, and its listings are laid out
+// here from the library's rows of fields.
+#include "lha_commands.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library_call.h"
+#include "listing.h"
+#include "member_row.h"
+#include "stripped_prefix.h"
+#include "tolvek-lzh/unlha.h"
+
+namespace lha_tool {
+namespace {
+
+void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void err(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stderr); }
+
+int failed(const CallResult& r) {
+    std::fflush(stdout);
+    err(r.report.empty() ? "LHa: Error\n" : r.report);
+    return 1;
+}
+
+std::string methodSwitch(char method) { return std::string("-o") + method; }
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The members, all or those named; nullopt (and the report on stderr) on failure.
+std::optional<std::vector<MemberRow>> listRows(const LhaOptions& o, bool named) {
+    std::vector<std::string> words = {"l", "--list-fields", "--", o.archive};
+    if (named) words.insert(words.end(), o.names.begin(), o.names.end());
+    CallResult r = callLibrary(words);
+    if (r.code != UNLHA_OK) {
+        failed(r);
+        return std::nullopt;
+    }
+    return parseMemberRows(r.report);
+}
+
+int runAdd(const LhaOptions& o) {
+    if (o.names.empty()) {
+        err("LHa: Error: No files given in argument\n");
+        return 1;
+    }
+    std::vector<std::string> words = {o.command == 'u' ? "u" : "a", "--as-given", "-r2"};
+    if (o.command == 'c') words.push_back("--create");
+    words.push_back(methodSwitch(o.method));
+    words.push_back("-h" + std::to_string(o.headerLevel.value_or(o.generic ? 0 : 2)));
+    if (o.generic) words.push_back("--generic");
+    if (o.timestampArchive) words.push_back("--timestamp-archive");
+    words.push_back("--");
+    words.push_back(o.archive);
+    for (const auto& name : o.names) {
+        const std::string prefix = strippedPrefix(name);
+        if (!prefix.empty())
+            err("LHa: Warning: Removing leading `" + prefix + "' from member name.\n");
+        words.push_back(name);
+    }
+    CallResult r = callLibrary(words);
+    return r.code == UNLHA_OK ? 0 : failed(r);
+}
+
+int runExtract(const LhaOptions& o) {
+    auto rows = listRows(o, true);
+    if (!rows) return 1;
+    const std::string dest = o.destination.empty() ? "" : o.destination + "/";
+    std::vector<std::string> words = {"e"};
+    if (!o.destination.empty()) words.push_back("-w=" + o.destination);
+    if (o.force) words.push_back("-f");
+    words.push_back("--");
+    words.push_back(o.archive);
+    words.insert(words.end(), o.names.begin(), o.names.end());
+    std::vector<std::string> kept;
+    if (!o.force)
+        for (const MemberRow& m : *rows)
+            if (m.kind != 'd' && exists(dest + m.name)) kept.push_back(m.name);
+    CallResult r = callLibrary(words);
+    if (r.code != UNLHA_OK && r.code != UNLHA_ERR_KEPT) return failed(r);
+    for (const auto& name : kept) err("LHa: Warning: " + name + " already exists, skip\n");
+    if (o.quiet < 2)
+        for (const MemberRow& m : *rows)
+            if (m.kind == 'l') err("LHa: Symbolic Link " + dest + m.name + " -> " + m.link + "\n");
+    return 0;
+}
+
+int runList(const LhaOptions& o) {
+    auto rows = listRows(o, true);
+    if (!rows) return 1;
+    const ListingStyle style = o.command == 'l' && o.verbose == 0 ? ListingStyle::Short
+                               : o.verbose == 0 || (o.command == 'l' && o.verbose == 1)
+                                   ? ListingStyle::Verbose
+                                   : ListingStyle::TwoLine;
+    out(formatListing(*rows, style, o.quiet > 0, std::time(nullptr)));
+    return 0;
+}
+
+int runPrint(const LhaOptions& o) {
+    if (o.quiet > 0) {
+        std::vector<std::string> words = {"p", "--", o.archive};
+        words.insert(words.end(), o.names.begin(), o.names.end());
+        std::fflush(stdout);
+        CallResult r = callLibrary(words);
+        return r.code == UNLHA_OK ? 0 : failed(r);
+    }
+    auto rows = listRows(o, true);
+    if (!rows) return 1;
+    for (const MemberRow& m : *rows) {
+        if (m.kind != 'f') continue;
+        out("::::::::\n" + m.name + "\n::::::::\n");
+        std::fflush(stdout);
+        CallResult r = callLibrary({"p", "--", o.archive, m.name});
+        if (r.code != UNLHA_OK) return failed(r);
+    }
+    return 0;
+}
+
+int runTest(const LhaOptions& o) {
+    CallResult r = callLibrary({"t", "--", o.archive});
+    if (r.code != UNLHA_OK) return failed(r);
+    if (o.quiet == 0) {
+        auto rows = listRows(o, false);
+        if (!rows) return 1;
+        for (const MemberRow& m : *rows)
+            if (m.kind == 'f') out(m.name + "\t- Tested\n");
+    }
+    return 0;
+}
+
+int runDelete(const LhaOptions& o) {
+    if (o.names.empty()) {
+        err("LHa: Warning: No files given in argument, do nothing.\n");
+        return 0;
+    }
+    auto before = listRows(o, false);
+    if (!before) return 1;
+    std::vector<std::string> words = {"d", "--remove-empty"};
+    if (o.timestampArchive) words.push_back("--timestamp-archive");
+    words.push_back("--");
+    words.push_back(o.archive);
+    words.insert(words.end(), o.names.begin(), o.names.end());
+    CallResult r = callLibrary(words);
+    if (r.code != UNLHA_OK) return failed(r);
+    std::set<std::string> left;
+    if (exists(o.archive)) {
+        auto after = listRows(o, false);
+        if (!after) return 1;
+        for (const auto& m : *after) left.insert(m.name);
+    }
+    if (o.quiet < 2)
+        for (const MemberRow& m : *before)
+            if (!left.count(m.name)) err("delete " + listedName(m) + "\n");
+    return 0;
+}
+
+}  // namespace
+
+int runLhaCommand(const LhaOptions& o) {
+    if (o.archive == "-") {
+        err("LHa: Error: an archive on standard input or output is not supported yet\n");
+        return 1;
+    }
+    switch (o.command) {
+        case 'a':
+        case 'c':
+        case 'u':
+            return runAdd(o);
+        case 'x':
+            return runExtract(o);
+        case 'l':
+        case 'v':
+            return runList(o);
+        case 'p':
+            return runPrint(o);
+        case 't':
+            return runTest(o);
+        case 'd':
+            return runDelete(o);
+    }
+    err(std::string("LHa: Error: command '") + o.command + "' is not supported yet\n");
+    return 1;
+}
+
+}  // namespace lha_tool
