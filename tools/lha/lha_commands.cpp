@@ -168,8 +168,18 @@ int runDelete(const LhaOptions& o) {
 }  // namespace
 
 int runLhaCommand(const LhaOptions& o) {
-    if (o.archive == "-") {
-        err("LHa: Error: an archive on standard input or output is not supported yet\n");
+    // Read, but not in this engine yet: refused rather than done differently.
+    const char* missing = o.archive == "-"                    ? "an archive on a pipe ('-')"
+                          : o.textMode || o.kanjiText         ? "text mode (t, e)"
+                          : o.dryRun                          ? "a dry run (n)"
+                          : o.ignorePaths                     ? "ignoring paths (i)"
+                          : o.deleteAfter || o.command == 'm' ? "moving files (m, d)"
+                          : !o.excludes.empty()               ? "excluding files (x=)"
+                          : !o.archiveKanji.empty() || !o.systemKanji.empty() ? "kanji codes"
+                          : o.extractBroken ? "--extract-broken-archive"
+                                            : nullptr;
+    if (missing) {
+        err(std::string("LHa: Error: not supported yet: ") + missing + "\n");
         return 1;
     }
     switch (o.command) {

@@ -1,0 +1,266 @@
+// test_lha_tool.cpp - tolvek-lha, LHa for UNIX's command line: the behaviours
+// its users count on, as a table of command lines run in a fresh folder with
+// two files and a folder, each with its exit status and what its output and
+// the folder must then show. The real program on the real library.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "archiver/file_collection.h"
+#include "tests/archiver/test_support.h"
+
+namespace archiver_test {
+namespace {
+
+ProcessResult lha(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> argv = {TOLVEK_LHA_TOOL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProcess(argv, cwd);
+}
+
+struct LhaCase {
+    const char* name;
+    std::vector<std::vector<std::string>> before;  // run first, each must succeed
+    std::vector<std::string> args;
+    int status;
+    const char* outHas;  // in standard output ("" for anything)
+    const char* errIs;   // standard error exactly, or nullptr for anything
+    const char* exists;  // a path that must then exist ("" for none), "!path" must not
+};
+
+const LhaCase kCases[] = {
+    {"FoldersRecursedPathsKept",
+     {{"c", "x.lzh", "d1", "b.txt"}},
+     {"vvq", "x.lzh"},
+     0,
+     "d1/\nd",
+     "",
+     ""},
+    {"SubPathStoredAsWritten",
+     {{"c", "x.lzh", "d1/a.txt"}},
+     {"lq", "x.lzh"},
+     0,
+     " d1/a.txt\n",
+     "",
+     ""},
+    {"LeadingDotDotStrippedWithWarning",
+     {},
+     {"c", "../x.lzh", "../w/b.txt"},
+     0,
+     "",
+     "LHa: Warning: Removing leading `../' from member name.\n",
+     "../x.lzh"},
+    {"VerboseShowsLevelAtLineEnd",
+     {{"c1", "x.lzh", "b.txt"}},
+     {"vv", "x.lzh"},
+     0,
+     " [1]\n",
+     "",
+     ""},
+    {"StoreOnlyAndGeneric",
+     {{"czg", "x.lzh", "b.txt"}},
+     {"v", "x.lzh"},
+     0,
+     "[generic]                    4       4 100.0% -lh0-",
+     "",
+     ""},
+    {"ListHeading",
+     {{"c", "x.lzh", "b.txt"}},
+     {"l", "x.lzh"},
+     0,
+     "PERMISSION  UID  GID      SIZE  RATIO     STAMP           NAME\n"
+     "---------- ----------- ------- ------ ------------ --------------------\n",
+     "",
+     ""},
+    {"FirstWordNotACommandLists", {{"c", "x.lzh", "b.txt"}}, {"x.lzh"}, 0, " b.txt\n", "", ""},
+    {"PrintUnderNames",
+     {{"c", "x.lzh", "b.txt"}},
+     {"p", "x.lzh"},
+     0,
+     "::::::::\nb.txt\n::::::::\nbbb\n",
+     "",
+     ""},
+    {"PrintQuietIsTheBytesAlone", {{"c", "x.lzh", "b.txt"}}, {"pq", "x.lzh"}, 0, "bbb\n", "", ""},
+    {"ExtractInto", {{"c", "x.lzh", "d1"}}, {"xw=out", "x.lzh"}, 0, "", "", "out/d1/a.txt"},
+    {"ExistingFileSkippedNotAnError",
+     {{"c", "x.lzh", "b.txt"}},
+     {"x", "x.lzh"},
+     0,
+     "",
+     "LHa: Warning: b.txt already exists, skip\n",
+     ""},
+    {"DeleteWithoutNamesWarnsOnly",
+     {{"c", "x.lzh", "b.txt"}},
+     {"d", "x.lzh"},
+     0,
+     "",
+     "LHa: Warning: No files given in argument, do nothing.\n",
+     "x.lzh"},
+    {"DeletingTheLastMemberRemovesTheArchive",
+     {{"c", "x.lzh", "b.txt"}},
+     {"d", "x.lzh", "b.txt"},
+     0,
+     "",
+     "delete b.txt\n",
+     "!x.lzh"},
+    {"UnknownModifierRefused",
+     {},
+     {"-cK", "x.lzh", "b.txt"},
+     1,
+     "",
+     "LHa: Error: Unknown option 'K'\n",
+     "!x.lzh"},
+    {"MissingArchiveIsAnError", {}, {"l", "none.lzh"}, 1, "", nullptr, ""},
+};
+
+class LhaTool : public ::testing::TestWithParam<LhaCase> {};
+
+TEST_P(LhaTool, BehavesAsLhaForUnix) {
+    const LhaCase& c = GetParam();
+    TempDir top;
+    const fs::path d = top.path() / "w";
+    writeFile(d / "b.txt", "bbb\n");
+    writeFile(d / "d1/a.txt", sampleText(3000, 7));
+    for (const auto& step : c.before) {
+        ProcessResult r = lha(step, d);
+        ASSERT_EQ(r.status, 0) << step[0] << ": " << r.err;
+    }
+    ProcessResult r = lha(c.args, d);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
+    if (c.errIs) {
+        EXPECT_EQ(r.err, c.errIs);
+    }
+    const std::string exists = c.exists;
+    if (!exists.empty() && exists[0] == '!') {
+        EXPECT_FALSE(fs::exists(d / exists.substr(1))) << exists;
+    } else if (!exists.empty()) {
+        EXPECT_TRUE(fs::exists(d / exists)) << exists;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LhaTool, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// `c` made the archive anew: only the second command's member is left.
+TEST(LhaTool, CreateLeavesOnlyTheNewMembers) {
+    TempDir top;
+    writeFile(top.path() / "b.txt", "bbb\n");
+    writeFile(top.path() / "d1/a.txt", "a\n");
+    ASSERT_EQ(lha({"c", "x.lzh", "d1"}, top.path()).status, 0);
+    ASSERT_EQ(lha({"c", "x.lzh", "b.txt"}, top.path()).status, 0);
+    ProcessResult l = lha({"vvq", "x.lzh"}, top.path());
+    EXPECT_EQ(l.out.find("d1"), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find("b.txt\n"), std::string::npos) << l.out;
+}
+
+// --timestamp-archive: the archive takes its newest file's time, folders aside.
+TEST(LhaTool, TimestampArchiveTakesTheNewestFile) {
+    TempDir top;
+    writeFile(top.path() / "old.txt", "o\n");
+    writeFile(top.path() / "new.txt", "n\n");
+    fs::create_directory(top.path() / "dir");
+    const auto setTime = [&](const char* name, time_t t) {
+        const timespec times[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (top.path() / name).c_str(), times, 0), 0);
+    };
+    setTime("old.txt", 1000000000);
+    setTime("new.txt", 1100000000);
+    setTime("dir", 1200000000);
+    ASSERT_EQ(
+        lha({"c", "--timestamp-archive", "x.lzh", "old.txt", "new.txt", "dir"}, top.path()).status,
+        0);
+    struct stat st {};
+    ASSERT_EQ(::stat((top.path() / "x.lzh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1100000000);
+    ASSERT_EQ(lha({"d", "--timestamp-archive", "x.lzh", "new.txt"}, top.path()).status, 0);
+    ASSERT_EQ(::stat((top.path() / "x.lzh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000000);
+}
+
+// The name --as-given stores: what climbs out of the tree goes, with all before it.
+TEST(LhaTool, AsGivenNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b", "a/b"},         {"./a//b/./c", "a/b/c"},
+        {"../d/a", "d/a"},      {"../d/../a", "a"},
+        {"/etc/x", "etc/x"},    {"..", ""},
+        {"a/../../b/c", "b/c"}, {".", ""},
+    };
+    for (const auto& [given, stored] : cases)
+        EXPECT_EQ(archiver::asGivenName(given), stored) << given;
+}
+
+}  // namespace
+}  // namespace archiver_test
+
+namespace archiver_test {
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    std::vector<std::string> modifiers;  // glued after "c"
+    // Generic headers hold names in capitals: lhasa lowers them again, the
+    // other tools keep them, so the names compare without case.
+    bool anyCase = false;
+};
+
+Tree lowerNames(const Tree& t) {
+    Tree out;
+    for (const auto& [path, entry] : t) {
+        std::string lower = path;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        out[lower] = entry;
+    }
+    return out;
+}
+
+class LhaToolArchives : public ::testing::TestWithParam<ReaderCase> {};
+
+// What tolvek-lha writes, each method and level, comes back the same from
+// lhasa, 7z, bsdtar and jlha. ASCII names: the other tools' name rules are
+// the engine writers' tests' to pin down (tests/lzh/test_interop_write_tools.cpp).
+TEST_P(LhaToolArchives, ReadBackByOtherTools) {
+    TempDir top;
+    const fs::path src = top.path() / "src";
+    writeFile(src / "dir/text.txt", sampleText(70000, 3));
+    writeFile(src / "dir/sub/small.txt", "small\n");
+    writeFile(src / "empty.bin", "");
+    writeFile(src / "top.txt", sampleText(5000, 9));
+    std::string key = "c";
+    for (const auto& m : GetParam().modifiers) key += m;
+    ProcessResult c = lha({key, "../x.lzh", "dir", "empty.bin", "top.txt"}, src);
+    ASSERT_EQ(c.status, 0) << c.err;
+    const std::string archive = (top.path() / "x.lzh").string();
+    const Tree expected = snapshot(src);
+    const std::pair<const char*, std::string> readers[] = {
+        {"lhasa", "lhasa xq " + archive},
+        {"7z", "7z x -y " + archive + " >/dev/null"},
+        {"bsdtar", "bsdtar -xf " + archive},
+        {"jlha", "jlha xq " + archive},
+    };
+    int ran = 0;
+    for (const auto& [tool, command] : readers) {
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) != 0) continue;
+        const fs::path out = top.path() / tool;
+        fs::create_directories(out);
+        ProcessResult r = runProcess({"/bin/sh", "-c", command}, out);
+        EXPECT_EQ(r.status, 0) << tool << ": " << r.err;
+        const Tree got = snapshot(out);
+        EXPECT_EQ(GetParam().anyCase ? lowerNames(got) : got, expected) << tool;
+        ++ran;
+    }
+    if (ran == 0) GTEST_SKIP() << "none of lhasa, 7z, bsdtar, jlha is installed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LhaToolArchives,
+                         ::testing::Values(ReaderCase{"lh5_level2", {}},
+                                           ReaderCase{"lh6_level1", {"o6", "1"}},
+                                           ReaderCase{"lh7_level0", {"o7", "0"}},
+                                           ReaderCase{"stored", {"z"}},
+                                           ReaderCase{"generic", {"g"}, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace archiver_test
