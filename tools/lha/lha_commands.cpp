@@ -31,6 +31,11 @@ int failed(const CallResult& r) {
     return 1;
 }
 
+// --archive-kanji-code: how the archive's names read.
+void addNameEncoding(const LhaOptions& o, std::vector<std::string>& words) {
+    if (!o.archiveKanji.empty()) words.push_back("--name-encoding=" + o.archiveKanji);
+}
+
 std::string methodSwitch(char method) { return std::string("-o") + method; }
 
 bool exists(const std::string& path) {
@@ -40,7 +45,9 @@ bool exists(const std::string& path) {
 
 // The members, all or those named; nullopt (and the report on stderr) on failure.
 std::optional<std::vector<MemberRow>> listRows(const LhaOptions& o, bool named) {
-    std::vector<std::string> words = {"l", "--list-fields", "--", o.archive};
+    std::vector<std::string> words = {"l", "--list-fields"};
+    addNameEncoding(o, words);
+    words.insert(words.end(), {"--", o.archive});
     if (named) words.insert(words.end(), o.names.begin(), o.names.end());
     CallResult r = callLibrary(words);
     if (r.code != UNLHA_OK) {
@@ -78,6 +85,7 @@ int runExtract(const LhaOptions& o) {
     if (!rows) return 1;
     const std::string dest = o.destination.empty() ? "" : o.destination + "/";
     std::vector<std::string> words = {"e"};
+    addNameEncoding(o, words);
     if (!o.destination.empty()) words.push_back("-w=" + o.destination);
     if (o.force) words.push_back("-f");
     words.push_back("--");
@@ -109,7 +117,9 @@ int runList(const LhaOptions& o) {
 
 int runPrint(const LhaOptions& o) {
     if (o.quiet > 0) {
-        std::vector<std::string> words = {"p", "--", o.archive};
+        std::vector<std::string> words = {"p"};
+        addNameEncoding(o, words);
+        words.insert(words.end(), {"--", o.archive});
         words.insert(words.end(), o.names.begin(), o.names.end());
         std::fflush(stdout);
         CallResult r = callLibrary(words);
@@ -121,14 +131,20 @@ int runPrint(const LhaOptions& o) {
         if (m.kind != 'f') continue;
         out("::::::::\n" + m.name + "\n::::::::\n");
         std::fflush(stdout);
-        CallResult r = callLibrary({"p", "--", o.archive, m.name});
+        std::vector<std::string> words = {"p"};
+        addNameEncoding(o, words);
+        words.insert(words.end(), {"--", o.archive, m.name});
+        CallResult r = callLibrary(words);
         if (r.code != UNLHA_OK) return failed(r);
     }
     return 0;
 }
 
 int runTest(const LhaOptions& o) {
-    CallResult r = callLibrary({"t", "--", o.archive});
+    std::vector<std::string> words = {"t"};
+    addNameEncoding(o, words);
+    words.insert(words.end(), {"--", o.archive});
+    CallResult r = callLibrary(words);
     if (r.code != UNLHA_OK) return failed(r);
     if (o.quiet == 0) {
         auto rows = listRows(o, false);
@@ -175,7 +191,14 @@ int runLhaCommand(const LhaOptions& o) {
                           : o.ignorePaths                     ? "ignoring paths (i)"
                           : o.deleteAfter || o.command == 'm' ? "moving files (m, d)"
                           : !o.excludes.empty()               ? "excluding files (x=)"
-                          : !o.archiveKanji.empty() || !o.systemKanji.empty() ? "kanji codes"
+                          : !o.systemKanji.empty() && o.systemKanji != "utf8"
+                              ? "a system kanji code other than utf8"
+                          : !o.archiveKanji.empty() && o.archiveKanji != "sjis" &&
+                                  o.archiveKanji != "euc" && o.archiveKanji != "utf8"
+                              ? "that archive kanji code"
+                          : !o.archiveKanji.empty() && o.archiveKanji != "sjis" &&
+                                  std::string("acu").find(o.command) != std::string::npos
+                              ? "writing names in other than sjis"
                           : o.extractBroken ? "--extract-broken-archive"
                                             : nullptr;
     if (missing) {
