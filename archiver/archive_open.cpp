@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "archiver/command_failure.h"
+#include "archiver/standard_stream.h"
 #include "lzh/os/file_source.h"
 #include "lzh/read/archive_start.h"
 #include "sfx/trailed_archive.h"
@@ -37,6 +38,13 @@ lzh::ReadOptions readOptions(const Options& o) {
     return r;
 }
 
+namespace {
+
+OpenedArchive openFile(lzh::FileSource file, const std::filesystem::path& path,
+                       const lzh::ReadOptions& options);
+
+}  // namespace
+
 OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOptions& options) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -49,11 +57,22 @@ OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOpti
                              "書庫ではありません (普通のファイルではありません)", path.string());
     auto file = lzh::FileSource::open(path);
     if (!file) throw failureFromError(file.error(), path.string());
-    const uint64_t fileSize = file->size();
-    auto trailer = sfx::readTrailer(*file);
+    return openFile(std::move(file.value()), path, options);
+}
+
+OpenedArchive openArchive(const Options& o, const lzh::ReadOptions& options) {
+    if (o.pipe) return openFile(standardInputAsFile(), o.paths[0], options);
+    return openArchive(o.paths[0], options);
+}
+
+namespace {
+
+OpenedArchive openFile(lzh::FileSource file, const std::filesystem::path& path,
+                       const lzh::ReadOptions& options) {
+    const uint64_t fileSize = file.size();
+    auto trailer = sfx::readTrailer(file);
     if (!trailer) throw failureFromError(trailer.error(), path.string());
-    auto source =
-        sfx::archiveWithin(std::make_unique<lzh::FileSource>(std::move(file.value())), *trailer);
+    auto source = sfx::archiveWithin(std::make_unique<lzh::FileSource>(std::move(file)), *trailer);
     auto reader = lzh::ArchiveReader::fromSource(std::move(source), options);
     if (!reader) {
         // The message says it all; only an empty file is worth a word more.
@@ -70,6 +89,8 @@ OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOpti
         lzh::prefixIsProgram(reader->source(), reader->archiveStart(), path.filename().string());
     return OpenedArchive{std::move(reader.value()), *trailer, afterProgram};
 }
+
+}  // namespace
 
 CommandFailure unreadableArchive(const lzh::Error& e, const std::string& archiveName) {
     CommandFailure f = failureFromError(e, archiveName);

@@ -27,6 +27,8 @@ struct OpenedArchive {
 // `options` say how names read and whether to read on past damage (the
 // commands that only read: l, v, t, e, x).
 OpenedArchive openArchive(const std::filesystem::path& path, const lzh::ReadOptions& options = {});
+// The archive a reading command names: its first path, or standard input (--pipe).
+OpenedArchive openArchive(const Options& o, const lzh::ReadOptions& options);
 
 // How a command opens an archive: names read as `o` says, and the walk
 // stopping at damage; the commands that only read read on past it.

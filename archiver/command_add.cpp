@@ -6,6 +6,7 @@
 // place, new ones follow (update_plan.h). Checks and collection, then the plan,
 // the writing (through AtomicFile) and the report, each in its own step.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -19,6 +20,7 @@
 #include "archiver/folder_of.h"
 #include "archiver/member_text.h"
 #include "archiver/parallel_compress.h"
+#include "archiver/standard_stream.h"
 #include "archiver/update_plan.h"
 #include "archiver/writer_lock.h"
 #include "lzh/os/fd_sink.h"
@@ -65,7 +67,7 @@ struct Written {
 // in `lines`: a written member keeps nothing else.
 Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& oldMembers,
                      OpenedArchive* old, const std::vector<CollectedEntry>& todo, const Options& o,
-                     const std::string& archiveName, AtomicFile& out, ProgressTracker& progress,
+                     const std::string& archiveName, int out, ProgressTracker& progress,
                      ReportPart& lines) {
     lzh::WriterOptions wopts;
     wopts.encode.method = o.method;
@@ -74,7 +76,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     wopts.header.utf16Always = o.utf16Always;
     wopts.header.generic = o.generic;
 
-    lzh::FdSink sink(out.fd());
+    lzh::FdSink sink(out);
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     lzh::ArchiveWriter writer(sink, wopts.header);
     ParallelCompressor compressor(todo, wopts, o.threads, progress);
@@ -146,8 +148,43 @@ int runAdd(const Options& o, ProgressTracker& progress, Report& report) {
     return runAdding(o, progress, report, nullptr);
 }
 
+namespace {
+
+// --pipe: made anew in an unnamed file and copied to standard output once complete.
+int addToStandardOutput(const Options& o, ProgressTracker& progress, Report& report) {
+    const std::string archiveName = o.paths[0];
+    // Standard output sent to a file among those collected: never stored in itself.
+    Exclusions exclusions;
+    struct stat out {};
+    if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode))
+        exclusions.files.push_back({out.st_dev, out.st_ino});
+    Collection c = collectFiles(o, exclusions);
+    if (c.entries.empty())
+        throw CommandFailure(UNLHA_ERR_NOT_FOUND, "格納するファイルがありません", archiveName);
+    std::vector<std::string_view> newNames;
+    newNames.reserve(c.entries.size());
+    for (const auto& e : c.entries) newNames.push_back(e.entry.path);
+    const UpdatePlan plan = planUpdate({}, newNames);
+    std::vector<CollectedEntry> todo = inPlanOrder(c, plan);
+    progress.setTotal(c.totalBytes);
+    progress.setCurrent(todo.front().entry.path);
+    progress.pump(true);
+
+    lzh::UniqueFd file = unnamedTempFile();
+    const Written w =
+        writeArchive(plan, {}, nullptr, todo, o, archiveName, file.get(), progress, report.part());
+    if (!progress.pump(true)) throw cancelledFailure(archiveName);
+    copyToStandardOutput(file.get());
+    todo = {};
+    reportAdd(archiveName, false, plan, w, c, report);
+    return w.changed.empty() ? UNLHA_OK : UNLHA_ERR_IO;
+}
+
+}  // namespace
+
 int runAdding(const Options& o, ProgressTracker& progress, Report& report,
               CollectionFilter filter) {
+    if (o.pipe) return addToStandardOutput(o, progress, report);
     const std::string archiveName = withArchiveExtension(o.paths[0]);
     const fs::path archive(archiveName);
     const fs::path folder = folderOf(archive);
@@ -221,7 +258,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
 
     AtomicFile out(archive, mode);
     const Written w = writeArchive(plan, oldMembers, old ? &*old : nullptr, todo, o, archiveName,
-                                   out, progress, report.part());
+                                   out.fd(), progress, report.part());
     if (!progress.pump(true)) throw cancelledFailure(archiveName);
     out.commit();
     if (o.timestampArchive) stampArchive(archive, progress);

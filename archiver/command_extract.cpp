@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <optional>
+#include <string>
 
 #include "archiver/archive_open.h"
 #include "archiver/command_failure.h"
@@ -15,6 +18,7 @@
 #include "archiver/extract_progress.h"
 #include "archiver/extract_summary.h"
 #include "archiver/member_selection.h"
+#include "archiver/member_text.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -38,6 +42,40 @@ void prepareDestination(std::string dest) {
     }
 }
 
+char outcomeLetter(lzh::EntryOutcome outcome) {
+    switch (outcome) {
+        case lzh::EntryOutcome::Extracted:
+            return 'x';
+        case lzh::EntryOutcome::KeptExisting:
+            return 'k';
+        case lzh::EntryOutcome::Refused:
+            return 'r';
+        case lzh::EntryOutcome::Unsupported:
+            return 'u';
+        case lzh::EntryOutcome::Failed:
+            break;
+    }
+    return 'f';
+}
+
+// --list-fields: each member's row of fields and what became of it, so that a
+// program reading the archive from a pipe learns both in one pass. The rows
+// wait from the member's start to its result, which come in the same order.
+class RowsOfResults {
+  public:
+    explicit RowsOfResults(ReportPart& part) : part_(part) {}
+    void started(const lzh::Member& m) { waiting_.push_back(fieldRow(m)); }
+    void result(const lzh::EntryResult& e) {
+        if (waiting_.empty()) return;
+        part_.line(waiting_.front() + "\t" + outcomeLetter(e.outcome));
+        waiting_.pop_front();
+    }
+
+  private:
+    ReportPart& part_;
+    std::deque<std::string> waiting_;
+};
+
 }  // namespace
 
 int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
@@ -45,7 +83,7 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string destName = o.destination.empty() ? std::string(".") : o.destination;
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
 
-    OpenedArchive opened = openArchive(archiveName, salvagingRead(o));
+    OpenedArchive opened = openArchive(o, salvagingRead(o));
     uint64_t total = 0;  // the decoders report compressed bytes read
     bool wholeChosen = false;
     const ArchiveDamage damage =
@@ -69,6 +107,18 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
     followProgress(options, progress);
     ExtractSummary summary(false, report);
     options.onResult = [&](lzh::EntryResult&& e) { summary.add(e); };
+    std::optional<RowsOfResults> rows;
+    if (o.listFields) {
+        rows.emplace(report.part());
+        options.onMember = [&rows, next = std::move(options.onMember)](const lzh::Member& m) {
+            rows->started(m);
+            return !next || next(m);
+        };
+        options.onResult = [&](lzh::EntryResult&& e) {
+            rows->result(e);
+            summary.add(e);
+        };
+    }
     lzh::ExtractReport r = lzh::extractArchive(opened.reader, destName, options);
     progress.pump(true);
     return summary.finish(r, archiveName, destName);

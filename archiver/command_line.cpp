@@ -93,6 +93,8 @@ void applySwitch(std::string_view s, Options& o) {
         o.removeEmpty = true;
     } else if (s == "--list-fields") {
         o.listFields = true;
+    } else if (s == "--pipe") {
+        o.pipe = true;
     } else if (s == "-q") {
         o.quiet = true;
     } else if (s == "-f") {
@@ -180,6 +182,10 @@ Options parseTokens(const std::vector<Token>& tokens) {
     if (o.paths.size() > command->maxPaths)
         refuse("余分な名前があります", o.paths[command->maxPaths]);
     if (o.paths[0].back() == '/') refuse("書庫の名前がフォルダーになっています", o.paths[0]);
+    // Standard input is read once and standard output written once: nothing
+    // there to update, to go on from or to delete from.
+    if (o.pipe && command->letters.find_first_of("usd") != std::string_view::npos)
+        refuse("このコマンドは標準入出力の書庫には使えません", "--pipe");
     takeDestination(o);
     return o;
 }

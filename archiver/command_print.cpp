@@ -25,7 +25,7 @@ bool decodable(const lzh::Member& m) { return lzh::methodRow(m.method) != nullpt
 
 int runPrint(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = o.paths[0];
-    OpenedArchive opened = openArchive(archiveName, readOptions(o));
+    OpenedArchive opened = openArchive(o, readOptions(o));
     MemberSelection selection({o.paths.begin() + 1, o.paths.end()});
     std::vector<lzh::Member> files;
     uint64_t total = 0;

@@ -8,7 +8,7 @@ namespace archiver {
 
 int runTest(const Options& o, ProgressTracker& progress, Report& report) {
     const std::string archiveName = o.paths[0];
-    OpenedArchive opened = openArchive(archiveName, salvagingRead(o));
+    OpenedArchive opened = openArchive(o, salvagingRead(o));
     uint64_t total = 0;
     // The decoders report compressed bytes read.
     readEachMember(opened.reader, archiveName, progress,

@@ -1,6 +1,7 @@
 // member_text.cpp - report lines for members.
 #include "archiver/member_text.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "archiver/report.h"
@@ -43,6 +44,44 @@ std::string listingHeadline(const std::string& archiveName, const MemberTotals& 
            groupDigits(totals.original) + " バイト → " + groupDigits(totals.packed) + " バイト (" +
            ratioText(totals.original, totals.packed) + ")" +
            (selfExtracting ? "  (自己解凍ファイル)" : "");
+}
+
+namespace {
+
+std::string hex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+// --list-fields: what a header holds, for a program to lay out as it likes. Names
+// in hexadecimal, so that no byte of theirs can break a row.
+std::string fieldRow(const lzh::Member& m) {
+    const char kind = m.type == lzh::EntryType::Directory ? 'd'
+                      : m.type == lzh::EntryType::Symlink ? 'l'
+                                                          : 'f';
+    auto opt = [](const auto& v, const char* format) {
+        if (!v) return std::string("-");
+        char b[32];
+        std::snprintf(b, sizeof b, format, static_cast<long long>(*v));
+        return std::string(b);
+    };
+    char fixed[160];
+    std::snprintf(fixed, sizeof fixed, "%c\t%s\t%llu\t%llu\t%s\t%u\t%u\t%s\t%s\t%s\t%s\t%u", kind,
+                  text::maskName(m.method).c_str(), static_cast<unsigned long long>(m.originalSize),
+                  static_cast<unsigned long long>(m.packedSize),
+                  m.hasCrc ? opt(std::optional<long long>(m.crc), "%04llx").c_str() : "-",
+                  unsigned{m.level}, unsigned{m.osId}, opt(m.mtime, "%lld").c_str(),
+                  opt(m.unixMode, "%llo").c_str(), opt(m.uid, "%lld").c_str(),
+                  opt(m.gid, "%lld").c_str(), unsigned{m.dosAttributes});
+    return std::string(fixed) + "\t" + hex(m.path) + "\t" + hex(m.linkTarget);
 }
 
 }  // namespace archiver

@@ -45,6 +45,9 @@ struct Options {
     bool timestampArchive = false;  // --timestamp-archive: a, u, d date the archive
     bool removeEmpty = false;       // --remove-empty: d removes an archive left empty
     bool listFields = false;        // --list-fields: l, v list one row of fields a member
+    // --pipe: the archive is standard input (l, v, t, p, e, x) or standard
+    // output (a, which then makes it anew); its name is only for reports.
+    bool pipe = false;
     // e and x: where to extract (-w=DIR, or a second word ending in "/");
     // empty: the current folder. The paths after the archive are member names.
     std::string destination;

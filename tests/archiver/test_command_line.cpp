@@ -65,7 +65,10 @@ TEST(CommandLine, RefusalsAreCommandErrors) {
                             "t x.lzh y",
                             "s a.lzh b/ c/",
                             "a x.lzh \"\"",
-                            "a dir/ f"}) {
+                            "a dir/ f",
+                            "u --pipe - f",
+                            "d --pipe - f",
+                            "s --pipe -"}) {
         SCOPED_TRACE(bad);
         try {
             (void)parseCommandLine(bad);
