@@ -180,6 +180,33 @@ TEST(LhaTool, TimestampArchiveTakesTheNewestFile) {
     EXPECT_EQ(st.st_mtime, 1000000000);
 }
 
+// "-": the archive written to standard output and read from standard input,
+// once each; the second extraction over the first keeps what is there.
+TEST(LhaTool, ArchiveOnAPipe) {
+    TempDir top;
+    writeFile(top.path() / "b.txt", "bbb\n");
+    writeFile(top.path() / "d1/a.txt", sampleText(3000, 7));
+    ProcessResult c = lha({"c", "-", "d1", "b.txt"}, top.path());
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(c.out.substr(2, 3), "-lh");  // an archive, and nothing but it
+    ProcessResult l = runProcess({TOLVEK_LHA_TOOL_PATH, "lq", "-"}, top.path(), c.out);
+    EXPECT_NE(l.out.find(" d1/a.txt\n"), std::string::npos) << l.out << l.err;
+    ProcessResult x = runProcess({TOLVEK_LHA_TOOL_PATH, "xw=out", "-"}, top.path(), c.out);
+    ASSERT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x.err, "");
+    EXPECT_EQ(readFile(top.path() / "out/d1/a.txt"), sampleText(3000, 7));
+    EXPECT_EQ(readFile(top.path() / "out/b.txt"), "bbb\n");
+    fs::remove(top.path() / "out/b.txt");
+    x = runProcess({TOLVEK_LHA_TOOL_PATH, "xw=out", "-"}, top.path(), c.out);
+    EXPECT_EQ(x.status, 0) << x.err;
+    EXPECT_EQ(x.err, "LHa: Warning: d1/a.txt already exists, skip\n");
+    EXPECT_EQ(readFile(top.path() / "out/b.txt"), "bbb\n");
+    // Not an archive on the pipe: an error, and nothing made.
+    x = runProcess({TOLVEK_LHA_TOOL_PATH, "xw=bad", "-"}, top.path(), "not an archive");
+    EXPECT_EQ(x.status, 1);
+    EXPECT_FALSE(fs::exists(top.path() / "bad"));
+}
+
 // The name --as-given stores: what climbs out of the tree goes, with all before it.
 TEST(LhaTool, AsGivenNames) {
     const std::pair<const char*, const char*> cases[] = {

@@ -36,6 +36,27 @@ void addNameEncoding(const LhaOptions& o, std::vector<std::string>& words) {
     if (!o.archiveKanji.empty()) words.push_back("--name-encoding=" + o.archiveKanji);
 }
 
+// "-" names standard input or output, which the library reads or writes with --pipe.
+void addArchive(const LhaOptions& o, std::vector<std::string>& words) {
+    if (o.archive == "-") words.push_back("--pipe");
+    words.push_back("--");
+    words.push_back(o.archive);
+}
+
+// The lines of a report that are not rows of fields: what went wrong.
+std::string withoutRows(const std::string& report) {
+    std::string kept;
+    size_t i = 0;
+    while (i < report.size()) {
+        size_t end = report.find('\n', i);
+        end = end == std::string::npos ? report.size() : end + 1;
+        std::string_view line(report.data() + i, end - i);
+        if (line.find('\t') == std::string_view::npos) kept.append(line);
+        i = end;
+    }
+    return kept;
+}
+
 std::string methodSwitch(char method) { return std::string("-o") + method; }
 
 bool exists(const std::string& path) {
@@ -47,7 +68,7 @@ bool exists(const std::string& path) {
 std::optional<std::vector<MemberRow>> listRows(const LhaOptions& o, bool named) {
     std::vector<std::string> words = {"l", "--list-fields"};
     addNameEncoding(o, words);
-    words.insert(words.end(), {"--", o.archive});
+    addArchive(o, words);
     if (named) words.insert(words.end(), o.names.begin(), o.names.end());
     CallResult r = callLibrary(words);
     if (r.code != UNLHA_OK) {
@@ -68,8 +89,7 @@ int runAdd(const LhaOptions& o) {
     words.push_back("-h" + std::to_string(o.headerLevel.value_or(o.generic ? 0 : 2)));
     if (o.generic) words.push_back("--generic");
     if (o.timestampArchive) words.push_back("--timestamp-archive");
-    words.push_back("--");
-    words.push_back(o.archive);
+    addArchive(o, words);
     for (const auto& name : o.names) {
         const std::string prefix = strippedPrefix(name);
         if (!prefix.empty())
@@ -81,25 +101,26 @@ int runAdd(const LhaOptions& o) {
 }
 
 int runExtract(const LhaOptions& o) {
-    auto rows = listRows(o, true);
-    if (!rows) return 1;
     const std::string dest = o.destination.empty() ? "" : o.destination + "/";
-    std::vector<std::string> words = {"e"};
+    // One pass, so that an archive on a pipe is read once: the rows say what
+    // became of each member.
+    std::vector<std::string> words = {"e", "--list-fields"};
     addNameEncoding(o, words);
     if (!o.destination.empty()) words.push_back("-w=" + o.destination);
     if (o.force) words.push_back("-f");
-    words.push_back("--");
-    words.push_back(o.archive);
+    addArchive(o, words);
     words.insert(words.end(), o.names.begin(), o.names.end());
-    std::vector<std::string> kept;
-    if (!o.force)
-        for (const MemberRow& m : *rows)
-            if (m.kind != 'd' && exists(dest + m.name)) kept.push_back(m.name);
     CallResult r = callLibrary(words);
-    if (r.code != UNLHA_OK && r.code != UNLHA_ERR_KEPT) return failed(r);
-    for (const auto& name : kept) err("LHa: Warning: " + name + " already exists, skip\n");
+    if (r.code != UNLHA_OK && r.code != UNLHA_ERR_KEPT) {
+        r.report = withoutRows(r.report);
+        return failed(r);
+    }
+    const std::vector<MemberRow> rows = parseMemberRows(r.report);
+    for (const MemberRow& m : rows)
+        if (m.outcome == 'k' && m.kind != 'd')
+            err("LHa: Warning: " + m.name + " already exists, skip\n");
     if (o.quiet < 2)
-        for (const MemberRow& m : *rows)
+        for (const MemberRow& m : rows)
             if (m.kind == 'l') err("LHa: Symbolic Link " + dest + m.name + " -> " + m.link + "\n");
     return 0;
 }
@@ -119,7 +140,7 @@ int runPrint(const LhaOptions& o) {
     if (o.quiet > 0) {
         std::vector<std::string> words = {"p"};
         addNameEncoding(o, words);
-        words.insert(words.end(), {"--", o.archive});
+        addArchive(o, words);
         words.insert(words.end(), o.names.begin(), o.names.end());
         std::fflush(stdout);
         CallResult r = callLibrary(words);
@@ -185,7 +206,12 @@ int runDelete(const LhaOptions& o) {
 
 int runLhaCommand(const LhaOptions& o) {
     // Read, but not in this engine yet: refused rather than done differently.
-    const char* missing = o.archive == "-"                    ? "an archive on a pipe ('-')"
+    // p and t without q read the archive twice; a pipe can be read once.
+    const bool onPipe = o.archive == "-";
+    const char* missing = onPipe && std::string("udm").find(o.command) != std::string::npos
+                              ? "that command on an archive on a pipe ('-')"
+                          : onPipe && o.quiet == 0 && (o.command == 'p' || o.command == 't')
+                              ? "p and t without q on a pipe ('-')"
                           : o.textMode || o.kanjiText         ? "text mode (t, e)"
                           : o.dryRun                          ? "a dry run (n)"
                           : o.ignorePaths                     ? "ignoring paths (i)"

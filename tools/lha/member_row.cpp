@@ -49,7 +49,8 @@ std::vector<MemberRow> parseMemberRows(std::string_view report) {
     std::vector<MemberRow> rows;
     for (std::string_view line : split(report, '\n')) {
         const auto f = split(line, '\t');
-        if (f.size() != 14 || f[0].size() != 1) continue;
+        if ((f.size() != 14 && f.size() != 15) || f[0].size() != 1) continue;
+        if (f.size() == 15 && f[14].size() != 1) continue;
         MemberRow r;
         r.kind = f[0][0];
         r.method = f[1];
@@ -57,8 +58,10 @@ std::vector<MemberRow> parseMemberRows(std::string_view report) {
             number(f[5], r.level) && number(f[6], r.osId) && optionalNumber(f[7], r.mtime) &&
             optionalNumber(f[8], r.mode, 8) && optionalNumber(f[9], r.uid) &&
             optionalNumber(f[10], r.gid) && number(f[11], r.dosAttributes) &&
-            unhex(f[12], r.name) && unhex(f[13], r.link))
+            unhex(f[12], r.name) && unhex(f[13], r.link)) {
+            if (f.size() == 15) r.outcome = f[14][0];
             rows.push_back(std::move(r));
+        }
     }
     return rows;
 }

@@ -21,6 +21,9 @@ struct MemberRow {
     unsigned dosAttributes = 0x20;
     std::string name;  // the stored path, "/" between its parts
     std::string link;  // a link's target
+    // e --list-fields: x extracted, k kept (it was there), r refused, u
+    // unsupported, f failed, '-' not reached; '\0' for l.
+    char outcome = '\0';
 };
 
 // The rows of a --list-fields report; a line that is not one is left out.
