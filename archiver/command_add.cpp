@@ -75,6 +75,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     wopts.header.level = o.headerLevel;
     wopts.header.utf16Always = o.utf16Always;
     wopts.header.generic = o.generic;
+    wopts.text = o.text;
 
     lzh::FdSink sink(out);
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);

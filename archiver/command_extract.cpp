@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "archiver/extract_summary.h"
 #include "archiver/member_selection.h"
 #include "archiver/member_text.h"
+#include "lzh/common/text_sink.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -102,6 +104,11 @@ int runExtract(const Options& o, ProgressTracker& progress, Report& report) {
 
     lzh::ExtractOptions options;
     options.overwrite = o.overwrite;
+    if (o.text != lzh::TextForm::Binary)
+        options.filter = [form =
+                              o.text](lzh::ByteSink& file) -> std::unique_ptr<lzh::FinishingSink> {
+            return std::make_unique<lzh::TextSink>(file, form, lzh::TextWay::OutOfArchive);
+        };
     if (!selection.everything())
         options.select = [&](const lzh::Member& m) { return selection.choose(m.path); };
     followProgress(options, progress);

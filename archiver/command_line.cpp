@@ -95,6 +95,10 @@ void applySwitch(std::string_view s, Options& o) {
         o.listFields = true;
     } else if (s == "--pipe") {
         o.pipe = true;
+    } else if (s == "--text") {
+        o.text = lzh::TextForm::LineEnds;
+    } else if (s == "--text=euc-jp") {
+        o.text = lzh::TextForm::EucJpText;
     } else if (s == "-q") {
         o.quiet = true;
     } else if (s == "-f") {

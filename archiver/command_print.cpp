@@ -45,10 +45,12 @@ int runPrint(const Options& o, ProgressTracker& progress, Report& report) {
     uint64_t bytes = 0;
     for (const lzh::Member& m : files) {
         if (!progress.atMember(m.path)) throw cancelledFailure(archiveName);
-        lzh::Status s = opened.reader.decode(m, out, [&progress](uint64_t delta) {
+        lzh::TextSink text(out, o.text, lzh::TextWay::OutOfArchive);
+        lzh::Status s = opened.reader.decode(m, text, [&progress](uint64_t delta) {
             progress.add(delta);
             return progress.pump();
         });
+        if (s) s = text.finish();
         if (s) s = out.flush();
         if (!s)
             throw failureFromError(

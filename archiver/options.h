@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lzh/common/text_sink.h"
 #include "lzh/encode/encoder.h"
 #include "lzh/format/method_table.h"
 #include "lzh/format/name_codec.h"
@@ -48,6 +49,9 @@ struct Options {
     // --pipe: the archive is standard input (l, v, t, p, e, x) or standard
     // output (a, which then makes it anew); its name is only for reports.
     bool pipe = false;
+    // --text, --text=euc-jp: a, u store files as text, e, x and p write them
+    // back (lzh/common/text_sink.h).
+    lzh::TextForm text = lzh::TextForm::Binary;
     // e and x: where to extract (-w=DIR, or a second word ending in "/");
     // empty: the current folder. The paths after the archive are member names.
     std::string destination;

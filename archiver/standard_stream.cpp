@@ -2,16 +2,13 @@
 // finished archive copied out to standard output.
 #include "archiver/standard_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "archiver/command_failure.h"
+#include "lzh/write/spill_buffer.h"
 
 namespace archiver {
 namespace {
@@ -31,16 +28,9 @@ void writeAll(int fd, const uint8_t* p, size_t n, lzh::IoStep step, const char* 
 }  // namespace
 
 lzh::UniqueFd unnamedTempFile() {
-    const char* env = std::getenv("TMPDIR");
-    const std::string dir = env && *env ? env : "/tmp";
-    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {  // a file system without O_TMPFILE: a named file, gone at once
-        std::string name = dir + "/tolvek-pipe-XXXXXX";
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0) ::unlink(name.c_str());
-    }
-    if (fd < 0) throw failureFromError(lzh::ioError(lzh::IoStep::CreateTemp, errno), dir);
-    return lzh::UniqueFd(fd);
+    auto fd = lzh::openAnonymousFile({});
+    if (!fd) throw failureFromError(fd.error(), "");
+    return std::move(*fd);
 }
 
 lzh::FileSource standardInputAsFile() {

@@ -66,6 +66,7 @@ set(LZH_WINDOWS_SOURCES
   os/windows/wide_text.cpp)
 set(LZH_WRITE_SOURCES
   common/crc16_combine.cpp
+  common/text_sink.cpp
   format/header_level0_write.cpp
   format/header_level1_write.cpp
   format/header_level2_write.cpp

@@ -42,6 +42,12 @@ class ByteSink {
     virtual bool discards() const { return false; }
 };
 
+// A sink in front of another that may hold bytes back until finish().
+class FinishingSink : public ByteSink {
+  public:
+    virtual Status finish() = 0;
+};
+
 // A view of bytes that the caller keeps alive.
 class MemorySource final : public SeekableSource {
   public:

@@ -287,9 +287,12 @@ class Extraction {
             return true;
         }
         // Waits until the workers settle it, should they take it (maybe at once).
+        // The workers write files as they are; a filtered one is written here.
         results_.wait(index);
-        switch (workers_->take(
-            {index, m, parts, *dir, fileMode(m, o_, umask_, exactModes_), mtimeOf(m), replacing})) {
+        switch (o_.filter
+                    ? FileWorkers::Took::No
+                    : workers_->take({index, m, parts, *dir, fileMode(m, o_, umask_, exactModes_),
+                                      mtimeOf(m), replacing})) {
             case FileWorkers::Took::No:
                 results_.settle(index);
                 break;
@@ -303,7 +306,9 @@ class Extraction {
             fail(r, EntryOutcome::Failed, std::move(file).error());
             return true;
         }
-        SparseFileSink sink(file->fd.get());
+        SparseFileSink fileSink(file->fd.get());
+        const std::unique_ptr<FinishingSink> filter = o_.filter ? o_.filter(fileSink) : nullptr;
+        ByteSink& sink = filter ? *filter : static_cast<ByteSink&>(fileSink);
         Status s;
         if (mayHoldMacBinary(m)) {
             MacBinarySink dataFork(sink, m);
@@ -313,7 +318,8 @@ class Extraction {
         } else {
             s = reader_.decode(m, sink, o_.progress);
         }
-        if (s) s = sink.finish();
+        if (s && filter) s = filter->finish();
+        if (s) s = fileSink.finish();
         if (s && mtimeOf(m)) setTimes(file->fd.get(), nullptr, *m.mtime, 0);
         if (!s) {
             OutputTree::discard(dir->fd, *file);  // nothing half-written stays

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ struct ExtractOptions {
     // Replace an existing file (or link) of a member's name once the member is
     // complete; a folder of that name is still kept. Off: nothing is replaced.
     bool overwrite = false;
+    // Given, each file is written through the sink it makes in front of the
+    // file's own (a TextSink, text_sink.h, for text mode), finished after the
+    // data; the CRC is checked before it. Such files are not handed to the
+    // workers. A hook, so that the self-extracting stub links no filter.
+    std::function<std::unique_ptr<FinishingSink>(ByteSink& file)> filter;
 };
 
 // Extracts every member of `reader` below `dest`, which must exist.

@@ -16,6 +16,7 @@
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
 #include "lzh/common/progress.h"
+#include "lzh/common/text_sink.h"
 #include "lzh/encode/encoder.h"
 #include "lzh/format/header_writer.h"
 #include "lzh/format/member.h"
@@ -40,6 +41,9 @@ struct WriterOptions {
     HeaderOptions header;
     // Where spilled compressed data lives; empty: $TMPDIR or /tmp.
     std::filesystem::path spillDir;
+    // Files stored as text (text_sink.h): converted first into an unnamed
+    // file in spillDir, so the member's sizes and CRC are of what it holds.
+    TextForm text = TextForm::Binary;
 };
 
 class SpillBuffer;  // compressed bytes in memory or an unlinked temporary file

@@ -20,6 +20,7 @@
 #include "lzh/common/crc16.h"
 #include "lzh/encode/incompressible_probe.h"
 #include "lzh/format/header_write_common.h"
+#include "lzh/os/fd_sink.h"
 #include "lzh/os/file_source.h"
 #include "lzh/write/bit_joiner.h"
 #include "lzh/write/spill_buffer.h"
@@ -28,6 +29,26 @@ namespace lzh {
 namespace {
 
 constexpr size_t kCopyChunk = size_t{1} << 18;
+
+// A text file as the archive is to hold it, in an unnamed file that the
+// encoder then reads like any other (in parts, on threads).
+Expected<FileSource> textCopy(FileSource& src, const WriterOptions& options) {
+    auto fd = openAnonymousFile(options.spillDir);
+    if (!fd) return std::move(fd).error();
+    FdSink file(fd->get());
+    TextSink text(file, options.text, TextWay::IntoArchive);
+    std::vector<uint8_t> buf(kCopyChunk);
+    for (;;) {
+        auto got = src.read(buf.data(), buf.size());
+        if (!got) return std::move(got).error();
+        if (*got == 0) break;
+        if (auto w = text.write(buf.data(), *got); !w) return std::move(w).error();
+    }
+    if (auto w = text.finish(); !w) return std::move(w).error();
+    if (auto f = file.flush(); !f) return std::move(f).error();
+    const uint64_t size = file.written();
+    return FileSource(std::move(*fd), size);
+}
 
 // Forwards to a SpillBuffer until `limit` bytes, then refuses: compressing
 // further cannot make the member smaller than storing it.
@@ -182,6 +203,11 @@ Expected<MemberJob> MemberJob::begin(const SourceEntry& entry, const WriterOptio
 
     auto opened = FileSource::open(entry.source);
     if (!opened) return withMember(std::move(opened).error(), entry.path);
+    if (options.text != TextForm::Binary) {
+        auto copy = textCopy(*opened, options);
+        if (!copy) return withMember(std::move(copy).error(), entry.path);
+        opened = std::move(copy);
+    }
     s.src.emplace(std::move(*opened));
     FileSource& src = *s.src;
 

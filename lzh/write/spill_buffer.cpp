@@ -17,25 +17,6 @@
 namespace lzh {
 namespace {
 
-Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dirIn) {
-    std::filesystem::path dir = dirIn;
-    if (dir.empty()) {
-        const char* t = std::getenv("TMPDIR");
-        dir = (t && *t) ? t : "/tmp";
-    }
-#ifdef O_TMPFILE
-    UniqueFd fd(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (fd) return fd;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != ENOENT && errno != EINVAL)
-        return ioError(IoStep::CreateTemp, errno, dir.string());
-#endif
-    std::string tmpl = (dir / "tolvek-spill-XXXXXX").string();
-    UniqueFd fd2(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (!fd2) return ioError(IoStep::CreateTemp, errno, dir.string());
-    ::unlink(tmpl.c_str());
-    return fd2;
-}
-
 class FdRangeSource final : public ByteSource {
   public:
     FdRangeSource(int fd, uint64_t size) : fd_(fd), left_(size) {}
@@ -56,6 +37,25 @@ class FdRangeSource final : public ByteSource {
 };
 
 }  // namespace
+
+Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dirIn) {
+    std::filesystem::path dir = dirIn;
+    if (dir.empty()) {
+        const char* t = std::getenv("TMPDIR");
+        dir = (t && *t) ? t : "/tmp";
+    }
+#ifdef O_TMPFILE
+    UniqueFd fd(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != ENOENT && errno != EINVAL)
+        return ioError(IoStep::CreateTemp, errno, dir.string());
+#endif
+    std::string tmpl = (dir / "tolvek-spill-XXXXXX").string();
+    UniqueFd fd2(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (!fd2) return ioError(IoStep::CreateTemp, errno, dir.string());
+    ::unlink(tmpl.c_str());
+    return fd2;
+}
 
 SpillBuffer::SpillBuffer(std::filesystem::path dir, size_t memoryLimit, size_t pendingLimit)
     : dir_(std::move(dir)), memoryLimit_(memoryLimit), pendingLimit_(pendingLimit) {}

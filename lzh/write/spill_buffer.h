@@ -19,6 +19,10 @@
 
 namespace lzh {
 
+// A file of no name in `dir` ($TMPDIR or /tmp when empty), open for reading
+// and writing: O_TMPFILE, or mkstemp and unlink where that is not supported.
+Expected<UniqueFd> openAnonymousFile(const std::filesystem::path& dir);
+
 inline constexpr size_t kDefaultSpillMemory = size_t{4} << 20;
 // Once in the file, writes wait in memory until there is this much of them.
 inline constexpr size_t kDefaultSpillPending = size_t{1} << 20;

@@ -68,7 +68,8 @@ TEST(CommandLine, RefusalsAreCommandErrors) {
                             "a dir/ f",
                             "u --pipe - f",
                             "d --pipe - f",
-                            "s --pipe -"}) {
+                            "s --pipe -",
+                            "a --text=latin1 x.lzh f"}) {
         SCOPED_TRACE(bad);
         try {
             (void)parseCommandLine(bad);

@@ -29,6 +29,7 @@
 #include "lzh/extract/extractor.h"
 #include "lzh/format/name_codec.h"
 #include "lzh/os/fd_sink.h"
+#include "lzh/os/unique_fd.h"
 #include "lzh/read/archive_reader.h"
 #include "lzh/write/archive_writer.h"
 #include "test_read_support.h"
