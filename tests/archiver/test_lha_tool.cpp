@@ -207,6 +207,35 @@ TEST(LhaTool, ArchiveOnAPipe) {
     EXPECT_FALSE(fs::exists(top.path() / "bad"));
 }
 
+// t stores text with CR LF and gives LF back; e also turns EUC-JP to
+// Shift_JIS and back. Without them the bytes go in and out as they are.
+TEST(LhaTool, TextModes) {
+    TempDir top;
+    const std::string euc = "\xb4\xc1\xbb\xfa\nab\n", sjis = "\x8a\xbf\x8e\x9a\r\nab\r\n";
+    writeFile(top.path() / "k.txt", euc);
+    struct Step {
+        std::vector<std::string> make, print, extract;
+        std::string stored, extracted;
+    };
+    const Step steps[] = {
+        {{"ct", "t.lzh", "k.txt"},
+         {"pq", "t.lzh"},
+         {"xtw=t", "t.lzh"},
+         "\xb4\xc1\xbb\xfa\r\nab\r\n",
+         euc},
+        {{"ce", "e.lzh", "k.txt"}, {"pq", "e.lzh"}, {"xew=e", "e.lzh"}, sjis, euc},
+        {{"c", "b.lzh", "k.txt"}, {"pq", "b.lzh"}, {"xtw=b", "b.lzh"}, euc, euc},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.make[0]);
+        ASSERT_EQ(lha(s.make, top.path()).status, 0);
+        EXPECT_EQ(lha(s.print, top.path()).out, s.stored);
+        ASSERT_EQ(lha(s.extract, top.path()).status, 0);
+        const std::string into = s.extract[0].substr(s.extract[0].find('=') + 1);
+        EXPECT_EQ(readFile(top.path() / into / "k.txt"), s.extracted);
+    }
+}
+
 // The name --as-given stores: what climbs out of the tree goes, with all before it.
 TEST(LhaTool, AsGivenNames) {
     const std::pair<const char*, const char*> cases[] = {

@@ -57,6 +57,14 @@ std::string withoutRows(const std::string& report) {
     return kept;
 }
 
+// t and e: files as text, CR LF in the archive; e also Shift_JIS in it, EUC-JP here.
+void addTextMode(const LhaOptions& o, std::vector<std::string>& words) {
+    if (o.kanjiText)
+        words.push_back("--text=euc-jp");
+    else if (o.textMode)
+        words.push_back("--text");
+}
+
 std::string methodSwitch(char method) { return std::string("-o") + method; }
 
 bool exists(const std::string& path) {
@@ -89,6 +97,7 @@ int runAdd(const LhaOptions& o) {
     words.push_back("-h" + std::to_string(o.headerLevel.value_or(o.generic ? 0 : 2)));
     if (o.generic) words.push_back("--generic");
     if (o.timestampArchive) words.push_back("--timestamp-archive");
+    addTextMode(o, words);
     addArchive(o, words);
     for (const auto& name : o.names) {
         const std::string prefix = strippedPrefix(name);
@@ -108,6 +117,7 @@ int runExtract(const LhaOptions& o) {
     addNameEncoding(o, words);
     if (!o.destination.empty()) words.push_back("-w=" + o.destination);
     if (o.force) words.push_back("-f");
+    addTextMode(o, words);
     addArchive(o, words);
     words.insert(words.end(), o.names.begin(), o.names.end());
     CallResult r = callLibrary(words);
@@ -140,6 +150,7 @@ int runPrint(const LhaOptions& o) {
     if (o.quiet > 0) {
         std::vector<std::string> words = {"p"};
         addNameEncoding(o, words);
+        addTextMode(o, words);
         addArchive(o, words);
         words.insert(words.end(), o.names.begin(), o.names.end());
         std::fflush(stdout);
@@ -154,6 +165,7 @@ int runPrint(const LhaOptions& o) {
         std::fflush(stdout);
         std::vector<std::string> words = {"p"};
         addNameEncoding(o, words);
+        addTextMode(o, words);
         words.insert(words.end(), {"--", o.archive, m.name});
         CallResult r = callLibrary(words);
         if (r.code != UNLHA_OK) return failed(r);
@@ -212,7 +224,6 @@ int runLhaCommand(const LhaOptions& o) {
                               ? "that command on an archive on a pipe ('-')"
                           : onPipe && o.quiet == 0 && (o.command == 'p' || o.command == 't')
                               ? "p and t without q on a pipe ('-')"
-                          : o.textMode || o.kanjiText         ? "text mode (t, e)"
                           : o.dryRun                          ? "a dry run (n)"
                           : o.ignorePaths                     ? "ignoring paths (i)"
                           : o.deleteAfter || o.command == 'm' ? "moving files (m, d)"
