@@ -76,6 +76,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
     wopts.header.utf16Always = o.utf16Always;
     wopts.header.generic = o.generic;
     wopts.text = o.text;
+    wopts.header.names = o.writeNames;
 
     lzh::FdSink sink(out);
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
@@ -160,6 +161,7 @@ int addToStandardOutput(const Options& o, ProgressTracker& progress, Report& rep
     if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode))
         exclusions.files.push_back({out.st_dev, out.st_ino});
     Collection c = collectFiles(o, exclusions);
+    namesInUtf8(c, o.systemNames);
     if (c.entries.empty())
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "格納するファイルがありません", archiveName);
     std::vector<std::string_view> newNames;
@@ -232,6 +234,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     }
 
     Collection c = collectFiles(o, exclusions);
+    namesInUtf8(c, o.systemNames);
     const size_t upToDate = filter ? filter(c, oldMembers) : 0;
     if (c.entries.empty() && upToDate > 0) {  // `u` with nothing newer: the archive stays
         report.line("書庫 " + text::maskName(archiveName) +

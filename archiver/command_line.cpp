@@ -57,6 +57,27 @@ std::optional<lzh::Method> methodSwitch(std::string_view s) {
     return row->method;
 }
 
+constexpr std::string_view kWriteNamesSwitch = "--write-names=";
+constexpr std::string_view kSystemNamesSwitch = "--system-names=";
+
+lzh::NameForm nameFormNamed(std::string_view name, std::string_view sw) {
+    struct Named {
+        std::string_view name;
+        lzh::NameForm form;
+    };
+    constexpr Named kNames[] = {
+        {"cp932", lzh::NameForm::Cp932},     {"sjis", lzh::NameForm::Cp932},
+        {"shift_jis", lzh::NameForm::Cp932}, {"euc-jp", lzh::NameForm::EucJp},
+        {"euc", lzh::NameForm::EucJp},       {"eucjp", lzh::NameForm::EucJp},
+        {"utf-8", lzh::NameForm::Utf8},      {"utf8", lzh::NameForm::Utf8},
+        {"cap", lzh::NameForm::Cap},
+    };
+    for (const Named& n : kNames)
+        if (n.name == name) return n.form;
+    refuse("名前の文字コードは cp932, euc-jp, utf-8, cap のどれかで指定してください",
+           std::string(sw) + std::string(name));
+}
+
 void applySwitch(std::string_view s, Options& o) {
     int v = 0;
     if (s == "-o0") {
@@ -95,6 +116,10 @@ void applySwitch(std::string_view s, Options& o) {
         o.listFields = true;
     } else if (s == "--pipe") {
         o.pipe = true;
+    } else if (s.substr(0, kWriteNamesSwitch.size()) == kWriteNamesSwitch) {
+        o.writeNames = nameFormNamed(s.substr(kWriteNamesSwitch.size()), kWriteNamesSwitch);
+    } else if (s.substr(0, kSystemNamesSwitch.size()) == kSystemNamesSwitch) {
+        o.systemNames = nameFormNamed(s.substr(kSystemNamesSwitch.size()), kSystemNamesSwitch);
     } else if (s == "--text") {
         o.text = lzh::TextForm::LineEnds;
     } else if (s == "--text=euc-jp") {
@@ -190,6 +215,10 @@ Options parseTokens(const std::vector<Token>& tokens) {
     // there to update, to go on from or to delete from.
     if (o.pipe && command->letters.find_first_of("usd") != std::string_view::npos)
         refuse("このコマンドは標準入出力の書庫には使えません", "--pipe");
+    // Extraction and deletion take names in UTF-8 only, as yet.
+    if (o.systemNames != lzh::NameForm::Utf8 &&
+        command->letters.find_first_of("exds") != std::string_view::npos)
+        refuse("このコマンドには --system-names= を使えません", std::string(kSystemNamesSwitch));
     takeDestination(o);
     return o;
 }

@@ -21,7 +21,7 @@ int runListing(const Options& o, ProgressTracker& progress, Report& report, cons
     if (o.listFields) {
         const ArchiveDamage damage =
             readEachMember(opened.reader, archiveName, progress, [&](const lzh::Member& m) {
-                if (selection.choose(m.path)) report.line(fieldRow(m));
+                if (selection.choose(m.path)) report.line(fieldRow(m, o.systemNames));
             });
         requireEveryName(selection);
         if (damage.stop) return codeForError(*damage.stop);

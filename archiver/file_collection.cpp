@@ -275,4 +275,12 @@ Collection collectFiles(const Options& options, const Exclusions& exclusions) {
     return collector.take();
 }
 
+void namesInUtf8(Collection& c, lzh::NameForm form) {
+    if (form == lzh::NameForm::Utf8) return;
+    for (CollectedEntry& e : c.entries) {
+        e.entry.path = lzh::decodeNameFrom(e.entry.path, form);
+        e.entry.linkTarget = lzh::decodeNameFrom(e.entry.linkTarget, form);
+    }
+}
+
 }  // namespace archiver

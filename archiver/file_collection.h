@@ -57,4 +57,8 @@ std::string asGivenName(std::string_view path);
 // "..", two entries with one stored name (COMMAND), an unreadable folder (IO).
 Collection collectFiles(const Options& options, const Exclusions& exclusions);
 
+// The stored names (and links' targets) of a file system whose names are in
+// `form`, made UTF-8; the sources keep the names to open.
+void namesInUtf8(Collection& c, lzh::NameForm form);
+
 }  // namespace archiver

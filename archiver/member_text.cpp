@@ -63,7 +63,7 @@ std::string hex(std::string_view bytes) {
 
 // --list-fields: what a header holds, for a program to lay out as it likes. Names
 // in hexadecimal, so that no byte of theirs can break a row.
-std::string fieldRow(const lzh::Member& m) {
+std::string fieldRow(const lzh::Member& m, lzh::NameForm names) {
     const char kind = m.type == lzh::EntryType::Directory ? 'd'
                       : m.type == lzh::EntryType::Symlink ? 'l'
                                                           : 'f';
@@ -81,7 +81,8 @@ std::string fieldRow(const lzh::Member& m) {
                   unsigned{m.level}, unsigned{m.osId}, opt(m.mtime, "%lld").c_str(),
                   opt(m.unixMode, "%llo").c_str(), opt(m.uid, "%lld").c_str(),
                   opt(m.gid, "%lld").c_str(), unsigned{m.dosAttributes});
-    return std::string(fixed) + "\t" + hex(m.path) + "\t" + hex(m.linkTarget);
+    return std::string(fixed) + "\t" + hex(lzh::encodeNameAs(m.path, names).bytes) + "\t" +
+           hex(lzh::encodeNameAs(m.linkTarget, names).bytes);
 }
 
 }  // namespace archiver

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lzh/format/member.h"
+#include "lzh/format/name_forms.h"
 
 namespace archiver {
 
@@ -33,7 +34,8 @@ struct MemberTotals {
 // --list-fields: a member's header as a row of tab-separated fields, for a
 // program to lay out: kind (f, d, l), method, sizes, CRC, level, OS, time,
 // mode, owner, attributes, then the name and the link's target in hexadecimal.
-std::string fieldRow(const lzh::Member& m);
+// The names in `names`, the encoding of the caller's file system.
+std::string fieldRow(const lzh::Member& m, lzh::NameForm names = lzh::NameForm::Utf8);
 
 // "書庫 x.lzh: 3 件  1,234 バイト → 567 バイト (45.9%)", the first line of `l` and `v`.
 std::string listingHeadline(const std::string& archiveName, const MemberTotals& totals,

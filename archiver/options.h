@@ -11,6 +11,7 @@
 #include "lzh/encode/encoder.h"
 #include "lzh/format/method_table.h"
 #include "lzh/format/name_codec.h"
+#include "lzh/format/name_forms.h"
 #include "sfx/sfx_target.h"
 #include "sfx/sfx_trailer.h"
 
@@ -52,6 +53,12 @@ struct Options {
     // --text, --text=euc-jp: a, u store files as text, e, x and p write them
     // back (lzh/common/text_sink.h).
     lzh::TextForm text = lzh::TextForm::Binary;
+    // --write-names=: the encoding of the 8-bit names a and u write (the
+    // UTF-16 headers beside them as ever).
+    lzh::NameForm writeNames = lzh::NameForm::Cp932;
+    // --system-names=: how this file system's names are encoded, for the
+    // names a and u read from it and those l and v give with --list-fields.
+    lzh::NameForm systemNames = lzh::NameForm::Utf8;
     // e and x: where to extract (-w=DIR, or a second word ending in "/");
     // empty: the current folder. The paths after the archive are member names.
     std::string destination;

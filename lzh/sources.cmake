@@ -73,6 +73,7 @@ set(LZH_WRITE_SOURCES
   format/header_writer.cpp
   format/iconv_converter.cpp
   format/name_encode.cpp
+  format/name_forms.cpp
   encode/encoder.cpp
   encode/huffman_builder.cpp
   encode/incompressible_probe.cpp

@@ -12,6 +12,7 @@
 
 #include "lzh/common/error.h"
 #include "lzh/format/member.h"
+#include "lzh/format/name_forms.h"
 
 namespace lzh::detail {
 
@@ -38,7 +39,8 @@ struct StoredName {
 
 // Splits and encodes m.path (and the link target). InvalidArgument for an empty
 // or absolute path, or one with empty, "." or ".." components.
-Expected<StoredName> storedName(const Member& m, bool utf16Always);
+Expected<StoredName> storedName(const Member& m, bool utf16Always,
+                                NameForm names = NameForm::Cp932);
 
 struct ExtHeader {
     uint8_t type;

@@ -23,7 +23,7 @@ std::string StoredName::dirField() const {
     return s;
 }
 
-Expected<StoredName> storedName(const Member& m, bool utf16Always) {
+Expected<StoredName> storedName(const Member& m, bool utf16Always, NameForm names) {
     if (m.path.empty()) return invalidRequest(Fault::StoredNameEmpty, m.path, m.path);
     if (m.path.front() == '/') return invalidRequest(Fault::StoredNameAbsolute, m.path, m.path);
     std::vector<std::string> parts;
@@ -55,8 +55,8 @@ Expected<StoredName> storedName(const Member& m, bool utf16Always) {
         base = parts.back();
         parts.pop_back();
     }
-    for (const auto& p : parts) n.dirs.push_back(encodeCp932Name(p).bytes);
-    n.name = encodeCp932Name(base).bytes;
+    for (const auto& p : parts) n.dirs.push_back(encodeNameAs(p, names).bytes);
+    n.name = encodeNameAs(base, names).bytes;
 
     n.utf16 = utf16Always || !isAscii(m.path) || !isAscii(m.linkTarget);
     if (n.utf16) {
@@ -144,7 +144,7 @@ Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOp
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     const Member& written = options.generic ? plain : m;
-    auto name = detail::storedName(written, options.utf16Always && !options.generic);
+    auto name = detail::storedName(written, options.utf16Always && !options.generic, options.names);
     if (!name) return std::move(name).error();
     if (options.generic) {
         name->generic = true;

@@ -6,6 +6,7 @@
 
 #include "lzh/common/error.h"
 #include "lzh/format/member.h"
+#include "lzh/format/name_forms.h"
 
 namespace lzh {
 
@@ -17,6 +18,8 @@ struct HeaderOptions {
     // The generic header of old tools: no Unix facts (mode, owner, exact time,
     // OS ID 0), no UTF-16 names, ASCII letters in capitals.
     bool generic = false;
+    // The 8-bit names' encoding (name_forms.h); the UTF-16 headers as ever.
+    NameForm names = NameForm::Cp932;
 };
 
 // The header bytes for `m` (method, sizes, CRC, UTF-8 path, type, time, mode).

@@ -4,9 +4,8 @@
 // (0x44/0x45) win wherever they are; the 8-bit names are CP932, EUC-JP or
 // UTF-8, decided for a whole archive from all its names (name_guess.h) or
 // named by the user, and bytes no encoding reads stay the bytes. Writing uses
-// CP932 and says whether that lost anything, so the caller adds the UTF-16
-// headers; a name that is not UTF-8 (Linux names are bytes) is written as its
-// bytes.
+// CP932 (or another form, name_forms.h) and says whether that lost anything, so the caller adds the
+// UTF-16 headers; a name that is not UTF-8 (Linux names are bytes) is written as its bytes.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +52,8 @@ struct LegacyName {
     bool lossless = true;  // false when some character was replaced
 };
 LegacyName encodeCp932Name(std::string_view utf8);
+// The same in another of iconv's encodings ("EUC-JP").
+LegacyName encodeLegacyName(std::string_view utf8, const char* iconvName);
 
 // UTF-8 to UTF-16LE; "/" becomes the unit 0xFFFF when `slashIsSeparator`. A
 // byte that starts no valid UTF-8 sequence becomes the unpaired surrogate

@@ -19,7 +19,9 @@ constexpr uint32_t kEscapedByteBase = 0xDC00;  // + a byte >= 0x80 that starts n
 
 }  // namespace
 
-LegacyName encodeCp932Name(std::string_view utf8) {
+LegacyName encodeCp932Name(std::string_view utf8) { return encodeLegacyName(utf8, "CP932"); }
+
+LegacyName encodeLegacyName(std::string_view utf8, const char* iconvName) {
     if (isAscii(utf8)) return {std::string(utf8), true};
     if (!isValidUtf8(utf8)) {
         // 0xFF separates components in the name fields, so it cannot stay.
@@ -31,7 +33,7 @@ LegacyName encodeCp932Name(std::string_view utf8) {
             }
         return raw;
     }
-    IconvConverter conv("CP932", "UTF-8");
+    IconvConverter conv(iconvName, "UTF-8");
     if (auto whole = conv.convert(utf8)) return {std::move(*whole), true};
 
     LegacyName out;
