@@ -236,6 +236,29 @@ TEST(LhaTool, TextModes) {
     }
 }
 
+// --system-kanji-code: the names on disk, read for storing and given in
+// listings; --archive-kanji-code: the names the archive holds. t says each
+// file three times, as LHa does when its output is no terminal.
+TEST(LhaTool, KanjiCodes) {
+    TempDir top;
+    const std::string utf8 = "\xe6\x97\xa5\xe6\x9c\xac.txt", euc = "\xc6\xfc\xcb\xdc.txt";
+    writeFile(top.path() / euc, "x");
+    ASSERT_EQ(
+        lha({"c", "--system-kanji-code=euc", "--archive-kanji-code=cap", "x.lzh", euc}, top.path())
+            .status,
+        0);
+    EXPECT_NE(readFile(top.path() / "x.lzh").find(":93:fa:96{.txt"), std::string::npos);
+    EXPECT_EQ(
+        lha({"lq", "--archive-kanji-code=cap", "--system-kanji-code=sjis", "x.lzh"}, top.path())
+            .out.substr(51),
+        "\x93\xfa\x96\x7b.txt\n");
+    EXPECT_EQ(
+        lha({"t", "--archive-kanji-code=cap", "x.lzh"}, top.path()).out,
+        "\n" + utf8 + "\t- Testing  :  \n" + utf8 + "\t- Testing  :  \n" + utf8 + "\t- Tested  \n");
+    // Extraction writes UTF-8 names only, as yet: refused, not done otherwise.
+    EXPECT_EQ(lha({"x", "--system-kanji-code=euc", "x.lzh"}, top.path()).status, 1);
+}
+
 // The name --as-given stores: what climbs out of the tree goes, with all before it.
 TEST(LhaTool, AsGivenNames) {
     const std::pair<const char*, const char*> cases[] = {

@@ -31,9 +31,13 @@ int failed(const CallResult& r) {
     return 1;
 }
 
-// --archive-kanji-code: how the archive's names read.
+// --archive-kanji-code: how the archive's names read (CAP is read as the
+// Shift_JIS it stands for), and --system-kanji-code: how this system's names
+// are written, for the names listed.
 void addNameEncoding(const LhaOptions& o, std::vector<std::string>& words) {
-    if (!o.archiveKanji.empty()) words.push_back("--name-encoding=" + o.archiveKanji);
+    if (!o.archiveKanji.empty())
+        words.push_back("--name-encoding=" + (o.archiveKanji == "cap" ? "sjis" : o.archiveKanji));
+    if (!o.systemKanji.empty()) words.push_back("--system-names=" + o.systemKanji);
 }
 
 // "-" names standard input or output, which the library reads or writes with --pipe.
@@ -92,6 +96,8 @@ int runAdd(const LhaOptions& o) {
         return 1;
     }
     std::vector<std::string> words = {o.command == 'u' ? "u" : "a", "--as-given", "-r2"};
+    addNameEncoding(o, words);
+    if (!o.archiveKanji.empty()) words.push_back("--write-names=" + o.archiveKanji);
     if (o.command == 'c') words.push_back("--create");
     words.push_back(methodSwitch(o.method));
     words.push_back("-h" + std::to_string(o.headerLevel.value_or(o.generic ? 0 : 2)));
@@ -182,8 +188,12 @@ int runTest(const LhaOptions& o) {
     if (o.quiet == 0) {
         auto rows = listRows(o, false);
         if (!rows) return 1;
+        // LHa's lines, as it writes them when its output is no terminal.
+        out("\n");
         for (const MemberRow& m : *rows)
-            if (m.kind == 'f') out(m.name + "\t- Tested\n");
+            if (m.kind == 'f')
+                out(m.name + "\t- Testing  :  \n" + m.name + "\t- Testing  :  \n" + m.name +
+                    "\t- Tested  \n");
     }
     return 0;
 }
@@ -228,14 +238,9 @@ int runLhaCommand(const LhaOptions& o) {
                           : o.ignorePaths                     ? "ignoring paths (i)"
                           : o.deleteAfter || o.command == 'm' ? "moving files (m, d)"
                           : !o.excludes.empty()               ? "excluding files (x=)"
-                          : !o.systemKanji.empty() && o.systemKanji != "utf8"
-                              ? "a system kanji code other than utf8"
-                          : !o.archiveKanji.empty() && o.archiveKanji != "sjis" &&
-                                  o.archiveKanji != "euc" && o.archiveKanji != "utf8"
-                              ? "that archive kanji code"
-                          : !o.archiveKanji.empty() && o.archiveKanji != "sjis" &&
-                                  std::string("acu").find(o.command) != std::string::npos
-                              ? "writing names in other than sjis"
+                          : !o.systemKanji.empty() && o.systemKanji != "utf8" &&
+                                  (o.command == 'x' || o.command == 'd')
+                              ? "extracting or deleting with a system kanji code other than utf8"
                           : o.extractBroken ? "--extract-broken-archive"
                                             : nullptr;
     if (missing) {
