@@ -142,6 +142,8 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
     report.line("書庫のサイズ " + groupDigits(w.archiveBytes) + " バイト");
     for (const auto& s : c.skipped)
         report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
+    for (const auto& s : c.cut)
+        report.line("  名前が長すぎるので切り詰めて格納しました: " + text::maskName(s));
 }
 
 }  // namespace
@@ -161,7 +163,7 @@ int addToStandardOutput(const Options& o, ProgressTracker& progress, Report& rep
     if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode))
         exclusions.files.push_back({out.st_dev, out.st_ino});
     Collection c = collectFiles(o, exclusions);
-    namesInUtf8(c, o.systemNames);
+    prepareStoredNames(c, o);
     if (c.entries.empty())
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "格納するファイルがありません", archiveName);
     std::vector<std::string_view> newNames;
@@ -234,7 +236,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     }
 
     Collection c = collectFiles(o, exclusions);
-    namesInUtf8(c, o.systemNames);
+    prepareStoredNames(c, o);
     const size_t upToDate = filter ? filter(c, oldMembers) : 0;
     if (c.entries.empty() && upToDate > 0) {  // `u` with nothing newer: the archive stays
         report.line("書庫 " + text::maskName(archiveName) +

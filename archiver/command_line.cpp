@@ -120,6 +120,8 @@ void applySwitch(std::string_view s, Options& o) {
         o.writeNames = nameFormNamed(s.substr(kWriteNamesSwitch.size()), kWriteNamesSwitch);
     } else if (s.substr(0, kSystemNamesSwitch.size()) == kSystemNamesSwitch) {
         o.systemNames = nameFormNamed(s.substr(kSystemNamesSwitch.size()), kSystemNamesSwitch);
+    } else if (s == "--cut-names") {
+        o.cutNames = true;
     } else if (s == "--text") {
         o.text = lzh::TextForm::LineEnds;
     } else if (s == "--text=euc-jp") {

@@ -15,6 +15,7 @@
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
 #include "archiver/folder_of.h"
+#include "lzh/format/header_writer.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -275,11 +276,34 @@ Collection collectFiles(const Options& options, const Exclusions& exclusions) {
     return collector.take();
 }
 
-void namesInUtf8(Collection& c, lzh::NameForm form) {
-    if (form == lzh::NameForm::Utf8) return;
+namespace {
+
+// Bytes of `path` in a level-0 header: encoded, "\\" for each "/", one after a folder.
+size_t level0Bytes(const std::string& path, const CollectedEntry& e, const Options& o) {
+    return lzh::encodeNameAs(path, o.writeNames).bytes.size() +
+           (e.entry.type == lzh::EntryType::Directory ? 1 : 0);
+}
+
+}  // namespace
+
+void prepareStoredNames(Collection& c, const Options& o) {
     for (CollectedEntry& e : c.entries) {
-        e.entry.path = lzh::decodeNameFrom(e.entry.path, form);
-        e.entry.linkTarget = lzh::decodeNameFrom(e.entry.linkTarget, form);
+        if (o.systemNames != lzh::NameForm::Utf8) {
+            e.entry.path = lzh::decodeNameFrom(e.entry.path, o.systemNames);
+            e.entry.linkTarget = lzh::decodeNameFrom(e.entry.linkTarget, o.systemNames);
+        }
+        if (!o.cutNames || o.headerLevel != 0 || e.entry.type == lzh::EntryType::Symlink) continue;
+        const size_t limit = lzh::level0PathLimit(o.generic);
+        std::string& path = e.entry.path;
+        if (level0Bytes(path, e, o) <= limit) continue;
+        while (!path.empty() && level0Bytes(path, e, o) > limit) {
+            // A whole character: its continuation bytes, then its first.
+            while (!path.empty() && (static_cast<unsigned char>(path.back()) & 0xC0) == 0x80)
+                path.pop_back();
+            if (!path.empty()) path.pop_back();
+        }
+        while (!path.empty() && path.back() == '/') path.pop_back();  // no empty last part
+        c.cut.push_back(path);
     }
 }
 

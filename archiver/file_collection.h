@@ -33,6 +33,7 @@ struct Collection {
     std::vector<CollectedEntry> entries;  // in archive order: a folder before what it holds
     uint64_t totalBytes = 0;
     std::vector<std::string> skipped;  // special files left out (FIFOs, sockets, devices)
+    std::vector<std::string> cut;      // names cut to fit a level-0 header (--cut-names), as cut
 };
 
 // Identity of a file, to recognise the archive itself however it is named.
@@ -57,8 +58,10 @@ std::string asGivenName(std::string_view path);
 // "..", two entries with one stored name (COMMAND), an unreadable folder (IO).
 Collection collectFiles(const Options& options, const Exclusions& exclusions);
 
-// The stored names (and links' targets) of a file system whose names are in
-// `form`, made UTF-8; the sources keep the names to open.
-void namesInUtf8(Collection& c, lzh::NameForm form);
+// The names to store: those of a file system whose names are not UTF-8
+// (--system-names=) made UTF-8, links' targets too, and with --cut-names at
+// header level 0 a name too long for it cut, at a character, to fit. The
+// sources keep the names to open.
+void prepareStoredNames(Collection& c, const Options& o);
 
 }  // namespace archiver

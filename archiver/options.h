@@ -59,6 +59,9 @@ struct Options {
     // --system-names=: how this file system's names are encoded, for the
     // names a and u read from it and those l and v give with --list-fields.
     lzh::NameForm systemNames = lzh::NameForm::Utf8;
+    // --cut-names: a, u at header level 0 cut a name too long for it, and say
+    // so, rather than refuse the file.
+    bool cutNames = false;
     // e and x: where to extract (-w=DIR, or a second word ending in "/");
     // empty: the current folder. The paths after the archive are member names.
     std::string destination;

@@ -1,19 +1,18 @@
 // header_level0_write.cpp - the level-0 member header (on request, for old tools).
 //
 // The whole path sits in the base header with "\" separators, so it must stay
-// within 221 bytes. After the data CRC comes the 12-byte Unix area of LHa for
-// UNIX ('U', version, mtime, mode, uid, gid), which keeps the exact time and the
-// permissions; readers that do not know it skip it by the header length.
-// Without UTF-16 headers a name must come back from its 8-bit bytes alone: one
-// that would not (a "\" in a name, a character CP932 lacks, bytes that read as
-// CP932) is refused rather than stored as another name.
+// within 221 bytes (233 in a generic header). After the data CRC comes the 12-byte Unix area of LHa
+// for UNIX ('U', version, mtime, mode, uid, gid), which keeps the exact time and the permissions;
+// readers that do not know it skip it by the header length. Without UTF-16 headers a name must come
+// back from its 8-bit bytes alone: one that would not (a "\" in a name, a character CP932 lacks,
+// bytes that read as CP932) is refused rather than stored as another name.
 #include "lzh/format/header_write_common.h"
+#include "lzh/format/header_writer.h"
 #include "lzh/format/name_codec.h"
 
 namespace lzh::detail {
 namespace {
 
-constexpr size_t kMaxPath = 221;  // H = 34 + N must fit in one byte
 constexpr uint8_t kAttrArchive = 0x20;
 constexpr uint8_t kAttrDirectory = 0x10;
 
@@ -25,7 +24,8 @@ Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredNa
     std::string path;
     for (const auto& d : n.dirs) path += d + "\\";
     path += n.name;
-    if (path.size() > kMaxPath) return invalidRequest(Fault::NameOver221Bytes, m.path);
+    if (path.size() > level0PathLimit(n.generic))
+        return invalidRequest(Fault::NameOver221Bytes, m.path);
     std::string readBack = decodeLegacyPath(path, true);
     if (m.type == EntryType::Directory && !readBack.empty() && readBack.back() == '/')
         readBack.pop_back();

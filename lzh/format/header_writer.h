@@ -1,6 +1,7 @@
 // header_writer.h - serialises one member header at level 0, 1 or 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct HeaderOptions {
     // The 8-bit names' encoding (name_forms.h); the UTF-16 headers as ever.
     NameForm names = NameForm::Cp932;
 };
+
+// The longest 8-bit path (with "\\" between its parts, and after a folder's)
+// a level-0 header holds: H = 22 + N must fit in one byte, and LHa for UNIX's
+// Unix area takes 12 of them.
+constexpr size_t level0PathLimit(bool generic) { return generic ? 233 : 221; }
 
 // The header bytes for `m` (method, sizes, CRC, UTF-8 path, type, time, mode).
 // Names go out in CP932 plus the UTF-16 headers; sizes of 4 GiB and more use
