@@ -259,6 +259,29 @@ TEST(LhaTool, KanjiCodes) {
     EXPECT_EQ(lha({"x", "--system-kanji-code=euc", "x.lzh"}, top.path()).status, 1);
 }
 
+// A name too long for a level-0 header is cut to fit, at a character, with a
+// warning: 221 bytes, 233 in a generic header, whose Unix area is left out.
+// Without --cut-names the library refuses it as before.
+TEST(LhaTool, LongNamesCutAtLevelZero) {
+    TempDir top;
+    // 日 is two bytes in the header: at level 0 it would end one byte past
+    // 221, so it goes whole; a generic header holds it and 11 bytes more.
+    const std::string name = std::string(220, 'n') + "\xe6\x97\xa5" + std::string(19, 'n');
+    writeFile(top.path() / name, "x");
+    const std::pair<const char*, std::string> levels[] = {
+        {"c0", std::string(220, 'n')},
+        {"cg", std::string(220, 'n') + "\xe6\x97\xa5" + std::string(11, 'n')}};
+    for (const auto& [command, stored] : levels) {
+        SCOPED_TRACE(command);
+        ProcessResult c = lha({command, "x.lzh", name}, top.path());
+        ASSERT_EQ(c.status, 0) << c.err;
+        EXPECT_NE(c.err.find("LHa: Warning:"), std::string::npos);
+        ProcessResult l = lha({"vvq", "x.lzh"}, top.path());
+        EXPECT_EQ(l.out.substr(0, l.out.find('\n')), stored);
+    }
+    EXPECT_NE(tool({"a", "-h0", "y.lzh", name}, top.path()).status, 0);
+}
+
 // The name --as-given stores: what climbs out of the tree goes, with all before it.
 TEST(LhaTool, AsGivenNames) {
     const std::pair<const char*, const char*> cases[] = {

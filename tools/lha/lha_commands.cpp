@@ -95,7 +95,8 @@ int runAdd(const LhaOptions& o) {
         err("LHa: Error: No files given in argument\n");
         return 1;
     }
-    std::vector<std::string> words = {o.command == 'u' ? "u" : "a", "--as-given", "-r2"};
+    std::vector<std::string> words = {o.command == 'u' ? "u" : "a", "--as-given", "-r2",
+                                      "--cut-names"};
     addNameEncoding(o, words);
     if (!o.archiveKanji.empty()) words.push_back("--write-names=" + o.archiveKanji);
     if (o.command == 'c') words.push_back("--create");
@@ -112,7 +113,16 @@ int runAdd(const LhaOptions& o) {
         words.push_back(name);
     }
     CallResult r = callLibrary(words);
-    return r.code == UNLHA_OK ? 0 : failed(r);
+    if (r.code != UNLHA_OK) return failed(r);
+    // The names a level-0 header could not hold whole, as the library cut them.
+    static constexpr std::string_view kCut = "名前が長すぎるので切り詰めて格納しました: ";
+    for (size_t at = 0; (at = r.report.find(kCut, at)) != std::string::npos;) {
+        at += kCut.size();
+        const size_t end = r.report.find('\n', at);
+        err("LHa: Warning: the name is too long for the header, cut: " +
+            r.report.substr(at, end - at) + "\n");
+    }
+    return 0;
 }
 
 int runExtract(const LhaOptions& o) {
