@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <memory_resource>
-#include <set>
 
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
@@ -98,6 +98,21 @@ class Collector {
                                      diskPath.string());
             ioFailure(lzh::IoStep::Stat, err, diskPath);
         }
+        if (S_ISDIR(st.st_mode) && opt_.recursion == Recursion::None && opt_.asGiven) {
+            // Named as written and not to be walked: the folder alone.
+            if (!storedName.empty() &&
+                !excluded(diskPath.string(), diskPath.filename().string(), st)) {
+                lzh::SourceEntry e;
+                e.path = storedName;
+                e.type = lzh::EntryType::Directory;
+                e.mtime = st.st_mtime;
+                e.unixMode = st.st_mode;
+                e.uid = st.st_uid;
+                e.gid = st.st_gid;
+                push(std::move(e), 0, st, diskPath.string());
+            }
+            return;
+        }
         if (S_ISDIR(st.st_mode) && opt_.recursion == Recursion::None)
             throw CommandFailure(UNLHA_ERR_COMMAND,
                                  "フォルダーです (中身も格納するには -r2 を付けてください)",
@@ -150,17 +165,23 @@ class Collector {
             return;
         }
         if (e.type != lzh::EntryType::Directory || opt_.recursion == Recursion::FilesAndFolders) {
-            if (!e.path.empty()) push(std::move(e), size, st.st_mtim, diskPath);
+            if (!e.path.empty()) push(std::move(e), size, st, diskPath);
         }
         if (S_ISDIR(st.st_mode)) walk(diskPath, storedName);
     }
 
-    void push(lzh::SourceEntry e, uint64_t size, timespec mtime, const std::string& diskPath) {
-        if (!names_.emplace(e.path).second)
+    void push(lzh::SourceEntry e, uint64_t size, const struct stat& st,
+              const std::string& diskPath) {
+        const FileId id{st.st_dev, st.st_ino};
+        if (auto [at, added] = names_.emplace(e.path, id); !added) {
+            // Names as given may overlap ("d/e" and "d"): the same file under
+            // the same name is stored once; another file under it is refused.
+            if (opt_.asGiven && at->second == id) return;
             throw CommandFailure(UNLHA_ERR_COMMAND, "同じ名前を二度格納しようとしています",
                                  diskPath, "格納する名前: " + e.path);
+        }
         c_.totalBytes += size;
-        c_.entries.push_back({std::move(e), size, mtime});
+        c_.entries.push_back({std::move(e), size, st.st_mtim});
     }
 
     static std::string readLink(const std::string& p) {
@@ -227,7 +248,7 @@ class Collector {
     // names go when the walk ends, and small nodes spread among the entries'
     // own strings would leave a hole per entry behind them.
     std::pmr::monotonic_buffer_resource arena_;
-    std::pmr::set<std::pmr::string> names_{&arena_};
+    std::pmr::map<std::pmr::string, FileId> names_{&arena_};
 };
 
 bool isFolder(const std::string& p) {
