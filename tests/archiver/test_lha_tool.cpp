@@ -113,6 +113,13 @@ const LhaCase kCases[] = {
      "LHa: Error: Unknown option 'K'\n",
      "!x.lzh"},
     {"MissingArchiveIsAnError", {}, {"l", "none.lzh"}, 1, "", nullptr, ""},
+    {"OverlappingNamesStoredOnce",
+     {{"c", "x.lzh", "d1/a.txt", "d1", "./d1"}},
+     {"lq", "x.lzh"},
+     0,
+     " d1/\n",
+     "",
+     ""},
 };
 
 class LhaTool : public ::testing::TestWithParam<LhaCase> {};
@@ -143,6 +150,16 @@ TEST_P(LhaTool, BehavesAsLhaForUnix) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LhaTool, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// --debug=norecursion: a named folder goes in as the folder alone.
+TEST(LhaTool, NoRecursionStoresTheFolderAlone) {
+    TempDir top;
+    writeFile(top.path() / "d1/a.txt", "a\n");
+    ASSERT_EQ(lha({"c", "--debug=norecursion", "x.lzh", "d1"}, top.path()).status, 0);
+    ProcessResult l = lha({"lq", "x.lzh"}, top.path());
+    EXPECT_NE(l.out.find(" d1/\n"), std::string::npos) << l.out;
+    EXPECT_EQ(l.out.find("a.txt"), std::string::npos) << l.out;
+}
 
 // `c` made the archive anew: only the second command's member is left.
 TEST(LhaTool, CreateLeavesOnlyTheNewMembers) {

@@ -95,8 +95,8 @@ int runAdd(const LhaOptions& o) {
         err("LHa: Error: No files given in argument\n");
         return 1;
     }
-    std::vector<std::string> words = {o.command == 'u' ? "u" : "a", "--as-given", "-r2",
-                                      "--cut-names"};
+    std::vector<std::string> words = {o.command == 'u' ? "u" : "a", "--as-given",
+                                      o.noRecursion ? "-r0" : "-r2", "--cut-names"};
     addNameEncoding(o, words);
     if (!o.archiveKanji.empty()) words.push_back("--write-names=" + o.archiveKanji);
     if (o.command == 'c') words.push_back("--create");

@@ -115,6 +115,8 @@ bool applyLong(const std::string& word, LhaOptions& o, std::string& error) {
         return true;
     else if (valueOf("--system-kanji-code=", o.systemKanji))
         return true;
+    else if (word == "--debug=norecursion")
+        o.noRecursion = true;
     // LHa's own tracing and ordering switches: nothing of them is in this engine.
     else if (valueOf("--debug=", ignored))
         return true;

@@ -25,6 +25,7 @@ struct LhaOptions {
     std::string destination;            // w=DIR
     std::vector<std::string> excludes;  // x=PATTERN
     bool timestampArchive = false;
+    bool noRecursion = false;  // --debug=norecursion: a named folder without what it holds
     bool extractBroken = false;
     std::string archiveKanji, systemKanji;
     std::string archive;
