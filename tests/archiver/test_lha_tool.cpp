@@ -161,6 +161,21 @@ TEST(LhaTool, NoRecursionStoresTheFolderAlone) {
     EXPECT_EQ(l.out.find("a.txt"), std::string::npos) << l.out;
 }
 
+// --extract-broken-archive: what the archive holds before the damage comes
+// out, and the damage is still an error.
+TEST(LhaTool, ExtractBrokenArchiveGivesWhatIsSound) {
+    TempDir top;
+    writeFile(top.path() / "d1/a.txt", sampleText(3000, 7));
+    writeFile(top.path() / "b.txt", "bbb\n");
+    ASSERT_EQ(lha({"cz", "x.lzh", "d1", "b.txt"}, top.path()).status, 0);
+    const fs::path archive = top.path() / "x.lzh";
+    fs::resize_file(archive, fs::file_size(archive) - 3);  // into b.txt's data
+    ProcessResult x = lha({"xw=out", "--extract-broken-archive", "x.lzh"}, top.path());
+    EXPECT_EQ(x.status, 1);
+    EXPECT_EQ(readFile(top.path() / "out/d1/a.txt"), sampleText(3000, 7));
+    EXPECT_FALSE(fs::exists(top.path() / "out/b.txt"));
+}
+
 // `c` made the archive anew: only the second command's member is left.
 TEST(LhaTool, CreateLeavesOnlyTheNewMembers) {
     TempDir top;

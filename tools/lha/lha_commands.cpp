@@ -251,8 +251,7 @@ int runLhaCommand(const LhaOptions& o) {
                           : !o.systemKanji.empty() && o.systemKanji != "utf8" &&
                                   (o.command == 'x' || o.command == 'd')
                               ? "extracting or deleting with a system kanji code other than utf8"
-                          : o.extractBroken ? "--extract-broken-archive"
-                                            : nullptr;
+                              : nullptr;
     if (missing) {
         err(std::string("LHa: Error: not supported yet: ") + missing + "\n");
         return 1;
