@@ -33,8 +33,8 @@ bool isTempName(std::string_view name) {
     return name.size() > 1 && name[0] == '.' && name.find(kTempMarker) != std::string_view::npos;
 }
 
-AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode)
-    : target_(std::move(target)), mode_(mode) {
+AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode, std::optional<gid_t> group)
+    : target_(std::move(target)), mode_(mode), group_(group) {
     const std::filesystem::path dir = folderOf(target_);
     // Built piecewise: GCC 12 warns falsely (-Wrestrict) on "." + std::string.
     std::string prefix(1, '.');
@@ -68,6 +68,10 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::commit() {
+    // Before the mode: a change of group may clear set-id bits. A group the
+    // user is not in is refused (EPERM), and the file keeps the folder's.
+    if (group_ && ::fchown(fd_.get(), static_cast<uid_t>(-1), *group_) != 0 && errno != EPERM)
+        ioFailure(lzh::IoStep::Chown, errno, target_);
     if (::fchmod(fd_.get(), mode_) != 0) ioFailure(lzh::IoStep::Chmod, errno, target_);
     if (::fsync(fd_.get()) != 0) ioFailure(lzh::IoStep::Fsync, errno, target_);
     // Still open, so still locked: a sweep cannot take it for a stale one.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "lzh/os/fd_sink.h"
@@ -33,15 +34,16 @@ class AtomicFile {
     static constexpr uint64_t kDiskWritesEvery = uint64_t{8} << 20;
 
     // Creates the temporary file; throws CommandFailure when it cannot.
-    // `mode` is what the target gets on commit.
-    AtomicFile(std::filesystem::path target, mode_t mode);
+    // `mode` is what the target gets on commit, and `group` its group where
+    // the caller may give it that one (otherwise the folder's default stays).
+    AtomicFile(std::filesystem::path target, mode_t mode, std::optional<gid_t> group = {});
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile();
 
     int fd() const { return fd_.get(); }
 
-    // fsync, chmod, rename over the target, fsync of the folder. Throws on failure
+    // chown, chmod, fsync, rename over the target, fsync of the folder. Throws on failure
     // (the temporary file is then removed by the destructor).
     void commit();
 
@@ -49,6 +51,7 @@ class AtomicFile {
     std::filesystem::path target_;
     std::filesystem::path temp_;
     mode_t mode_;
+    std::optional<gid_t> group_;
     lzh::UniqueFd fd_;
     lzh::TempRegistration registration_;
     bool committed_ = false;

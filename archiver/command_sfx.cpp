@@ -3,16 +3,19 @@
 // folder), named after the archive with ".run", or ".exe" for Windows.
 //
 // The archive's headers are all read first, so only a sound archive becomes an
-// executable; the executable appears only when complete: mode 0755 for a
-// .run, 0644 for an .exe, which Linux does not run.
+// executable; the executable appears only when complete, readable by whom the
+// archive is and in the archive's group: a .run runnable by them too
+// (executableMode), an .exe, which Linux does not run, not.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "archiver/archive_open.h"
 #include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
 #include "archiver/commands.h"
+#include "archiver/file_mode.h"
 #include "archiver/folder_of.h"
 #include "archiver/sfx_stub.h"
 #include "archiver/writer_lock.h"
@@ -43,6 +46,9 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
                                                 [&](const lzh::Member&) { ++memberCount; });
     if (damage.stop) throw unreadableArchive(*damage.stop, archiveName);  // never built on
 
+    struct stat ast {};
+    if (::stat(archive.c_str(), &ast) != 0)
+        throw failureFromError(lzh::ioError(lzh::IoStep::Stat, errno), archiveName);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw CommandFailure(UNLHA_ERR_NOT_FOUND, "自己解凍ファイルを置くフォルダーがありません",
@@ -63,7 +69,10 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     progress.setCurrent(target.filename().string());
     progress.pump(true);
 
-    AtomicFile out(target, windows ? 0644 : 0755);
+    const mode_t umask = currentUmask();
+    AtomicFile out(target,
+                   windows ? ast.st_mode & 0666 & ~umask : executableMode(ast.st_mode, umask),
+                   ast.st_gid);
     lzh::FdSink sink(out.fd());
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     auto write = [&](const uint8_t* data, size_t n) {

@@ -277,6 +277,8 @@ const char* stepWords(IoStep step) {
             return "ディスクへの書き出し";
         case IoStep::Chmod:
             return "モードの設定";
+        case IoStep::Chown:
+            return "グループの設定";
         case IoStep::Rename:
             return "名前の付け替え";
         case IoStep::SetTime:

@@ -157,6 +157,7 @@ enum class IoStep : uint8_t {
     Close,
     Fsync,
     Chmod,
+    Chown,
     Rename,
     Allocate,
     SetTime,  // dating a finished file

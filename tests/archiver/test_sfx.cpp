@@ -86,6 +86,50 @@ TEST(SelfExtracting, FolderFormMakesAnExecutableThatExtractsBesideItself) {
     }
 }
 
+// The executable is readable by whom the archive is: a private archive never
+// becomes a world-readable .run (or .exe), and the umask takes away what it
+// always does.
+TEST(SelfExtracting, TheRunTakesTheArchivesModeWithExecuteLessTheUmask) {
+    struct Case {
+        mode_t archive, umask, run;
+    };
+    const Case cases[] = {
+        {0644, 022, 0755}, {0600, 022, 0700},  {0640, 022, 0750}, {0644, 027, 0750},
+        {0666, 000, 0777}, {0600, 077, 0700},  {0444, 022, 0555}, {0755, 077, 0700},
+        {0604, 022, 0705}, {04755, 022, 0755}, {0640, 007, 0750},
+    };
+    SfxFixture f;
+    const fs::path run = f.own / "own.run";
+    const mode_t saved = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << std::oct << "archive " << c.archive << ", umask " << c.umask);
+        ASSERT_EQ(::chmod(f.archive.c_str(), c.archive), 0);
+        ::umask(c.umask);
+        auto r = Library::instance().run("s -gw2 " + Q(f.archive.string()));
+        ::umask(022);
+        ASSERT_EQ(r.code, UNLHA_OK) << r.report;
+        struct stat st {};
+        ASSERT_EQ(::stat(run.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.run) << std::oct << (st.st_mode & 07777);
+    }
+    // The Windows .exe, which Linux does not run, gets no execute at all.
+    const fs::path exe = f.own / "own.exe";
+    for (const Case& c : {Case{0644, 022, 0644}, Case{0600, 022, 0600}, Case{0664, 027, 0640}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << std::oct << ".exe: archive " << c.archive << ", umask " << c.umask);
+        ASSERT_EQ(::chmod(f.archive.c_str(), c.archive), 0);
+        ::umask(c.umask);
+        auto r = Library::instance().run("s -gw2 --target=windows " + Q(f.archive.string()));
+        ::umask(022);
+        ASSERT_EQ(r.code, UNLHA_OK) << r.report;
+        struct stat st {};
+        ASSERT_EQ(::stat(exe.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.run) << std::oct << (st.st_mode & 07777);
+    }
+    ::umask(saved);
+}
+
 TEST(SelfExtracting, FileListFormWithTwoSpacesNamesTheRunAfterTheArchive) {
     TempDir d;
     writeFile(d.path() / "a.txt", "A\n");
