@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lzh/extract/extractor.h"
@@ -54,11 +55,16 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// "~" and "~/..." name the home folder, as a shell would have it.
-std::string expandHome(const std::string& path) {
+// "~" and "~/..." name the home folder, as a shell would have it. Without
+// HOME there is no home to name (the stub reads no /etc/passwd): a folder
+// literally called "~" is not what was meant, so that is an error.
+std::optional<std::string> expandHome(const std::string& path) {
     if (path != "~" && path.rfind("~/", 0) != 0) return path;
     const char* home = ::getenv("HOME");
-    if (home == nullptr || *home == '\0') return path;
+    if (home == nullptr || *home == '\0') {
+        error("HOME がないので「~」は使えません: " + text::maskName(path));
+        return std::nullopt;
+    }
     return home + path.substr(1);
 }
 
@@ -122,7 +128,7 @@ class Outcomes {
     bool allOut_ = true;
 };
 
-std::string askDestination(const std::string& fallback) {
+std::optional<std::string> askDestination(const std::string& fallback) {
     sfx::writeOut("展開先のフォルダーを入力してください (Enter のみで " + text::maskName(fallback) +
                   "): ");
     std::optional<std::string> answer = sfx::readLine();
@@ -163,7 +169,9 @@ std::optional<int> parseArguments(int argc, char** argv, Options& o) {
                 error("-d の後に展開先のフォルダーを指定してください");
                 return kExitUsage;
             }
-            o.dest = expandHome(argv[++i]);
+            std::optional<std::string> given = expandHome(argv[++i]);
+            if (!given) return kExitError;
+            o.dest = std::move(*given);
         } else if (a == "--window" && i + 1 < argc) {
             o.window = argv[++i];
         } else {
@@ -204,7 +212,9 @@ int run(const char* argv0, Options& o) {
     if (ask) {
         sfx::writeOut("この実行ファイルには次のものが入っています:\n");
         if (listMembers(*reader) != kExitOk) return kExitError;
-        dest = askDestination(dest);
+        std::optional<std::string> answer = askDestination(dest);
+        if (!answer) return kExitError;
+        dest = std::move(*answer);
         reader = sfx::openSelfArchive(*self);
         if (!reader) {
             error("書庫を読めません: " + text::describeError(reader.error()));

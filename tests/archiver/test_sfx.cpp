@@ -265,6 +265,32 @@ TEST(SelfExtracting, MakesEveryMissingLevelOfTheDestinationAndExpandsHome) {
     EXPECT_EQ(blocked.status, 1);
     EXPECT_NE(blocked.err.find("展開先がフォルダーではありません: file"), std::string::npos)
         << blocked.err;
+
+    // With no home known, "~" names nothing: an error, not a folder called "~".
+    for (bool empty : {false, true}) {
+        if (empty)
+            ::setenv("HOME", "", 1);
+        else
+            ::unsetenv("HOME");
+        for (bool atPrompt : {false, true}) {
+            SCOPED_TRACE(std::string(empty ? "HOME empty" : "HOME unset") +
+                         (atPrompt ? ", at the prompt" : ", -d"));
+            std::string said;
+            int status = -1;
+            if (atPrompt) {
+                status = answerThePrompt(exe, "~/nohome", said);
+            } else {
+                ProcessResult r = runProcess({exe.string(), "-d", "~/nohome"}, cwd.path());
+                status = r.status;
+                said = r.err;
+            }
+            EXPECT_EQ(status, 1) << said;
+            EXPECT_NE(said.find("HOME がないので「~」は使えません: ~/nohome"), std::string::npos)
+                << said;
+            EXPECT_FALSE(fs::exists(cwd.path() / "~")) << said;
+            EXPECT_FALSE(fs::exists(exe.parent_path() / "~")) << said;
+        }
+    }
     if (oldHome)
         ::setenv("HOME", savedHome.c_str(), 1);
     else
