@@ -203,11 +203,14 @@ Status OutputTree::commit(int dir, NewFile& f, const std::string& name, bool rep
         // this file fails, and later ones are written under temporary names.
         if ((err == ENOENT || err == EPERM) && !folderGone(dir)) linking_ = Linking::Named;
     } else if (replace) {
+        // On disk before it takes the old file's name: a crash after the
+        // rename must not leave an empty file where a whole one was.
         // Closed first: what close reports must not reach the old file's place.
         // A second descriptor keeps the lock until the rename, so no sweep
         // takes the finished file for a stale one.
         UniqueFd lock(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0));
-        err = ::close(f.fd.release()) == 0 ? 0 : errno;
+        err = ::fsync(f.fd.get()) == 0 ? 0 : errno;
+        if (::close(f.fd.release()) != 0 && err == 0) err = errno;
         if (err == 0 && ::renameat(dir, f.tempName.c_str(), dir, name.c_str()) != 0) err = errno;
         if (err != 0) ::unlinkat(dir, f.tempName.c_str(), 0);
         f.registration.release();

@@ -71,8 +71,8 @@ class OutputTree {
 
     // Gives `f` the name `name` in `dir` unless `name` exists, and closes it.
     // Exists when it does; on any failure nothing of `f` remains. With
-    // `replace`, a file or link of that name is replaced in one step (rename):
-    // the old one stays whole until the new one is complete.
+    // `replace`, a file or link of that name is replaced in one step (rename)
+    // once `f` is synced: the old one stays whole until the new one is on disk.
     Status commit(int dir, NewFile& f, const std::string& name, bool replace = false);
     // Drops a file that is not to be kept.
     static void discard(int dir, NewFile& f);
