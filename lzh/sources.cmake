@@ -50,6 +50,7 @@ set(LZH_POSIX_READ_SOURCES
   extract/file_workers.cpp
   extract/output_tree.cpp
   extract/worker_files.cpp
+  os/descriptor_budget.cpp
   os/exit_on_signal.cpp
   os/fd_sink.cpp
   os/file_source.cpp
@@ -85,5 +86,5 @@ set(LZH_WRITE_SOURCES
   write/member_job.cpp
   write/spill_buffer.cpp)
 set(LZH_THREAD_SOURCES extract/file_workers.cpp extract/worker_files.cpp os/worker_pool.cpp
-                       os/write_behind_sink.cpp)
+                       os/write_behind_sink.cpp os/descriptor_budget.cpp)
 set(LZH_ONE_THREAD_SOURCES extract/file_workers_none.cpp)

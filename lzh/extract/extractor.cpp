@@ -27,6 +27,9 @@
 #include "lzh/extract/output_tree.h"
 #include "lzh/extract/safe_path.h"
 #include "lzh/format/method_table.h"
+#ifndef LZH_ONE_THREAD
+#include "lzh/os/descriptor_budget.h"
+#endif
 #include "lzh/os/sparse_file_sink.h"
 
 namespace lzh {
@@ -187,10 +190,37 @@ EntryOutcome outcomeOf(const Error& e) {
     return e.kind == ErrorKind::Exists ? EntryOutcome::KeptExisting : EntryOutcome::Failed;
 }
 
+// Descriptors a run needs whatever it keeps: the folder being walked and the
+// one below it, the file being written, a sweep's listing, and a few for the
+// caller's other threads.
+constexpr size_t kDescriptorsAlwaysNeeded = 6;
+// Each file in flight on the workers may hold its folder and itself.
+constexpr size_t kDescriptorsPerFileInFlight = 2;
+
+// What is kept open for speed, sized to what the limit leaves: a third for
+// folders along the path, the rest for files in flight.
+struct DescriptorShares {
+    size_t folders;
+    size_t filesInFlight;
+};
+
+DescriptorShares shareDescriptors() {
+#ifndef LZH_ONE_THREAD
+    const size_t free = freeDescriptors();
+    const size_t spare = free > kDescriptorsAlwaysNeeded ? free - kDescriptorsAlwaysNeeded : 0;
+    const size_t folders = std::min(OutputTree::kMaxKept, spare / 3);
+    return {folders, (spare - folders) / kDescriptorsPerFileInFlight};
+#else
+    // The self-extracting stub, one thread and carried by every .run, keeps
+    // its folders as it always has and no files in flight.
+    return {OutputTree::kMaxKept, 0};
+#endif
+}
+
 class Extraction {
   public:
     Extraction(ArchiveReader& reader, OutputTree& tree, const ExtractOptions& o,
-               ExtractReport& report)
+               ExtractReport& report, DescriptorShares shares)
         : reader_(reader),
           tree_(tree),
           o_(o),
@@ -198,7 +228,12 @@ class Extraction {
           results_(report, o),
           umask_(tree.umask()),
           workers_(makeFileWorkers({tree, reader.source(), o.progress,
-                                    [this](size_t entry, Status s) { settleTaken(entry, s); }})) {}
+                                    [this](size_t entry, Status s) { settleTaken(entry, s); },
+                                    shares.filesInFlight})) {
+#ifndef LZH_ONE_THREAD
+        tree_.keepAtMost(shares.folders);
+#endif
+    }
 
     void run() {
         forEachChosenMember(reader_, o_, report_, results_,
@@ -227,7 +262,7 @@ class Extraction {
         switch (m.type) {
             case EntryType::Directory: {
                 workers_->settleOn(*parts);
-                auto dir = tree_.openDir(*parts, true);
+                auto dir = openFolder(*parts, true);
                 if (!dir) {
                     Error e = std::move(dir).error();
                     fail(r,
@@ -271,7 +306,7 @@ class Extraction {
         std::span<const std::string> folder(parts.data(), parts.size() - 1);
         const std::string& name = parts.back();
         workers_->settleOn(folder);
-        auto dir = tree_.openDir(folder, true);
+        auto dir = openFolder(folder, true);
         if (!dir) {
             Error e = std::move(dir).error();
             fail(r, e.kind == ErrorKind::RefusedPath ? EntryOutcome::Refused : EntryOutcome::Failed,
@@ -301,7 +336,14 @@ class Extraction {
             case FileWorkers::Took::Stop:
                 return false;
         }
-        auto file = tree_.createFile(dir->fd, fileMode(m, o_, umask_, exactModes_), replacing);
+        const uint32_t mode = fileMode(m, o_, umask_, exactModes_);
+        auto file = tree_.createFile(dir->fd, mode, replacing);
+#ifndef LZH_ONE_THREAD
+        if (!file && OutputTree::outOfDescriptors(file.error())) {
+            relieve();
+            file = tree_.createFile(dir->fd, mode, replacing);
+        }
+#endif
         if (!file) {
             fail(r, EntryOutcome::Failed, std::move(file).error());
             return true;
@@ -340,6 +382,28 @@ class Extraction {
         results_.settle(entry);
     }
 
+#ifndef LZH_ONE_THREAD
+    // Lets go of every descriptor held for speed: for a step that found none
+    // free, as the caller's other threads may take some meanwhile.
+    void relieve() {
+        workers_->finishAll();
+        tree_.dropKept();
+    }
+#endif
+
+    // The folder of `components`, tried once more without the descriptors
+    // held for speed when none was free.
+    Expected<OutputTree::Folder> openFolder(std::span<const std::string> components, bool create) {
+        auto dir = tree_.openDir(components, create);
+#ifndef LZH_ONE_THREAD
+        if (!dir && OutputTree::outOfDescriptors(dir.error())) {
+            relieve();
+            dir = tree_.openDir(components, create);
+        }
+#endif
+        return dir;
+    }
+
     std::optional<int64_t> mtimeOf(const Member& m) const {
         return o_.restoreTimes ? m.mtime : std::nullopt;
     }
@@ -361,7 +425,7 @@ class Extraction {
             return;
         }
         std::span<const std::string> folder(l.components.data(), l.components.size() - 1);
-        auto dir = tree_.openDir(folder, true);
+        auto dir = openFolder(folder, true);
         if (!dir) {
             Error e = std::move(dir).error();
             e.member = r.path;
@@ -386,7 +450,7 @@ class Extraction {
             return a.components.size() > b.components.size();
         });
         for (const PendingDir& d : dirs_) {
-            auto dir = tree_.openDir(d.components, false);
+            auto dir = openFolder(d.components, false);
             if (!dir) continue;
             if (d.mode) ::fchmod(dir->fd, static_cast<mode_t>(*d.mode));
             if (d.mtime) setTimes(dir->fd, nullptr, *d.mtime, 0);
@@ -416,8 +480,10 @@ ExtractReport extractArchive(ArchiveReader& reader, const std::filesystem::path&
         report.fatal = ioError(IoStep::OpenDestination, errno, dest.string());
         return report;
     }
+    // Counted before the tree's own walks begin, the destination open.
+    const DescriptorShares shares = shareDescriptors();
     OutputTree tree(std::move(root));
-    Extraction(reader, tree, options, report).run();
+    Extraction(reader, tree, options, report, shares).run();
     report.damage = reader.damage();
     return report;
 }

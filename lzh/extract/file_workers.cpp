@@ -43,14 +43,15 @@ std::string wholeName(std::span<const std::string> parts) {
 
 class SmallFileWorkers final : public FileWorkers {
   public:
-    explicit SmallFileWorkers(FileWorkersSetup s) : s_(std::move(s)) {}
+    explicit SmallFileWorkers(FileWorkersSetup s)
+        : s_(std::move(s)), inFlightMost_(std::min(kInFlightFiles, s_.filesInFlight)) {}
 
     Took take(const FileOffer& f) override {
         const Member& m = f.member;
         // A file that replaces another gets a temporary name to rename, and a
         // MacBinary one its data fork cut out: both are written here.
         if (f.replacing || mayHoldMacBinary(m) || m.packedSize > kWorkerFileMax ||
-            m.originalSize > kWorkerFileMax || !s_.tree.unnamedFiles())
+            m.originalSize > kWorkerFileMax || !s_.tree.unnamedFiles() || inFlightMost_ == 0)
             return Took::No;
         // Its progress is told now, as a stop asked for then must keep every
         // later member off the disk.
@@ -83,10 +84,10 @@ class SmallFileWorkers final : public FileWorkers {
         inFlightBytes_ += m.packedSize + m.originalSize;
         inFlightNames_.insert(task->settled.claimed);
         inFlight_.push_back(std::move(task));
-        if (inFlight_.size() > kInFlightFiles || inFlightBytes_ > kInFlightBytes) {
+        if (inFlight_.size() > inFlightMost_ || inFlightBytes_ > kInFlightBytes) {
             // Down to half, waiting once for the last of those: one wake-up
             // per many files, as the workers finish nearly in order.
-            const size_t keep = std::min(inFlight_.size() - 1, kInFlightFiles / 2);
+            const size_t keep = std::min(inFlight_.size() - 1, inFlightMost_ / 2);
             pool_->wait(*inFlight_[inFlight_.size() - 1 - keep]);
             while (inFlight_.size() > keep) nameNext();
         }
@@ -119,8 +120,18 @@ class SmallFileWorkers final : public FileWorkers {
         inFlightBytes_ -= f.member.packedSize + f.member.originalSize;
         inFlightNames_.erase(f.claimed);
         Status s = t->status();
-        if (t->needsName()) {  // unnamed files refused: one with a temporary name
+        if (t->needsName()) {  // unnamed files refused, or no descriptor was free
             auto made = s_.tree.createFile(f.dir.fd, f.mode, false);
+            if (!made && OutputTree::outOfDescriptors(made.error())) {
+                s_.tree.dropKept();
+                made = s_.tree.createFile(f.dir.fd, f.mode, false);
+            }
+            // Still none free: the files in flight after this one hold theirs.
+            // They are named first; their names are claimed, none is this one's.
+            if (!made && OutputTree::outOfDescriptors(made.error()) && !inFlight_.empty()) {
+                finishAll();
+                made = s_.tree.createFile(f.dir.fd, f.mode, false);
+            }
             if (made) s = fillFile(f.dir.fd, *made, t->data.bytes, f.mtime);
             if (made && s) s = s_.tree.commit(f.dir.fd, *made, f.name, false);
             if (!made) s = std::move(made).error();
@@ -129,6 +140,7 @@ class SmallFileWorkers final : public FileWorkers {
     }
 
     FileWorkersSetup s_;
+    const size_t inFlightMost_;
     InOrderNaming naming_;
     uint64_t handedOut_ = 0;
     std::deque<std::unique_ptr<FileTask>> inFlight_;  // handed out, oldest first

@@ -61,6 +61,10 @@ struct FileWorkersSetup {
     // report, and nothing or why it failed. Called on the extractor's
     // thread, from the calls above.
     std::function<void(size_t entry, Status outcome)> settled;
+    // The most files in flight at once, each holding descriptors: fewer
+    // where the limit leaves few, none (every file written by the
+    // extractor) where it leaves none to spare.
+    size_t filesInFlight = SIZE_MAX;
 };
 
 std::unique_ptr<FileWorkers> makeFileWorkers(FileWorkersSetup setup);

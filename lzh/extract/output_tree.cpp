@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -124,7 +125,7 @@ Expected<OutputTree::Folder> OutputTree::openDir(std::span<const std::string> co
         // Inside a folder made here, every folder is new too.
         bool fresh = cur.fresh || child->made;
         auto held = std::make_shared<UniqueFd>(std::move(child->fd));
-        if (keptCount_ < kMaxKept) {
+        if (keptCount_ < keepAtMost_) {
             Kept& k = kept_[keptCount_++];
             k.name = components[i];
             k.fresh = fresh;
@@ -135,6 +136,16 @@ Expected<OutputTree::Folder> OutputTree::openDir(std::span<const std::string> co
         cur = {held->get(), fresh, held};
     }
     return cur;
+}
+
+void OutputTree::keepAtMost(size_t n) {
+    keepAtMost_ = std::min(n, kMaxKept);
+    while (keptCount_ > keepAtMost_) kept_[--keptCount_].fd.reset();
+}
+
+void OutputTree::dropKept() {
+    while (keptCount_ > 0) kept_[--keptCount_].fd.reset();
+    deep_.reset();
 }
 
 Expected<OutputTree::NewFile> OutputTree::createFile(int dir, uint32_t mode, bool forReplace) {
@@ -155,6 +166,10 @@ Expected<OutputTree::NewFile> OutputTree::createUnnamed(int dir, uint32_t mode) 
     Error e = ioError(IoStep::CreateUnnamed, errno);
     if (noUnnamedFiles(e)) linking_ = Linking::Named;
     return e;
+}
+
+bool OutputTree::outOfDescriptors(const Error& e) {
+    return e.kind == ErrorKind::Io && (e.sysErrno == EMFILE || e.sysErrno == ENFILE);
 }
 
 bool OutputTree::noUnnamedFiles(const Error& e) {

@@ -66,6 +66,9 @@ class OutputTree {
     // on unnamedFiles() is false: createFile() gives the file a temporary name.
     Expected<NewFile> createUnnamed(int dir, uint32_t mode);
     static bool noUnnamedFiles(const Error& e);
+    // True when `e` says no descriptor was free (EMFILE, ENFILE): worth a
+    // second try once those held for speed are let go.
+    static bool outOfDescriptors(const Error& e);
     // False once unnamed files failed here: files then get temporary names.
     bool unnamedFiles() const { return linking_.load(std::memory_order_relaxed) != Linking::Named; }
 
@@ -86,11 +89,17 @@ class OutputTree {
     // The process's umask when the tree was made.
     uint32_t umask() const { return umask_; }
 
-  private:
     // Folders kept open along the last path; deeper ones are walked each time,
     // so a hostile depth cannot exhaust the process's descriptors.
     static constexpr size_t kMaxKept = 32;
+    // Keeps at most `n` (up to kMaxKept) open from now on, for a low limit on
+    // descriptors; 0 walks every path from the root.
+    void keepAtMost(size_t n);
+    // Closes the kept folders (those a caller holds stay open), for a step
+    // that failed for want of a descriptor.
+    void dropKept();
 
+  private:
     enum class Linking { EmptyPath, ProcFd, Named };
 
     Expected<NewFile> createNamed(int dir, uint32_t mode);
@@ -107,6 +116,7 @@ class OutputTree {
     };
     std::array<Kept, kMaxKept> kept_;
     size_t keptCount_ = 0;
+    size_t keepAtMost_ = kMaxKept;
     std::shared_ptr<UniqueFd> deep_;  // the last folder walked below kMaxKept
     std::atomic<Linking> linking_;
     std::set<std::pair<dev_t, ino_t>> swept_;  // folders cleared of stale temporary files

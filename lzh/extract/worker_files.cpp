@@ -49,9 +49,10 @@ void FileTask::run() {
             made_ = true;
             status_ = fillFile(f.dir.fd, file_, data.bytes, f.mtime);
             data.bytes = {};
-        } else if (!OutputTree::noUnnamedFiles(made.error())) {
+        } else if (!OutputTree::noUnnamedFiles(made.error()) &&
+                   !OutputTree::outOfDescriptors(made.error())) {
             status_ = std::move(made).error();
-        }
+        }  // else the caller writes the file itself, with a name or once descriptors are free
     }
     naming_.ready(*this);
 }

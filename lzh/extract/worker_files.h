@@ -44,8 +44,9 @@ class FileTask final : public PoolTask {
     void run() override;
 
     // Once run and every earlier file is named: the outcome (an error, or the
-    // file named), and whether the file system refused unnamed files, in
-    // which case `data` holds the decoded bytes for the caller to write.
+    // file named), and whether the file could not be made here (the file
+    // system refused unnamed files, or no descriptor was free), in which
+    // case `data` holds the decoded bytes for the caller to write.
     Status status() const { return status_; }
     bool needsName() const { return status_ && !made_; }
 

@@ -1,6 +1,10 @@
 // test_extract_on_disk.cpp - what `e` does to the destination's file system:
-// a file it replaces (-f) is on disk before it takes the old one's name.
+// a file it replaces (-f) is on disk before it takes the old one's name, and
+// a low limit on open descriptors costs speed, never members.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -67,6 +71,43 @@ TEST(ExtractOnDisk, AReplacingFileIsSyncedBeforeItTakesTheName) {
         renamed.insert(quoted[1]);
     }
     EXPECT_EQ(renamed, (std::set<std::string>{"small.txt", "big.txt", "deep.txt"}));
+}
+
+// The folders kept open and the small files in flight on the workers each
+// hold a descriptor: at a limit of 20 every member still comes out, as with
+// no limit (lhasa, which holds one file at a time, extracts them all too).
+TEST(ExtractOnDisk, EverythingComesOutUnderALowDescriptorLimit) {
+    TempDir d;
+    const fs::path src = d.path() / "src";
+    for (int i = 0; i < 290; ++i) {
+        // 40 folders, some nested 6 deep, of small files: both kinds of holder.
+        std::string folder = "f" + std::to_string(i % 40);
+        for (int depth = 0; depth < i % 7; ++depth) folder += "/n" + std::to_string(depth);
+        writeFile(src / folder / ("file" + std::to_string(i) + ".txt"),
+                  sampleText(200 + static_cast<size_t>(i) * 37, static_cast<unsigned>(i)));
+    }
+    writeFile(src / "large.bin", sampleText(3 << 20, 7));
+    const std::string archive = d.str() + "/many.lzh";
+    ASSERT_EQ(Library::instance().run("a -r2 " + Q(archive) + " " + Q(src.string() + "/")).code,
+              UNLHA_OK);
+    for (rlim_t limit : {rlim_t{20}, rlim_t{12}}) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        const fs::path out = d.path() / ("out" + std::to_string(limit));
+        fs::create_directories(out);
+        const fs::path err = d.path() / "err";
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const rlimit rl{limit, limit};
+            if (::setrlimit(RLIMIT_NOFILE, &rl) != 0) ::_exit(125);
+            if (!::freopen(err.c_str(), "w", stderr)) ::_exit(125);
+            ::execl(TOLVEK_UNLHA_TOOL_PATH, TOLVEK_UNLHA_TOOL_PATH, "e", archive.c_str(),
+                    (out.string() + "/").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        EXPECT_EQ(waitForExit(pid), 0) << readFile(err);
+        EXPECT_EQ(snapshot(out), snapshot(src));
+    }
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // threads, come out exactly as one thread would leave them: every byte and
 // time, the report in archive order, the first of two members of one name
 // keeping it, a folder meeting an earlier file of its name, failing members
-// leaving nothing, a stop leaving no member after it on the disk, and the
+// leaving nothing, a stop leaving no member after it on the disk, the
 // results handed out one by one in the same order and with the same outcomes
-// as the report would keep them, while the members still come.
+// as the report would keep them, while the members still come, and
+// descriptors taken meanwhile costing no member.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -250,3 +255,54 @@ TEST(ExtractOnWorkers, AStopLeavesOnlyTheMembersBeforeIt) {
 }
 
 }  // namespace
+
+// Descriptors another thread of the caller's takes during the run, after the
+// run sized what it keeps open: what it holds for speed is let go and every
+// member still comes out. In a child, whose descriptor limit is its own.
+TEST(ExtractOnWorkers, DescriptorsTakenDuringTheRunCostNoMember) {
+    ExtractScratch run;
+    std::vector<MemberPlan> members;
+    std::vector<std::string> tree;
+    for (int i = 0; i < 400; ++i) {
+        std::string dir = "t" + std::to_string(i % 9);
+        for (int depth = 0; depth < i % 5; ++depth) dir += "/n" + std::to_string(depth);
+        members.push_back(workerFile(dir, "f" + std::to_string(i), numberedContent(i)));
+        for (size_t slash = dir.find('/'); slash != std::string::npos;
+             slash = dir.find('/', slash + 1))
+            tree.push_back(dir.substr(0, slash));
+        tree.push_back(dir);
+        tree.push_back(dir + "/f" + std::to_string(i));
+    }
+    std::sort(tree.begin(), tree.end());
+    tree.erase(std::unique(tree.begin(), tree.end()), tree.end());
+
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit rl{64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &rl) != 0) ::_exit(2);
+        std::vector<int> taken;
+        size_t started = 0;
+        lzh::ExtractOptions o;
+        o.onMember = [&](const lzh::Member&) {
+            if (++started == 150)  // every one left, well into the run
+                for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                    taken.push_back(fd);
+            return true;
+        };
+        auto report = run.extract(members, o);
+        ::_exit(report.ok() && report.entries.size() == members.size() && !taken.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(lzh_test::listTree(run.dest), tree);
+    for (int i = 0; i < 400; ++i) {
+        std::string dir = "t" + std::to_string(i % 9);
+        for (int depth = 0; depth < i % 5; ++depth) dir += "/n" + std::to_string(depth);
+        EXPECT_EQ(lzh_test::readFileBytes(run.dest / dir / ("f" + std::to_string(i))),
+                  bytesOf(numberedContent(i)))
+            << dir << "/f" << i;
+    }
+}
