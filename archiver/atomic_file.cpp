@@ -11,16 +11,14 @@
 #include "archiver/command_failure.h"
 #include "archiver/folder_of.h"
 #include "lzh/os/temp_file.h"
+#include "lzh/os/temp_name.h"
 
 namespace archiver {
 namespace {
 
-std::string randomSuffix() {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+uint64_t randomWord() {
     std::random_device rd;
-    std::string s;
-    for (int i = 0; i < 10; ++i) s.push_back(kChars[rd() % (sizeof kChars - 1)]);
-    return s;
+    return uint64_t{rd()} << 32 | rd();
 }
 
 [[noreturn]] void ioFailure(lzh::IoStep step, int err, const std::filesystem::path& file) {
@@ -29,27 +27,26 @@ std::string randomSuffix() {
 
 }  // namespace
 
-bool isTempName(std::string_view name) {
-    return name.size() > 1 && name[0] == '.' && name.find(kTempMarker) != std::string_view::npos;
-}
-
 AtomicFile::AtomicFile(std::filesystem::path target, mode_t mode, std::optional<gid_t> group)
     : target_(std::move(target)), mode_(mode), group_(group) {
     const std::filesystem::path dir = folderOf(target_);
     // Built piecewise: GCC 12 warns falsely (-Wrestrict) on "." + std::string.
-    std::string prefix(1, '.');
-    prefix += target_.filename().string();
-    prefix += kTempMarker;
+    std::string lead(1, '.');
+    lead += target_.filename().string();
     if (lzh::UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dfd)
-        lzh::sweepStaleTemps(dfd.get(), [&](std::string_view name) {
-            return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix;
-        });
+        lzh::sweepStaleTemps(dfd.get(),
+                             [&](std::string_view name) { return lzh::isTempName(name, lead); });
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate = dir / (prefix + randomSuffix());
+        std::filesystem::path candidate = dir / (lead + lzh::tempName(randomWord()));
         // Listed before it exists, so no moment passes with the file there but unlisted.
         lzh::TempRegistration registration(AT_FDCWD, candidate.c_str());
         auto fd = lzh::createLockedTemp(AT_FDCWD, candidate.c_str(), 0600);
         if (fd) {
+            struct stat st {};
+            if (::fstat(fd->get(), &st) == 0) {
+                device_ = st.st_dev;
+                inode_ = st.st_ino;
+            }
             fd_ = std::move(*fd);
             temp_ = std::move(candidate);
             registration_ = std::move(registration);

@@ -1,7 +1,8 @@
 // atomic_file.h - a file that appears under its name only when it is complete.
 //
 // Bytes go to a temporary file beside the target (same folder, so the final
-// rename cannot cross file systems); commit() syncs it and renames it into
+// rename cannot cross file systems), named as lzh/os/temp_name.h has it
+// (".x.lzh.tolvek-<16 hex digits>.tmp"); commit() syncs it and renames it into
 // place. Until then the target, if any, is untouched, and the temporary file is
 // removed on every path that does not commit, exceptions included. It is
 // listed for the signal handler (lzh/os/temp_registry.h) and locked while written,
@@ -21,10 +22,6 @@
 
 namespace archiver {
 
-// Temporary files begin with this, after a dot and the target's name; file
-// collection skips such names so that a leftover one is never archived.
-inline constexpr std::string_view kTempMarker = ".tmp-";
-
 class AtomicFile {
   public:
     // commit() waits until the file is on disk. A writer that starts the disk
@@ -42,6 +39,9 @@ class AtomicFile {
     ~AtomicFile();
 
     int fd() const { return fd_.get(); }
+    // The temporary file's identity, for file collection to leave it out.
+    dev_t device() const { return device_; }
+    ino_t inode() const { return inode_; }
 
     // chown, chmod, fsync, rename over the target, fsync of the folder. Throws on failure
     // (the temporary file is then removed by the destructor).
@@ -53,11 +53,10 @@ class AtomicFile {
     mode_t mode_;
     std::optional<gid_t> group_;
     lzh::UniqueFd fd_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     lzh::TempRegistration registration_;
     bool committed_ = false;
 };
-
-// True when `name` is one of AtomicFile's temporary names.
-bool isTempName(std::string_view name);
 
 }  // namespace archiver

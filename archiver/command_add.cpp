@@ -144,6 +144,9 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
         report.line("  特殊なファイルなので格納しませんでした: " + text::maskName(s));
     for (const auto& s : c.cut)
         report.line("  名前が長すぎるので切り詰めて格納しました: " + text::maskName(s));
+    for (const auto& t : c.liveTemps)
+        report.line("  ほかの処理が書いている途中の一時ファイルなので格納しませんでした: " +
+                    text::maskName(t));
 }
 
 }  // namespace
@@ -201,8 +204,6 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     // Held until the new archive is in place, so what is read below is what is replaced.
     WriterLock lock(folder, progress);
     Exclusions exclusions;
-    exclusions.archiveFolder = {fst.st_dev, fst.st_ino};
-    exclusions.haveArchiveFolder = true;
 
     // An existing archive is read whole before anything is written: a file that
     // is not an archive is refused, never replaced.
@@ -235,6 +236,11 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
             exclusions.files.push_back({rst.st_dev, rst.st_ino});
     }
 
+    // Made before the files are collected: what a killed run left is swept
+    // first, and the new one, which may lie in a folder being archived, is
+    // known by its identity and left out.
+    AtomicFile out(archive, mode);
+    exclusions.files.push_back({out.device(), out.inode()});
     Collection c = collectFiles(o, exclusions);
     prepareStoredNames(c, o);
     const size_t upToDate = filter ? filter(c, oldMembers) : 0;
@@ -262,7 +268,6 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     progress.setCurrent(todo.front().entry.path);
     progress.pump(true);
 
-    AtomicFile out(archive, mode);
     const Written w = writeArchive(plan, oldMembers, old ? &*old : nullptr, todo, o, archiveName,
                                    out.fd(), progress, report.part());
     if (!progress.pump(true)) throw cancelledFailure(archiveName);

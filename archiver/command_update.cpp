@@ -21,6 +21,7 @@ size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& sto
         if (m.mtime) storedTime[m.path] = *m.mtime;
     Collection newer;
     newer.skipped = std::move(collection.skipped);
+    newer.liveTemps = std::move(collection.liveTemps);
     size_t left = 0;
     for (CollectedEntry& c : collection.entries) {
         auto it = storedTime.find(c.entry.path);

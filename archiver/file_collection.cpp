@@ -12,10 +12,11 @@
 #include <memory>
 #include <memory_resource>
 
-#include "archiver/atomic_file.h"
 #include "archiver/command_failure.h"
 #include "archiver/folder_of.h"
 #include "lzh/format/header_writer.h"
+#include "lzh/os/temp_file.h"
+#include "lzh/os/temp_name.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -126,17 +127,17 @@ class Collector {
     Collection take() { return std::move(c_); }
 
   private:
-    // `name` is the last component of `diskPath`.
-    bool excluded(const std::string& diskPath, std::string_view name, const struct stat& st) const {
+    // `name` is the last component of `diskPath`. Only a name of the exact
+    // form, locked by its writer, is taken for a temporary file: a user's
+    // look-alike, or one a killed run left, is stored as any other file.
+    bool excluded(const std::string& diskPath, std::string_view name, const struct stat& st) {
         FileId id{st.st_dev, st.st_ino};
         for (const auto& f : excl_.files)
             if (f == id) return true;
-        if (excl_.haveArchiveFolder && isTempName(name)) {
-            struct stat parent {};
-            const fs::path dir = folderOf(diskPath);
-            if (::stat(dir.c_str(), &parent) == 0 &&
-                FileId{parent.st_dev, parent.st_ino} == excl_.archiveFolder)
-                return true;
+        if (S_ISREG(st.st_mode) && lzh::isAnyTempName(name) &&
+            lzh::isHeldByWriter(AT_FDCWD, diskPath.c_str())) {
+            c_.liveTemps.push_back(diskPath);
+            return true;
         }
         return false;
     }

@@ -6,7 +6,8 @@
 // relative to it. Without -x1 each named path is stored under its bare name;
 // with -x1 under its path (relative to the base folder). What recursion finds
 // keeps its path below the named folder. The archive being written, its
-// temporary files and the executable made from it are never taken.
+// temporary file and the executable made from it are never taken, nor
+// another run's temporary file while that run writes it.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +35,9 @@ struct Collection {
     uint64_t totalBytes = 0;
     std::vector<std::string> skipped;  // special files left out (FIFOs, sockets, devices)
     std::vector<std::string> cut;      // names cut to fit a level-0 header (--cut-names), as cut
+    // Temporary files of this program's that another run is writing
+    // (lzh/os/temp_name.h, locked): left out, as they are half-written.
+    std::vector<std::string> liveTemps;
 };
 
 // Identity of a file, to recognise the archive itself however it is named.
@@ -44,9 +48,7 @@ struct FileId {
 };
 
 struct Exclusions {
-    std::vector<FileId> files;  // the existing archive and its executable
-    FileId archiveFolder;       // where temporary files of the archive live
-    bool haveArchiveFolder = false;
+    std::vector<FileId> files;  // the existing archive, its executable, the new one being written
 };
 
 // The stored name of a path with --as-given: "." and empty components dropped,

@@ -131,14 +131,16 @@ class Scratch {
         }
     }
 
-    // Temporary files: "." + name + ".tmp-" + suffix.
+    // Temporary files: "." + name + ".tolvek-" + 16 hex digits + ".tmp", or
+    // an extraction's ".tolvek-" + 16 hex digits + ".tmp" (lzh/os/temp_name.h).
     std::set<std::string> tempFiles() const {
         std::set<std::string> found;
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(dir_, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const std::string name = it->path().filename();
-            if (name.starts_with('.') && name.find(".tmp-") != std::string::npos)
+            if (name.starts_with('.') && name.find(".tolvek-") != std::string::npos &&
+                name.ends_with(".tmp"))
                 found.insert(it->path().string());
         }
         return found;
@@ -156,7 +158,7 @@ class Scratch {
 // value after "=").
 bool staysInside(std::string_view line) {
     if (line.find("..") != std::string_view::npos) return false;
-    if (line.find(".tmp-") != std::string_view::npos) return false;
+    if (line.find(".tolvek-") != std::string_view::npos) return false;
     char before = ' ';
     for (char c : line) {
         if (c == '"') continue;

@@ -56,6 +56,7 @@ set(LZH_POSIX_READ_SOURCES
   os/file_source.cpp
   os/sparse_file_sink.cpp
   os/temp_file.cpp
+  os/temp_name.cpp
   os/temp_registry.cpp
   os/worker_pool.cpp
   os/write_behind_sink.cpp)

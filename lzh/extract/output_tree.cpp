@@ -15,29 +15,14 @@
 #include <string_view>
 
 #include "lzh/os/temp_file.h"
+#include "lzh/os/temp_name.h"
 
 namespace lzh {
 namespace {
 
 constexpr int kTempAttempts = 100;
-constexpr std::string_view kTempPrefix = ".tolvek-";  // then 8 hex digits
-constexpr std::string_view kTempSuffix = ".tmp";
 
-bool isExtractionTemp(std::string_view name) {
-    return name.size() == kTempPrefix.size() + 8 + kTempSuffix.size() &&
-           name.substr(0, kTempPrefix.size()) == kTempPrefix &&
-           name.substr(name.size() - kTempSuffix.size()) == kTempSuffix;
-}
-
-// kTempPrefix, `word` as 8 hex digits, kTempSuffix. Not through printf, which
-// would take the stub's C library's whole formatter (10 KiB) with it.
-std::string tempName(uint32_t word) {
-    char hex[8];
-    char* end = std::to_chars(hex, hex + sizeof hex, word, 16).ptr;
-    std::string name(kTempPrefix);
-    name.append(sizeof hex - static_cast<size_t>(end - hex), '0').append(hex, end);
-    return name.append(kTempSuffix);
-}
+bool isExtractionTemp(std::string_view name) { return isTempName(name, {}); }
 
 // One step of splitmix64: distinct outputs for 2^64 steps from any seed.
 uint64_t nextTempWord(uint64_t& state) {
@@ -182,7 +167,7 @@ Expected<OutputTree::NewFile> OutputTree::createNamed(int dir, uint32_t mode) {
     if (::fstat(dir, &st) == 0 && swept_.insert({st.st_dev, st.st_ino}).second)
         sweepStaleTemps(dir, isExtractionTemp);
     for (int i = 0; i < kTempAttempts; ++i) {
-        std::string name = tempName(static_cast<uint32_t>(nextTempWord(tempState_)));
+        std::string name = tempName(nextTempWord(tempState_));
         TempRegistration registration(dir, name.c_str());
         auto fd = createLockedTemp(dir, name.c_str(), static_cast<mode_t>(mode));
         if (fd) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -26,6 +27,14 @@ Expected<UniqueFd> createLockedTemp(int dir, const char* name, mode_t mode) {
     return fd;
 }
 
+bool isHeldByWriter(int dir, const char* name) {
+    UniqueFd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return false;
+    // A shared lock is refused only while a writer holds its exclusive one;
+    // taking it costs the writer nothing, and it goes with the descriptor.
+    return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 void sweepStaleTemps(int dir, const std::function<bool(std::string_view)>& isTemp) {
     UniqueFd listing(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing) return;
@@ -41,7 +50,10 @@ void sweepStaleTemps(int dir, const std::function<bool(std::string_view)>& isTem
         UniqueFd fd(::openat(dir, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat held {
         }, now{};
-        if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+        // Another user's is theirs to clear, whatever its name.
+        if (!fd || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+            held.st_uid != ::geteuid())
+            continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is alive
         // Unlink only the very file locked, not one that replaced it meanwhile.
         if (::fstatat(dir, n.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&

@@ -15,12 +15,17 @@
 
 namespace lzh {
 
+// True when some process holds `name` in `dir` locked: a temporary file
+// being written. False for a file nobody holds, or that cannot be opened.
+bool isHeldByWriter(int dir, const char* name);
+
 // Creates `name` in `dir` (or AT_FDCWD), new and locked, for writing. Exists
 // when the name is taken (or was swept away before the lock was held): try another.
 Expected<UniqueFd> createLockedTemp(int dir, const char* name, mode_t mode);
 
-// Removes each regular file in `dir` whose name `isTemp` accepts and that no
-// process holds locked. Best effort: what cannot be removed is left alone.
+// Removes each regular file in `dir` whose name `isTemp` accepts, that this
+// user owns and that no process holds locked. Best effort: what cannot be
+// removed is left alone.
 void sweepStaleTemps(int dir, const std::function<bool(std::string_view)>& isTemp);
 
 }  // namespace lzh

@@ -84,7 +84,7 @@ TEST(CommandForms, FolderFormStoresOwnPathsKeepsEmptyFoldersAndSkipsItsOwnOutput
     const Tree source = snapshot(d.path() / "parent");
     // Earlier results lying in the folder: an executable and a stale temporary file.
     writeFile(own / "own.run", "old executable");
-    writeFile(own / ".own.LZH.tmp-leftover1", "junk");
+    writeFile(own / ".own.LZH.tolvek-0123456789abcdef.tmp", "junk");
     // "a " + Q(archive path) + " " + Q(parent) + " -x1 -r2 " + Q(own name), as the front end builds
     // it for a folder.
     std::string cmd = "a " + Q(own.string() + "/own.LZH") + " " + Q(d.str() + "/parent/") +
@@ -98,7 +98,9 @@ TEST(CommandForms, FolderFormStoresOwnPathsKeepsEmptyFoldersAndSkipsItsOwnOutput
     EXPECT_NE(std::find(names.begin(), names.end(), "own/empty/"), names.end());
     EXPECT_EQ(std::find(names.begin(), names.end(), "own/own.LZH"), names.end());
     EXPECT_EQ(std::find(names.begin(), names.end(), "own/own.run"), names.end());
-    EXPECT_EQ(std::find(names.begin(), names.end(), "own/.own.LZH.tmp-leftover1"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "own/.own.LZH.tolvek-0123456789abcdef.tmp"),
+              names.end());
+    EXPECT_FALSE(fs::exists(own / ".own.LZH.tolvek-0123456789abcdef.tmp"));  // swept
     expectLhasaTree(archive, source);
 }
 

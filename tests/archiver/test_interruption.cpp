@@ -236,8 +236,8 @@ TEST(Interruption, ATempFileThatALiveRunHoldsIsLeftAlone) {
         const char* name;
         bool locked;
     };
-    for (const Case c :
-         {Case{".x.LZH.tmp-held000001", true}, Case{".x.LZH.tmp-stale00001", false}}) {
+    for (const Case c : {Case{".x.LZH.tolvek-00000000000000a1.tmp", true},
+                         Case{".x.LZH.tolvek-00000000000000b2.tmp", false}}) {
         SCOPED_TRACE(c.name);
         writeFile(d.path() / c.name, "partial");
         // A lock of this process's own stands for the other run's.

@@ -162,7 +162,7 @@ TEST(ReportText, FailuresSayEachFactOnceInJapanese) {
          UNLHA_ERR_IO,
          {"エラー: 名前が長すぎてファイルシステムに置けません: " + tooLong + "\n",
           "詳細: ファイルの情報の読み取りに失敗しました (エラー番号 36)\n"},
-         {"読み書きに失敗", ".tmp-"},
+         {"読み書きに失敗", ".tolvek-"},
          {tooLong}},
         {"a folder in the way",
          "e " + Q(kept) + " " + Q(d.str() + "/a.txt/sub/"),

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "lzh/format/utf8_sequence.h"
+#include "lzh/os/temp_name.h"
 #include "lzh/read/archive_reader.h"
 
 namespace archiver_test {
@@ -258,7 +259,7 @@ std::vector<std::string> tempLeftovers(const fs::path& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) {
         std::string n = e.path().filename().string();
-        if (n.find(".tmp-") != std::string::npos) out.push_back(n);
+        if (lzh::isAnyTempName(n)) out.push_back(n);
     }
     return out;
 }

@@ -99,7 +99,7 @@ std::vector<std::string> engineNames(const fs::path& archive);
 // True when `s` is UTF-8 by the engine's own strict reader.
 bool validUtf8(const std::string& s);
 
-// Names in `dir` (not recursive) that look like a leftover temporary file.
+// Names in `dir` (not recursive) of the program's temporary files (lzh/os/temp_name.h).
 std::vector<std::string> tempLeftovers(const fs::path& dir);
 
 }  // namespace archiver_test
