@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/archiver/test_support.h"
+#include "tests/support/interop_corpus.h"
 
 namespace archiver_test {
 namespace {
@@ -155,7 +156,7 @@ TEST(BadInputEntry, NullCommandAndTinyBuffersAreSafe) {
 // Hostile archives from other tools (read in place; skipped when absent).
 TEST(BadInputEntry, HostileNamesAreRefusedAndNothingLandsOutside) {
     const fs::path regression = fs::path(TOLVEK_INTEROP_DIR) / "regression";
-    if (!fs::exists(regression / "abspath.lzh")) GTEST_SKIP() << "interop archives not present";
+    TOLVEK_NEEDS_INTEROP(fs::exists(regression / "abspath.lzh"), regression);
     struct Hostile {
         const char* name;
         bool namedOutside;  // refused as a name leaving the folder (not just a link trick)
@@ -189,7 +190,7 @@ TEST(BadInputEntry, HostileNamesAreRefusedAndNothingLandsOutside) {
 // names were made relative.
 TEST(BadInputEntry, AbsoluteNamesAreExtractedInsideAndSaidSo) {
     const fs::path abspath = fs::path(TOLVEK_INTEROP_DIR) / "regression/abspath.lzh";
-    if (!fs::exists(abspath)) GTEST_SKIP() << "interop archives not present";
+    TOLVEK_NEEDS_INTEROP(fs::exists(abspath), abspath);
     TempDir d;
     auto c = Library::instance().run("e " + Q(abspath.string()) + " " + Q(d.str() + "/dest/"));
     EXPECT_EQ(c.code, UNLHA_OK) << c.report;

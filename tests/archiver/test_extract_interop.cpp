@@ -13,6 +13,7 @@
 #include <set>
 
 #include "tests/archiver/test_support.h"
+#include "tests/support/interop_corpus.h"
 
 namespace archiver_test {
 namespace {
@@ -105,7 +106,7 @@ std::vector<fs::path> interopArchives() {
 }
 
 TEST(ExtractInterop, EveryArchiveExtractsAsLhasaDoes) {
-    if (!fs::is_directory(kInterop)) GTEST_SKIP() << "no interop archives at " << kInterop;
+    TOLVEK_NEEDS_INTEROP(fs::is_directory(kInterop), kInterop);
     if (!fs::exists("/usr/bin/lhasa")) GTEST_SKIP() << "lhasa is not installed";
     // Level-0/1 times are local: both tools see the same zone.
     ::setenv("TZ", "UTC", 1);

@@ -16,6 +16,7 @@
 #include "archiver/member_selection.h"
 #include "lzh/common/crc16.h"
 #include "tests/archiver/test_support.h"
+#include "tests/support/interop_corpus.h"
 
 namespace archiver_test {
 namespace {
@@ -238,6 +239,8 @@ TEST_F(Fixture, VerboseListShowsPermissionsCrcLevelSystemAndExactTime) {
 
     // Written by the DOS tool: no Unix permissions, its attributes instead.
     const fs::path dos = fs::path(TOLVEK_INTEROP_DIR) / "lha255e/lh0.lzh";
+    EXPECT_TRUE(fs::exists(dos) || !tests_support::interopRequired())
+        << "the interop corpus is missing: " << dos;
     if (fs::exists(dos)) {
         auto fromDos = lib().run("v " + Q(dos.string()));
         ASSERT_EQ(fromDos.code, UNLHA_OK) << fromDos.report;

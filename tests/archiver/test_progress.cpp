@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/archiver/test_support.h"
+#include "tests/support/interop_corpus.h"
 
 namespace archiver_test {
 namespace {
@@ -135,7 +136,7 @@ TEST(Progress, EveryCommandStopsAtAMemberThatHoldsNoData) {
 // last report is the total, so a dialog never ends short of its end.
 TEST(Progress, EveryDecoderReachesTheTotal) {
     const fs::path interop = TOLVEK_INTEROP_DIR;
-    if (!fs::is_directory(interop)) GTEST_SKIP() << "no interop archives at " << interop;
+    TOLVEK_NEEDS_INTEROP(fs::is_directory(interop), interop);
     struct Case {
         const char* method;
         const char* archive;

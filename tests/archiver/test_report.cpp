@@ -7,6 +7,7 @@
 #include "archiver/report.h"
 #include "lzh/format/utf8_sequence.h"
 #include "tests/archiver/test_support.h"
+#include "tests/support/interop_corpus.h"
 
 namespace archiver_test {
 namespace {
@@ -193,7 +194,7 @@ TEST(ReportText, NumbersAreGrouped) {
 
 TEST(ReportText, ListingOfAHostileNameHasNoEscape) {
     const fs::path badterm = fs::path(TOLVEK_INTEROP_DIR) / "regression/badterm.lzh";
-    if (!fs::exists(badterm)) GTEST_SKIP() << "interop archives not present";
+    TOLVEK_NEEDS_INTEROP(fs::exists(badterm), badterm);
     auto c = Library::instance().run("l " + Q(badterm.string()), 8192);
     EXPECT_EQ(c.code, UNLHA_OK) << c.report;
     EXPECT_EQ(c.report.find('\x1b'), std::string::npos);

@@ -14,6 +14,7 @@
 
 #include "lzh/format/name_codec.h"
 #include "tests/archiver/test_support.h"
+#include "tests/support/interop_corpus.h"
 
 namespace archiver_test {
 namespace {
@@ -239,7 +240,7 @@ TEST_P(ReportLanguageCase, IsValidUtf8AndHoldsNoEnglishWords) {
     const LanguageCase& c = GetParam();
     TempDir d;
     const fs::path archive = c.archive(d.path());
-    if (archive.empty()) GTEST_SKIP() << "interop archives not present";
+    TOLVEK_NEEDS_INTEROP(!archive.empty(), fs::path(TOLVEK_INTEROP_DIR) / "regression");
     const fs::path dest = d.path() / "dest";
     fs::create_directories(dest);
     std::string command = std::string(c.command) + " " + Q(archive.string());

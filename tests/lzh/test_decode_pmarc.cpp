@@ -12,6 +12,7 @@
 #include "lzh/read/archive_reader.h"
 #include "test_decode.h"
 #include "test_read_support.h"
+#include "tests/support/interop_corpus.h"
 #include "text/error_detail.h"
 
 namespace {
@@ -152,8 +153,7 @@ std::vector<PackedMember> realPmarcMembers() {
 }
 
 TEST(PmarcDecoders, RealDataCutOrDamagedEndsInAnError) {
-    if (!fs::is_directory(kInteropArchives))
-        GTEST_SKIP() << "no interop archives at " << kInteropArchives;
+    TOLVEK_NEEDS_INTEROP(fs::is_directory(kInteropArchives), kInteropArchives);
     auto members = realPmarcMembers();
     ASSERT_EQ(members.size(), 3u);
     for (const auto& m : members) {

@@ -10,6 +10,7 @@
 
 #include "lzh/extract/extractor.h"
 #include "test_read_support.h"
+#include "tests/support/interop_corpus.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const fs::path kInterop = TOLVEK_INTEROP_DIR;
 // regression/: hostile archives. Each extracts into dest inside a scratch root;
 // the root must end up holding nothing but what is named here.
 TEST(ExtractInterop, RegressionArchivesStayInside) {
-    if (!fs::is_directory(kInterop / "regression")) GTEST_SKIP() << "no regression archives";
+    TOLVEK_NEEDS_INTEROP(fs::is_directory(kInterop / "regression"), kInterop / "regression");
     struct Case {
         const char* archive;
         std::vector<std::string> tree;  // below dest, sorted
