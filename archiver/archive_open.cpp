@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "archiver/command_failure.h"
+#include "archiver/report.h"
 #include "archiver/standard_stream.h"
 #include "lzh/os/file_source.h"
 #include "lzh/read/archive_start.h"
@@ -91,6 +92,22 @@ OpenedArchive openFile(lzh::FileSource file, const std::filesystem::path& path,
 }
 
 }  // namespace
+
+uint64_t keepWhatFollowsTheEnd(lzh::ArchiveReader& old, lzh::ArchiveWriter& writer,
+                               const std::string& archiveName) {
+    lzh::SeekableSource& src = old.source();
+    const uint64_t end = old.archiveEnd();
+    if (end >= src.size()) return 0;
+    const uint64_t bytes = src.size() - end;
+    if (auto s = writer.keepAfterEnd(src, end, bytes); !s)
+        throw failureFromError(s.error(), archiveName);
+    return bytes;
+}
+
+std::string keptAfterEndLine(uint64_t bytes) {
+    return "  書庫の終わりの後ろにあった " + groupDigits(bytes) +
+           " バイト (どの項目でもないもの) はそのまま残しました";
+}
 
 CommandFailure unreadableArchive(const lzh::Error& e, const std::string& archiveName) {
     CommandFailure f = failureFromError(e, archiveName);

@@ -11,6 +11,7 @@
 #include "archiver/options.h"
 #include "archiver/progress_tracker.h"
 #include "lzh/read/archive_reader.h"
+#include "lzh/write/archive_writer.h"
 #include "sfx/sfx_target.h"
 #include "sfx/sfx_trailer.h"
 
@@ -59,6 +60,15 @@ ArchiveDamage readEachMember(lzh::ArchiveReader& reader, const std::string& arch
                              const std::function<void(const lzh::Member&)>& each);
 // What readAllMembers throws for the error that ended the read.
 CommandFailure unreadableArchive(const lzh::Error& e, const std::string& archiveName);
+
+// After readAllMembers() and the new archive's end mark: copies into `writer`
+// what followed the old archive's end and was no member (another archive after
+// the end mark, data of the user's), so that a rewrite drops nothing; returns
+// how many bytes. Throws as readAllMembers does.
+uint64_t keepWhatFollowsTheEnd(lzh::ArchiveReader& old, lzh::ArchiveWriter& writer,
+                               const std::string& archiveName);
+// The report's line for those bytes.
+std::string keptAfterEndLine(uint64_t bytes);
 
 // "name" -> "name.LZH" when its last component has no dot; otherwise unchanged.
 std::string withArchiveExtension(const std::string& name);

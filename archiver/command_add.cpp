@@ -60,6 +60,7 @@ struct Written {
     std::vector<std::string> changed;  // sources that changed while read
     uint64_t originalTotal = 0, packedTotal = 0, archiveBytes = 0;
     size_t copied = 0;
+    uint64_t keptAfterEnd = 0;  // bytes after the old archive's end, no member's
 };
 
 // Carries out the plan into `out`: old members copied from `old`, the others
@@ -118,6 +119,7 @@ Written writeArchive(const UpdatePlan& plan, const std::vector<lzh::Member>& old
         ++w.stored;
     }
     if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
+    if (old) w.keptAfterEnd = keepWhatFollowsTheEnd(old->reader, writer, archiveName);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
     w.archiveBytes = writer.bytesWritten();
     return w;
@@ -132,6 +134,7 @@ void reportAdd(const std::string& archiveName, bool updated, const UpdatePlan& p
     for (const auto& name : w.changed)
         report.line("  読み込み中に変更されました (読んだとおりに格納しました): " +
                     text::maskName(name));
+    if (w.keptAfterEnd > 0) report.line(keptAfterEndLine(w.keptAfterEnd));
     std::string counts = "格納 " + std::to_string(w.stored) + " 件";
     if (updated)
         counts += " (新規 " + std::to_string(w.stored - plan.replaced) + "・置き換え " +
@@ -210,6 +213,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     std::optional<OpenedArchive> old;
     std::vector<lzh::Member> oldMembers;
     mode_t mode = 0666 & ~currentUmask();
+    std::optional<gid_t> group;  // a rewrite keeps the archive's, a new one the folder's
     struct stat ast {};
     if (::lstat(archive.c_str(), &ast) == 0 && o.createAnew) {
         // Replaced whole: only kept out of what is stored, and its mode kept.
@@ -227,6 +231,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
                                  archiveName);
         oldMembers = readAllMembers(old->reader, archiveName, progress);
         mode = ast.st_mode & 07777;
+        group = ast.st_gid;
     } else if (errno != ENOENT) {
         throw failureFromError(lzh::ioError(lzh::IoStep::Stat, errno), archiveName);
     }
@@ -239,7 +244,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     // Made before the files are collected: what a killed run left is swept
     // first, and the new one, which may lie in a folder being archived, is
     // known by its identity and left out.
-    AtomicFile out(archive, mode);
+    AtomicFile out(archive, mode, group);
     exclusions.files.push_back({out.device(), out.inode()});
     Collection c = collectFiles(o, exclusions);
     prepareStoredNames(c, o);

@@ -53,7 +53,7 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
     progress.setTotal(total);
     progress.pump(true);
 
-    AtomicFile out(archive, ast.st_mode & 07777);
+    AtomicFile out(archive, ast.st_mode & 07777, ast.st_gid);
     lzh::FdSink sink(out.fd());
     sink.startDiskWritesEvery(AtomicFile::kDiskWritesEvery);
     lzh::ArchiveWriter writer(sink, lzh::HeaderOptions{});
@@ -68,6 +68,7 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
         ++kept;
     }
     if (auto s = writer.finish(); !s) throw failureFromError(s.error(), archiveName);
+    const uint64_t keptAfterEnd = keepWhatFollowsTheEnd(opened.reader, writer, archiveName);
     if (auto s = sink.flush(); !s) throw failureFromError(s.error(), archiveName);
     if (!progress.pump(true)) throw cancelledFailure(archiveName);
     if (kept == 0 && o.removeEmpty) {
@@ -84,6 +85,7 @@ int runDelete(const Options& o, ProgressTracker& progress, Report& report) {
 
     report.line("書庫 " + text::maskName(archiveName) + " から " + std::to_string(removed.size()) +
                 " 件を削除しました。");
+    if (keptAfterEnd > 0) report.line(keptAfterEndLine(keptAfterEnd));
     report.line("残り " + std::to_string(kept) + " 件  書庫のサイズ " +
                 groupDigits(writer.bytesWritten()) + " バイト");
     for (const auto& m : removed) report.line(memberLine(m));

@@ -221,6 +221,8 @@ std::string faultWords(const lzh::Error& e) {
             return "最後の部分より前に項目を終えようとしました";
         case Fault::ArchiveFinished:
             return "書庫は既に書き終えています";
+        case Fault::ArchiveNotFinished:
+            return "書庫をまだ書き終えていません";
         case Fault::CannotStreamInto:
             return "この書庫には項目を流し込めません";
         case Fault::DataMissingOrWrongSize:

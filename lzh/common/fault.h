@@ -124,6 +124,7 @@ enum class Fault : uint8_t {
     MemberFinished,
     FinishedBeforeLastPart,
     ArchiveFinished,
+    ArchiveNotFinished,
     CannotStreamInto,
     DataMissingOrWrongSize,
     NotStreamed,

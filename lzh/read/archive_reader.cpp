@@ -73,7 +73,8 @@ ArchiveReader::Step ArchiveReader::step(uint64_t& pos) {
         pos = *resume;
         return step;
     }
-    if (!*m) {  // the end mark
+    if (!*m) {  // the end mark, one zero byte
+        ++pos;
         step.end = true;
         return step;
     }
@@ -115,6 +116,7 @@ void ArchiveReader::readCatalog() {
         if (s.damage) damage_.push_back(std::move(*s.damage));
         if (s.end) {
             end_ = std::move(s.stop);
+            archiveEnd_ = std::min(pos, source_->size());
             break;
         }
     }
@@ -172,6 +174,11 @@ const std::optional<Error>& ArchiveReader::stop() {
 const std::vector<Damage>& ArchiveReader::damage() {
     if (!catalogued_) readCatalog();
     return damage_;
+}
+
+uint64_t ArchiveReader::archiveEnd() {
+    if (!catalogued_) readCatalog();
+    return archiveEnd_;
 }
 
 NameEncoding ArchiveReader::nameEncoding() {

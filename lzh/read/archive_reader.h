@@ -74,6 +74,11 @@ class ArchiveReader {
     // The encoding the names were read in (Auto: each name judged alone).
     NameEncoding nameEncoding();
 
+    // Where the archive ends, after its end mark when it has one. Bytes from
+    // there to the source's end belong to no member (another archive after
+    // the end mark, the user's own data); a rewrite keeps them.
+    uint64_t archiveEnd();
+
     SeekableSource& source() { return *source_; }
     uint64_t archiveStart() const { return start_; }  // size of a self-extracting stub
 
@@ -105,6 +110,7 @@ class ArchiveReader {
     std::optional<std::vector<Member>> members_;
     uint64_t nextHeader_ = 0;  // where next() reads
     bool walked_ = false;      // next() is at the end
+    uint64_t archiveEnd_ = 0;  // after the end mark, once catalogued
 };
 
 // Decodes the data of file member `m` from `data`, which starts at it, into

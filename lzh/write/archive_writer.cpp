@@ -111,17 +111,27 @@ Status ArchiveWriter::write(PreparedMember& pm) {
 Status ArchiveWriter::copyMember(SeekableSource& from, const Member& m) {
     if (streamed_) return invalidRequest(Fault::StreamInProgress, m.path);
     if (finished_) return invalidRequest(Fault::ArchiveFinished, m.path);
-    if (auto s = from.seek(m.headerOffset); !s) return s;
-    LimitedSource limited(from, m.headerSize + m.packedSize);
-    std::vector<uint8_t> chunk(kCopyChunk);
+    return copyRange(from, m.headerOffset, m.headerSize + m.packedSize, m.path);
+}
+
+Status ArchiveWriter::copyRange(SeekableSource& from, uint64_t offset, uint64_t size,
+                                const std::string& member) {
+    if (auto s = from.seek(offset); !s) return s;
+    LimitedSource limited(from, size);
+    std::vector<uint8_t> chunk(std::min<uint64_t>(kCopyChunk, std::max<uint64_t>(size, 1)));
     for (;;) {
         auto got = limited.read(chunk.data(), chunk.size());
-        if (!got) return withMember(std::move(got).error(), m.path);
+        if (!got) return withMember(std::move(got).error(), member);
         if (*got == 0) break;
         if (auto s = out_.write(chunk.data(), *got); !s) return s;
         written_ += *got;
     }
     return {};
+}
+
+Status ArchiveWriter::keepAfterEnd(SeekableSource& from, uint64_t offset, uint64_t size) {
+    if (!finished_) return invalidRequest(Fault::ArchiveNotFinished);
+    return copyRange(from, offset, size, {});
 }
 
 Status ArchiveWriter::finish() {

@@ -90,8 +90,11 @@ class ArchiveWriter {
     bool streamFailed() const { return streamed_ && streamed_->sink->failed; }
     // Copies an existing member (header and data) byte for byte, unchanged.
     Status copyMember(SeekableSource& from, const Member& m);
-    // Writes the end-of-archive mark. Nothing may be written after it.
+    // Writes the end-of-archive mark. Only keepAfterEnd() may follow it.
     Status finish();
+    // After finish(): `size` bytes of `from` at `offset`, byte for byte: what
+    // followed an old archive's end mark and was no member of it.
+    Status keepAfterEnd(SeekableSource& from, uint64_t offset, uint64_t size);
 
     uint64_t bytesWritten() const { return written_; }
 
@@ -118,6 +121,8 @@ class ArchiveWriter {
         std::unique_ptr<StreamSink> sink;
     };
     Status finishStreamed(PreparedMember& m, Streamed& st);
+    Status copyRange(SeekableSource& from, uint64_t offset, uint64_t size,
+                     const std::string& member);
 
     ByteSink& out_;
     RewritableSink* rewritable_ = nullptr;
