@@ -121,7 +121,7 @@ class Collector {
         if (storedName.empty() && !S_ISDIR(st.st_mode))
             throw CommandFailure(UNLHA_ERR_COMMAND, "格納する名前が空になります",
                                  diskPath.string());
-        addEntry(diskPath.string(), diskPath.filename().string(), storedName, st);
+        addEntry(diskPath.string(), diskPath.filename().string(), storedName, st, followLinks);
     }
 
     Collection take() { return std::move(c_); }
@@ -142,8 +142,9 @@ class Collector {
         return false;
     }
 
+    // `followed`: `st` is of what a link at `diskPath` points to.
     void addEntry(const std::string& diskPath, std::string_view name, const std::string& storedName,
-                  const struct stat& st) {
+                  const struct stat& st, bool followed) {
         if (excluded(diskPath, name, st)) return;
         lzh::SourceEntry e;
         e.path = storedName;
@@ -155,6 +156,9 @@ class Collector {
         if (S_ISREG(st.st_mode)) {
             e.type = lzh::EntryType::File;
             e.source = diskPath;
+            e.device = static_cast<uint64_t>(st.st_dev);
+            e.inode = static_cast<uint64_t>(st.st_ino);
+            e.followLink = followed;
             size = static_cast<uint64_t>(st.st_size);
         } else if (S_ISDIR(st.st_mode)) {
             e.type = lzh::EntryType::Directory;
@@ -229,7 +233,7 @@ class Collector {
         }
         for (const Child& c : children)
             addEntry(childPath(dir, c.name), c.name,
-                     storedPrefix.empty() ? c.name : storedPrefix + "/" + c.name, c.st);
+                     storedPrefix.empty() ? c.name : storedPrefix + "/" + c.name, c.st, false);
     }
 
     // dir / name as std::filesystem::path joins them.

@@ -160,6 +160,8 @@ std::string faultWords(const lzh::Error& e) {
             return "同じ名前のものがあるので残しました";
         case Fault::SourceChanged:
             return "読み込み中に変更されました";
+        case Fault::SourceReplaced:
+            return "集めた後で別のものに置き換えられました";
 
         case Fault::NeedsLevel2For4GiB:
             return "4 GiB 以上のファイルにはレベル 2 のヘッダーが要ります";

@@ -105,6 +105,12 @@ Error sourceChanged(std::string member) {
     return e;
 }
 
+Error sourceReplaced(std::string member) {
+    Error e{ErrorKind::Io, Fault::SourceReplaced};
+    e.member = std::move(member);
+    return e;
+}
+
 Error withMember(Error e, const std::string& member) {
     if (e.member.empty()) e.member = member;
     return e;

@@ -106,6 +106,9 @@ Error cancelled(std::string member = {});
 Error ioError(IoStep step, int err, std::string path = {}, std::string member = {});
 // A file that changed while it was read: an Io error no system call reported.
 Error sourceChanged(std::string member);
+// A file collected to be stored that is, when opened, a link, a FIFO or
+// another file: an Io error no system call reported.
+Error sourceReplaced(std::string member);
 
 // `e` about `member`, unless it names an entry already.
 Error withMember(Error e, const std::string& member);

@@ -92,7 +92,8 @@ enum class Fault : uint8_t {
     NameExists,  // something of that name, where a link was to go
 
     // Io that no system call reported
-    SourceChanged,  // a file changed while it was read
+    SourceChanged,   // a file changed while it was read
+    SourceReplaced,  // a file collected to be stored is another thing when opened
 
     // InvalidArgument: what the format or the engine cannot do as asked
     NeedsLevel2For4GiB,

@@ -18,6 +18,25 @@ Expected<FileSource> FileSource::open(const std::filesystem::path& path) {
     return FileSource(std::move(fd), static_cast<uint64_t>(st.st_size));
 }
 
+Expected<FileSource> FileSource::openCollected(const std::filesystem::path& path, uint64_t device,
+                                               uint64_t inode, bool followLink) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    UniqueFd fd(::open(path.c_str(), flags));
+    if (!fd) {
+        // A link now where a file was (ELOOP); a device that will not open
+        // without blocking is no file that was collected either.
+        if (errno == ELOOP || errno == ENXIO || errno == EWOULDBLOCK) return sourceReplaced({});
+        return ioError(IoStep::Open, errno, path.string());
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return ioError(IoStep::Stat, errno, path.string());
+    if (!S_ISREG(st.st_mode)) return sourceReplaced({});
+    if ((device != 0 || inode != 0) &&
+        (static_cast<uint64_t>(st.st_dev) != device || static_cast<uint64_t>(st.st_ino) != inode))
+        return sourceReplaced({});
+    return FileSource(std::move(fd), static_cast<uint64_t>(st.st_size));
+}
+
 Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, IoStep step) {
     size_t got = 0;
     while (got < n) {

@@ -21,6 +21,14 @@ Expected<size_t> preadFull(int fd, uint8_t* buf, size_t n, uint64_t offset, IoSt
 class FileSource final : public SeekableSource {
   public:
     static Expected<FileSource> open(const std::filesystem::path& path);
+    // A file collected to be stored, opened as tar opens it: through no link
+    // at its last component unless `followLink` (it was named through one),
+    // without blocking (a FIFO put in its place opens at once), and only
+    // while it is still the regular file `device`/`inode` (0/0: any regular
+    // file). Anything else is the error sourceReplaced(), so that no member
+    // is stored from another file under its name.
+    static Expected<FileSource> openCollected(const std::filesystem::path& path, uint64_t device,
+                                              uint64_t inode, bool followLink);
     explicit FileSource(UniqueFd fd, uint64_t size) : fd_(std::move(fd)), size_(size) {}
     Expected<size_t> read(uint8_t* buf, size_t n) override;
     Status seek(uint64_t offset) override;

@@ -27,9 +27,14 @@ namespace lzh {
 struct SourceEntry {
     std::string path;  // stored name: UTF-8, "/"-separated, relative
     EntryType type = EntryType::File;
-    std::string source;           // the file to read (File only); a plain string, as
-                                  // a path's parsed parts cost hundreds of bytes each
-    std::string linkTarget;       // Symlink only
+    std::string source;      // the file to read (File only); a plain string, as
+                             // a path's parsed parts cost hundreds of bytes each
+    std::string linkTarget;  // Symlink only
+    // What `source` was when collected: it is read only while it is still
+    // that file (FileSource::openCollected). 0/0: any regular file.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool followLink = false;      // `source` was named through a link: follow it
     int64_t mtime = 0;            // Unix seconds
     uint32_t unixMode = 0100644;  // st_mode with type bits
     uint32_t uid = 0;

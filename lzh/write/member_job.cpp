@@ -201,7 +201,8 @@ Expected<MemberJob> MemberJob::begin(const SourceEntry& entry, const WriterOptio
         return MemberJob(std::move(st));
     }
 
-    auto opened = FileSource::open(entry.source);
+    auto opened =
+        FileSource::openCollected(entry.source, entry.device, entry.inode, entry.followLink);
     if (!opened) return withMember(std::move(opened).error(), entry.path);
     if (options.text != TextForm::Binary) {
         auto copy = textCopy(*opened, options);
