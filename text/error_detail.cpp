@@ -183,6 +183,11 @@ std::string faultWords(const lzh::Error& e) {
                    " は格納できません: 空の部分か \".\" や \"..\" があります";
         case Fault::LinkWithoutTarget:
             return "名前 " + quoted(e.subject) + " は格納できません: リンク先のないリンクです";
+        case Fault::BarInLinkName:
+            return "名前 " + quoted(e.subject) +
+                   " は格納できません: リンクの名前とそのフォルダーの名前には、「|」も、CP932 で"
+                   "「|」と同じバイトを含む文字 (ポ、掛、－ など) も使えません (書庫では名前と"
+                   "リンク先の区切りなので、読み戻すと別のリンクになります)";
         case Fault::ExtHeaderTooLong:
             return "拡張ヘッダーが長すぎます";
         case Fault::MethodNameNotFiveBytes:

@@ -105,6 +105,7 @@ enum class Fault : uint8_t {
     StoredNameAbsolute,
     StoredNameBadPart,  // an empty part, "." or ".."
     LinkWithoutTarget,
+    BarInLinkName,  // "|", or a CP932 byte 0x7C, in a link's name or folders
     ExtHeaderTooLong,
     MethodNameNotFiveBytes,      // Error::subject: the method
     LevelNotWritable,            // Error::level: the one asked for

@@ -45,6 +45,13 @@ Expected<StoredName> storedName(const Member& m, bool utf16Always, NameForm name
         // so a target's own folders go into the directory header: lhasa turns
         // a "/" inside ext 0x01 into "_".
         if (m.linkTarget.empty()) return invalidRequest(Fault::LinkWithoutTarget, m.path, m.path);
+        // Every reader splits the whole path at its first "|" (lhasa at the
+        // first byte 0x7C of the CP932 field), so one in the link's own path
+        // would give another link back; one in the target is safe.
+        for (const auto& p : parts)
+            if (p.find('|') != std::string::npos ||
+                encodeCp932Name(p).bytes.find('|') != std::string::npos)
+                return invalidRequest(Fault::BarInLinkName, m.path, m.path);
         std::string joined = parts.back() + "|" + m.linkTarget;
         parts.pop_back();
         size_t s2 = 0;
