@@ -2,17 +2,26 @@
 // window at (600, 100) that starts a drag of the files on its command line when
 // pressed, and ends as soon as the drag is over, as a file manager's helper or
 // a script may: the drop's data can then no longer be fetched from it.
-// Prints "dragging" once it has taken the press: a process still starting
-// may take it after the button is up, and its drag would end at once.
+//
+// It says on stdout, one line each, what the test must wait for rather than
+// guess with sleeps: "ready" once its window is on the screen, "dragging" when
+// the press started the drag, "accepted" when a drop target took the drag
+// (the target has then read the paths), and "ended" when the drag is over.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
+
+void say(const char* what) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+}
 
 class DragSource final : public QWidget {
   public:
@@ -22,19 +31,31 @@ class DragSource final : public QWidget {
     }
 
   protected:
+    void paintEvent(QPaintEvent*) override {
+        // Painted only once the window is mapped and exposed: a press there reaches it.
+        if (!readySaid_ && windowHandle() && windowHandle()->isExposed()) {
+            readySaid_ = true;
+            say("ready");
+        }
+    }
+
     void mousePressEvent(QMouseEvent*) override {
         auto* mimeData = new QMimeData;
         mimeData->setUrls(urls_);
         auto* drag = new QDrag(this);
         drag->setMimeData(mimeData);
-        std::fputs("dragging\n", stdout);
-        std::fflush(stdout);
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+            if (action == Qt::CopyAction) say("accepted");
+        });
+        say("dragging");
         drag->exec(Qt::CopyAction);
+        say("ended");
         QApplication::quit();  // the drop is sent; nothing stays to answer for it
     }
 
   private:
     QList<QUrl> urls_;
+    bool readySaid_ = false;
 };
 
 }  // namespace
