@@ -1,14 +1,18 @@
 // bit_writer.h - MSB-first bit output for the -lh5-/-lh6-/-lh7- bitstream.
 //
-// Bits collect in a 64-bit accumulator and leave as whole bytes into a flat
-// buffer, which goes to the sink in large writes. Every field of the format is at
-// most 16 bits, so put() takes at most 32 bits at a time and needs no loop.
+// Bits collect in a 64-bit accumulator; after every put() its whole bytes go
+// into a flat buffer with one 8-byte store, whatever their number, so the hot
+// loop of the block coder has no branch per field. The buffer goes to the sink
+// in large writes. A put() takes up to 56 bits: a match's position code and its
+// extra bits leave in one.
 // flushFinal() pads only the last partial byte with zero bits: libarchive rejects
 // a stream that carries a spare byte after the last block.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "lzh/common/byte_io.h"
@@ -18,28 +22,57 @@ namespace lzh {
 
 class BitWriter {
   public:
-    // bufferSize: bytes gathered per write to the sink (at least 4).
+    // bufferSize: bytes gathered per write to the sink (at least 8).
     explicit BitWriter(ByteSink& out, size_t bufferSize = 1 << 16)
         : out_(out),
-          buf_(new uint8_t[std::max<size_t>(bufferSize, 4) + 8]),
-          limit_(std::max<size_t>(bufferSize, 4)) {}
+          buf_(new uint8_t[std::max<size_t>(bufferSize, 8) + 8]),
+          limit_(std::max<size_t>(bufferSize, 8)) {}
 
-    // Appends the low `n` bits of `value` (n <= 32), most significant first.
-    void put(uint32_t value, int n) {
-        acc_ = (acc_ << n) | (value & ((uint64_t{1} << n) - 1));
-        bits_ += n;
-        if (bits_ >= 32) {
-            bits_ -= 32;
-            uint32_t w = static_cast<uint32_t>(acc_ >> bits_);
-            uint8_t* p = buf_.get() + pos_;
-            p[0] = static_cast<uint8_t>(w >> 24);
-            p[1] = static_cast<uint8_t>(w >> 16);
-            p[2] = static_cast<uint8_t>(w >> 8);
-            p[3] = static_cast<uint8_t>(w);
-            pos_ += 4;
-            if (pos_ >= limit_) spill();
-        }
+    // Appends the low `n` bits of `value` (n <= 56), most significant first.
+    void put(uint64_t value, int n) {
+        putBits(buf_.get(), acc_, bits_, pos_, value, n);
+        if (pos_ >= limit_) spill();
     }
+
+    // The writer's state in locals, for a loop of many puts: stored through
+    // the byte buffer, which may alias anything, members would be loaded and
+    // stored again around every put. While one is alive the writer is used
+    // only through it; it writes the state back when it ends.
+    class Cursor {
+      public:
+        explicit Cursor(BitWriter& w)
+            : w_(w),
+              buf_(w.buf_.get()),
+              limit_(w.limit_),
+              acc_(w.acc_),
+              bits_(w.bits_),
+              pos_(w.pos_) {}
+        ~Cursor() { sync(); }
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+
+        void put(uint64_t value, int n) {
+            putBits(buf_, acc_, bits_, pos_, value, n);
+            if (pos_ >= limit_) [[unlikely]] {
+                sync();
+                w_.spill();
+                pos_ = w_.pos_;
+            }
+        }
+
+      private:
+        void sync() {
+            w_.acc_ = acc_;
+            w_.bits_ = bits_;
+            w_.pos_ = pos_;
+        }
+        BitWriter& w_;
+        uint8_t* const buf_;
+        const size_t limit_;
+        uint64_t acc_;
+        int bits_;
+        size_t pos_;
+    };
 
     // Hands full bytes to the sink; the first sink error sticks and is returned
     // by every later flush.
@@ -50,10 +83,6 @@ class BitWriter {
 
     // Writes the remaining bits, zero-padded to a byte, and flushes.
     Status flushFinal() {
-        while (bits_ >= 8) {
-            bits_ -= 8;
-            buf_[pos_++] = static_cast<uint8_t>(acc_ >> bits_);
-        }
         if (bits_ > 0) {
             buf_[pos_++] = static_cast<uint8_t>(acc_ << (8 - bits_));
             bits_ = 0;
@@ -68,6 +97,19 @@ class BitWriter {
     bool failed() const { return !status_.isOk(); }
 
   private:
+    // The bits go in below the pending ones; then whatever whole bytes there
+    // are leave in one 8-byte big-endian store, the pending bits at its top.
+    static void putBits(uint8_t* buf, uint64_t& acc, int& bits, size_t& pos, uint64_t value,
+                        int n) {
+        acc = (acc << n) | (value & ((uint64_t{1} << n) - 1));
+        bits += n;
+        uint64_t w = (acc << (63 - bits)) << 1;
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+        std::memcpy(buf + pos, &w, 8);
+        pos += static_cast<size_t>(bits >> 3);
+        bits &= 7;
+    }
+
     void spill() {
         if (pos_ == 0) return;
         if (status_.isOk()) status_ = out_.write(buf_.get(), pos_);
@@ -76,10 +118,10 @@ class BitWriter {
     }
 
     ByteSink& out_;
-    std::unique_ptr<uint8_t[]> buf_;  // limit_ + 8 bytes: put() may pass the limit by 4
+    std::unique_ptr<uint8_t[]> buf_;  // limit_ + 8 bytes: put() stores 8 bytes at pos_ < limit_
     size_t limit_ = 0;
     size_t pos_ = 0;
-    uint64_t acc_ = 0;
+    uint64_t acc_ = 0;  // the last bits_ (< 8 between calls) bits are pending
     int bits_ = 0;
     uint64_t sent_ = 0;
     Status status_;

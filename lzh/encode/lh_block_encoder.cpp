@@ -21,16 +21,34 @@ struct TSymbol {
 // lengths and the P table. A split must save more than this.
 constexpr double kTableBits = 800;
 
-// Bits an ideal code would need for these counts: the cheap stand-in for
+// n log2 n for the small counts that make up most of every table: the split
+// test runs every segment over every symbol, and log2 was most of its time.
+constexpr uint32_t kSmallCounts = 4096;
+const std::array<float, kSmallCounts>& nLog2nTable() {
+    static const auto table = [] {
+        std::array<float, kSmallCounts> t{};
+        for (uint32_t i = 1; i < kSmallCounts; ++i)
+            t[i] = static_cast<float>(i * std::log2(static_cast<double>(i)));
+        return t;
+    }();
+    return table;
+}
+
+double nLog2n(uint32_t n, const std::array<float, kSmallCounts>& small) {
+    return n < kSmallCounts ? small[n] : n * std::log2(static_cast<double>(n));
+}
+
+// Bits an ideal code would need for counts a + b: the cheap stand-in for
 // building Huffman tables just to compare two ways of cutting blocks.
-double entropyBits(const uint32_t* freq, int n) {
+double entropyBits(const uint32_t* a, const uint32_t* b, int n) {
+    const auto& small = nLog2nTable();
     double total = 0, sum = 0;
     for (int i = 0; i < n; ++i) {
-        if (freq[i] == 0) continue;
-        total += freq[i];
-        sum += freq[i] * std::log2(static_cast<double>(freq[i]));
+        const uint32_t f = a[i] + (b ? b[i] : 0);
+        total += f;
+        sum += nLog2n(f, small);
     }
-    return total > 0 ? total * std::log2(total) - sum : 0;
+    return total > 0 ? nLog2n(static_cast<uint32_t>(total), small) - sum : 0;
 }
 
 int usedLength(const uint8_t* len, int n) {
@@ -67,9 +85,12 @@ void cLengthsToTSymbols(const uint8_t* len, int n, std::vector<TSymbol>& out) {
 
 LhBlockEncoder::LhBlockEncoder(const LhParams& params, uint32_t blockSymbols,
                                uint64_t expectedBytes)
-    : params_(params), blockSymbols_(std::clamp<uint32_t>(blockSymbols, 1, 65535)) {
-    syms_.reserve(expectedBytes == 0 ? blockSymbols_
-                                     : std::min<uint64_t>(blockSymbols_, expectedBytes + 1));
+    : params_(params), blockSymbols_(std::clamp<uint32_t>(blockSymbols, kSymbolsPerCheck, 65535)) {
+    capacity_ = expectedBytes == 0
+                    ? blockSymbols_
+                    : std::clamp<uint64_t>(expectedBytes + 1, kSymbolsPerCheck, blockSymbols_);
+    syms_.reset(new uint32_t[capacity_]);
+    planStep();
 }
 
 void LhBlockEncoder::writeCodeLengths(BitWriter& out, const uint8_t* len, int n, int lengthBits,
@@ -91,43 +112,61 @@ void LhBlockEncoder::writeCodeLengths(BitWriter& out, const uint8_t* len, int n,
 }
 
 void LhBlockEncoder::flushBlock(BitWriter& out) {
-    if (syms_.empty()) return;
-    writeBlock(out, syms_.data(), syms_.size(), cFreq_.data(), pFreq_.data());
-    syms_.clear();
-    cFreq_.fill(0);
-    pFreq_.fill(0);
+    if (count_ == 0) return;
+    for (int i = 0; i < kNC; ++i) headC_[i] += segC_[i];
+    for (int i = 0; i < kMaxPositionCodes; ++i) headP_[i] += segP_[i];
+    writeBlock(out, syms_.get(), count_, headC_.data(), headP_.data());
+    count_ = 0;
+    headC_.fill(0);
+    headP_.fill(0);
     segC_.fill(0);
     segP_.fill(0);
     segStart_ = 0;
+    planStep();
+}
+
+void LhBlockEncoder::reserve(size_t symbols) {
+    if (count_ + symbols <= capacity_) return;
+    const size_t room = std::max(count_ + symbols, std::min(2 * capacity_, blockSymbols_));
+    std::unique_ptr<uint32_t[]> bigger(new uint32_t[room]);
+    std::copy(syms_.get(), syms_.get() + count_, bigger.get());
+    syms_ = std::move(bigger);
+    capacity_ = room;
+    planStep();
 }
 
 void LhBlockEncoder::step(BitWriter& out) {
-    const size_t n = syms_.size();
-    if (n >= blockSymbols_) {
+    if (count_ + kSymbolsPerCheck > blockSymbols_) {
         flushBlock(out);
         return;
     }
+    // The input is longer than expected: room for a whole block from now on.
+    if (count_ + kSymbolsPerCheck > capacity_) reserve(blockSymbols_ - count_);
+    if (count_ - segStart_ < kSegmentSymbols) {
+        planStep();
+        return;
+    }
     if (segStart_ > 0) {
-        std::array<uint32_t, kNC> headC;
-        std::array<uint32_t, kMaxPositionCodes> headP;
-        for (int i = 0; i < kNC; ++i) headC[i] = cFreq_[i] - segC_[i];
-        for (int i = 0; i < kMaxPositionCodes; ++i) headP[i] = pFreq_[i] - segP_[i];
-        const double together =
-            entropyBits(cFreq_.data(), kNC) + entropyBits(pFreq_.data(), kMaxPositionCodes);
-        const double apart = entropyBits(headC.data(), kNC) +
-                             entropyBits(headP.data(), kMaxPositionCodes) +
-                             entropyBits(segC_.data(), kNC) +
-                             entropyBits(segP_.data(), kMaxPositionCodes) + kTableBits;
+        const double together = entropyBits(headC_.data(), segC_.data(), kNC) +
+                                entropyBits(headP_.data(), segP_.data(), kMaxPositionCodes);
+        const double apart = entropyBits(headC_.data(), nullptr, kNC) +
+                             entropyBits(headP_.data(), nullptr, kMaxPositionCodes) +
+                             entropyBits(segC_.data(), nullptr, kNC) +
+                             entropyBits(segP_.data(), nullptr, kMaxPositionCodes) + kTableBits;
         if (apart < together) {
-            writeBlock(out, syms_.data(), segStart_, headC.data(), headP.data());
-            syms_.erase(syms_.begin(), syms_.begin() + static_cast<std::ptrdiff_t>(segStart_));
-            cFreq_ = segC_;
-            pFreq_ = segP_;
+            writeBlock(out, syms_.get(), segStart_, headC_.data(), headP_.data());
+            std::copy(syms_.get() + segStart_, syms_.get() + count_, syms_.get());
+            count_ -= segStart_;
+            headC_.fill(0);
+            headP_.fill(0);
         }
     }
-    segStart_ = syms_.size();
+    for (int i = 0; i < kNC; ++i) headC_[i] += segC_[i];
+    for (int i = 0; i < kMaxPositionCodes; ++i) headP_[i] += segP_[i];
+    segStart_ = count_;
     segC_.fill(0);
     segP_.fill(0);
+    planStep();
 }
 
 void LhBlockEncoder::writeBlock(BitWriter& out, const uint32_t* syms, size_t count,
@@ -194,17 +233,20 @@ void LhBlockEncoder::writeBlock(BitWriter& out, const uint32_t* syms, size_t cou
         writeCodeLengths(out, pLen.data(), usedLength(pLen.data(), np), params_.pbit, -1);
     }
 
-    const bool cCoded = cUsed >= 2;
-    const bool pCoded = pUsed >= 2;
+    // Tables of fewer than two symbols have all lengths 0 (huffman_builder.h),
+    // so their codes take no bits here. A symbol leaves in one put: its C
+    // code, then for a match the P code and the extra bits, at most 47 bits.
+    BitWriter::Cursor bits(out);
     for (size_t k = 0; k < count; ++k) {
         const uint32_t s = syms[k];
         const uint32_t c = s & 0x1FF;
-        if (cCoded) out.put(cCode[c], cLen[c]);
-        if (c < kFirstLengthSymbol) continue;
-        const uint32_t p = s >> 9;
+        const uint32_t p = s >> 9;  // 0 for a literal
         const uint32_t pc = positionCode(p);
-        if (pCoded) out.put(pCode[pc], pLen[pc]);
-        if (unsigned extra = positionExtraBits(pc)) out.put(p, static_cast<int>(extra));
+        const unsigned extra = positionExtraBits(pc);
+        const uint64_t isMatch = c >= kFirstLengthSymbol ? ~uint64_t{0} : 0;
+        const unsigned pn = static_cast<unsigned>(isMatch & (pLen[pc] + extra));
+        const uint64_t pv = isMatch & ((uint64_t{pCode[pc]} << extra) | (p & ((1u << extra) - 1)));
+        bits.put(uint64_t{cCode[c]} << pn | pv, static_cast<int>(cLen[c] + pn));
     }
 }
 

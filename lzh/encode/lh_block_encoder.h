@@ -8,9 +8,10 @@
 // cost of one table pair against two (plus the cost of a second header).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "lzh/encode/bit_writer.h"
 #include "lzh/format/method_table.h"
@@ -19,40 +20,40 @@ namespace lzh {
 
 class LhBlockEncoder {
   public:
-    // blockSymbols: the most symbols one block holds (1..65535); expectedBytes:
+    // blockSymbols: the most symbols one block holds (2..65535); expectedBytes:
     // the input's size when known (0: not), which bounds the symbols held.
     LhBlockEncoder(const LhParams& params, uint32_t blockSymbols, uint64_t expectedBytes = 0);
 
     void literal(uint8_t byte) {
-        ++cFreq_[byte];
         ++segC_[byte];
-        syms_.push_back(byte);
+        syms_[count_++] = byte;
     }
     // A match of `length` (3..256) bytes starting `distance` (1..window) bytes back.
     void match(uint32_t length, uint32_t distance) {
-        uint32_t c = lengthSymbol(length);
-        uint32_t p = distance - 1;
-        const uint32_t pc = positionCode(p);
-        ++cFreq_[c];
-        ++pFreq_[pc];
+        const uint32_t c = lengthSymbol(length);
+        const uint32_t p = distance - 1;
         ++segC_[c];
-        ++segP_[pc];
-        syms_.push_back(c | p << 9);
+        ++segP_[positionCode(p)];
+        syms_[count_++] = c | p << 9;
     }
 
     // True when step() is due: a segment of symbols is complete, or the block
-    // holds as many symbols as COUNT allows.
-    bool full() const {
-        return syms_.size() - segStart_ >= kSegmentSymbols || syms_.size() >= blockSymbols_;
-    }
-    bool empty() const { return syms_.empty(); }
-    size_t pending() const { return syms_.size(); }
+    // holds nearly as many symbols as COUNT allows. Ask at least after every
+    // kSymbolsPerCheck symbols: there is room for that many more.
+    bool full() const { return count_ >= stepAt_; }
+    static constexpr size_t kSymbolsPerCheck = 2;
+    bool empty() const { return count_ == 0; }
+    size_t pending() const { return count_; }
 
     // Decides at a segment's end: the block so far is written on its own when
     // the new segment's statistics differ enough that separate tables cost
     // less than shared ones (or when the block reached its size limit); else
     // the segment joins the block.
     void step(BitWriter& out);
+
+    // Makes room for `symbols` more symbols without step(), for a caller
+    // that ends every block itself (at most the block's limit in all).
+    void reserve(size_t symbols);
 
     // Writes the pending symbols as one block (nothing when there are none).
     void flushBlock(BitWriter& out);
@@ -67,13 +68,25 @@ class LhBlockEncoder {
     void writeCodeLengths(BitWriter& out, const uint8_t* len, int n, int lengthBits,
                           int specialIndex);
 
+    // Where the next step() is due: the open segment's end, or where the
+    // block's limit or the end of the room held is one check away.
+    void planStep() {
+        stepAt_ = std::min({segStart_ + kSegmentSymbols, blockSymbols_ + 1 - kSymbolsPerCheck,
+                            capacity_ + 1 - kSymbolsPerCheck});
+    }
+
     const LhParams& params_;
-    uint32_t blockSymbols_;
-    std::vector<uint32_t> syms_;  // literal byte, or C symbol | (distance - 1) << 9
-    std::array<uint32_t, kNC> cFreq_{};
-    std::array<uint32_t, kMaxPositionCodes> pFreq_{};
-    size_t segStart_ = 0;               // syms_ index where the open segment starts
-    std::array<uint32_t, kNC> segC_{};  // frequencies of the open segment alone
+    size_t blockSymbols_;
+    // Literal byte, or C symbol | (distance - 1) << 9.
+    std::unique_ptr<uint32_t[]> syms_;
+    size_t capacity_ = 0;  // grows to blockSymbols_ when the input is longer than expected
+    size_t count_ = 0;
+    size_t segStart_ = 0;  // syms_ index where the open segment starts
+    size_t stepAt_ = 0;
+    // Frequencies of the block before the open segment, and of that segment.
+    std::array<uint32_t, kNC> headC_{};
+    std::array<uint32_t, kMaxPositionCodes> headP_{};
+    std::array<uint32_t, kNC> segC_{};
     std::array<uint32_t, kMaxPositionCodes> segP_{};
 };
 

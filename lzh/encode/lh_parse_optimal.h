@@ -112,8 +112,10 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
                                     Finder& finder, ByteSource& in, ByteSink& out,
                                     const ProgressFn& progress, const InputShape& shape) {
     const uint32_t window = 1u << params.dictBits;
-    // At most half the read-ahead, so that a chunk and its lookahead are in memory.
-    const uint32_t chunk = std::clamp<uint32_t>(level.blockSize, kMinChunk, kReadAhead / 2);
+    // At most half the read-ahead, so that a chunk and its lookahead are in
+    // memory, and no more symbols than one block may count.
+    const uint32_t chunk = std::clamp<uint32_t>(level.blockSize, kMinChunk,
+                                                std::min(kReadAhead / 2, kMaxBlockSymbols));
     const int np = params.np;
     InputWindow input(window, progress, bufferedBytes(shape));
     input.prime(shape.history);
@@ -221,6 +223,7 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
             }
             prices.fromFrequencies(cFreq.data(), pFreq.data(), np);
         }
+        block.reserve(n);  // at most one symbol per byte
         for (uint32_t i = 0; i < n;) {
             if (choiceLen[i] == 0) {
                 block.literal(base[i]);

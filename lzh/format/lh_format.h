@@ -7,6 +7,7 @@
 // alphabet.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace lzh {
@@ -31,8 +32,11 @@ inline constexpr uint32_t matchLength(uint32_t symbol) {
 // P: distance - 1 is sent as its position class (its bit length, 0 for 0),
 // then the bits below its leading one.
 inline constexpr int kMaxPositionCodes = 20;  // -lhx-'s 512 KiB window
-inline uint32_t positionCode(uint32_t distanceMinusOne) {
-    return distanceMinusOne == 0 ? 0 : 32 - static_cast<uint32_t>(__builtin_clz(distanceMinusOne));
+// Without a branch (bit_width(0) is one where the CPU lacks lzcnt): the
+// block writer calls it for literals too, with 0, and cannot predict which.
+inline constexpr uint32_t positionCode(uint32_t distanceMinusOne) {
+    return static_cast<uint32_t>(std::bit_width(distanceMinusOne | 1)) -
+           static_cast<uint32_t>(distanceMinusOne == 0);
 }
 inline constexpr unsigned positionExtraBits(uint32_t code) { return code > 1 ? code - 1 : 0; }
 
