@@ -24,8 +24,8 @@ struct EncoderLevel {
     MatchFinderKind finder;
     ParseKind parse;
     uint32_t chainDepth;  // candidates examined per search
-    uint32_t goodLength;  // deferred match this long: search a quarter as deep (lazy)
-    uint32_t maxLazy;     // deferred match this long: do not look one byte further (lazy)
+    uint32_t lazyDepth;   // candidates examined one byte after a match (lazy)
+    uint32_t maxLazy;     // a match this long is taken without looking one byte further (lazy)
     uint32_t niceLength;  // a match this long ends the search at once
     uint32_t
         len3MaxDistance;  // farther 3-byte matches cost more than three literals (greedy, lazy)
@@ -35,20 +35,19 @@ struct EncoderLevel {
     uint32_t passes;      // optimal: parses per chunk, each priced by the one before
 };
 
-// Index = level - 1. Levels 4-6 search a deferred match of `good` bytes a
-// quarter as deep and stop deferring at `lazy` bytes: behind a match that long
-// the chains rarely hold a longer one, so deeper searches there buy a little
-// size for much time. Level 7 is the first cost-driven one. 3-byte matches
-// beyond 16 KiB rarely pay for their position bits, which is what
-// len3MaxDistance encodes.
+// Index = level - 1. The chain depths are for -lh5-'s 8 KiB window; the parse
+// searches -lh6- twice and -lh7- three times as deep (lh_encoder.cpp). Greedy
+// and lazy parses look one byte further with `lazyd` candidates unless the
+// match already has `lazy` bytes. 3-byte matches beyond 16 KiB rarely pay for
+// their position bits, which is what len3MaxDistance encodes.
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
-    // finder                   parse             chain good lazy nice len3far  block passes
-    {MatchFinderKind::HashChain, ParseKind::Greedy, 4, 4, 4, 16, 4096, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Greedy, 8, 8, 8, 32, 8192, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy, 8, 8, 16, 32, 8192, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy, 16, 4, 8, 64, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy, 32, 8, 16, 128, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Lazy, 64, 8, 16, 256, 16384, 65535, 1},
+    // finder                   parse             chain lazyd lazy nice len3far  block passes
+    {MatchFinderKind::HashChain, ParseKind::Greedy, 4, 0, 0, 32, 8192, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Greedy, 8, 0, 0, 32, 8192, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 4, 2, 32, 32, 8192, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 8, 4, 32, 32, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 12, 6, 64, 64, 16384, 65535, 1},
+    {MatchFinderKind::HashChain, ParseKind::Lazy, 18, 9, 64, 64, 16384, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal, 8, 0, 0, 32, 0, 32768, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal, 16, 0, 0, 64, 0, 32768, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal, 32, 0, 0, 128, 0, 32768, 2},

@@ -120,7 +120,9 @@ class InputWindow {
         if (filled_ == capacity_) reserve(fullCapacity_);
         uint32_t delta = 0;
         if (pos > window_ && filled_ + need > capacity_) {
-            delta = pos - window_;
+            // A whole number of windows, so that every position keeps its
+            // slot in the finder's chains (position modulo the window).
+            delta = (pos - window_) & ~(window_ - 1);
             std::memmove(buf_.get(), buf_.get() + delta, filled_ - delta);
             filled_ -= delta;
         }

@@ -5,6 +5,7 @@
 #include "lzh/encode/lh_encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -23,9 +24,23 @@ using detail::endStream;
 using detail::InputWindow;
 using detail::kLookahead;
 
-// A lazy parse that already holds a good match searches a quarter as deep for a
-// better one at the next position (as zlib does): it seldom finds one.
-constexpr uint32_t kGoodMatchDepthDivisor = 4;
+// The level rows' depths are for -lh5-'s 8 KiB window. A larger window holds
+// more positions of every hash, and the better match is deeper in the chain:
+// -lh6- searches twice and -lh7- three times as deep.
+constexpr uint32_t depthScale(int dictBits) {
+    return 1 + static_cast<uint32_t>(std::max(dictBits - 13, 0)) * 2 / 3;
+}
+static_assert(depthScale(13) == 1 && depthScale(15) == 2 && depthScale(16) == 3);
+
+// Whether a match found one byte later is worth a literal now: longer, and
+// not by so little that its farther position costs more than the length gains
+// (a length step against a doubling of the distance, about a bit each).
+inline bool betterLater(const Match& now, const Match& later) {
+    const int gain = 4 * (static_cast<int>(later.length) - static_cast<int>(now.length)) +
+                     static_cast<int>(std::bit_width(now.distance)) -
+                     static_cast<int>(std::bit_width(later.distance));
+    return later.length > now.length && gain > 2;
+}
 
 template <class Finder>
 Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, Finder& finder,
@@ -36,19 +51,27 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     input.prime(shape.history);
     BitWriter bits(out, bitBufferSize(shape));
     LhBlockEncoder block(params, level.blockSize, shape.expectedSize);
-    const bool lazy = level.parse == ParseKind::Lazy;
+    // A match this long is taken at once, without looking one byte further.
+    const uint32_t takeAt =
+        level.parse == ParseKind::Lazy ? std::min(level.maxLazy, level.niceLength) : kMinMatch;
+    const uint32_t scale = depthScale(params.dictBits);
+    const uint32_t depth = level.chainDepth * scale;
+    const uint32_t lazyDepth = std::max(level.lazyDepth * scale, 1u);
 
     uint32_t pos = input.filled();
     if (auto s = input.indexHistory(in, pos, finder); !s) return std::move(s).error();
     // A match found at pos - 1 and not yet emitted (lazy parsing only).
     bool pending = false;
-    Match prev;
+    Match held;
 
-    auto emitMatchRest = [&](uint32_t start, uint32_t length, const uint8_t* buf) {
-        // Positions inside a match are searchable later; pos itself is already in.
+    // The match at `start`: emitted, and the positions inside it that are not
+    // recorded yet (those from `from` on) recorded.
+    auto take = [&](uint32_t start, uint32_t from, const Match& m, const uint8_t* buf) {
+        block.match(m.length, m.distance);
         // insert() hashes kMinMatch bytes, so the last two positions have none.
-        const uint32_t end = std::min(start + length, input.filled() - (kMinMatch - 1));
-        for (uint32_t p = pos + 1; p < end; ++p) finder.insert(buf, p);
+        const uint32_t end = std::min(start + m.length, input.filled() - (kMinMatch - 1));
+        if (from < end) finder.insert(buf, from, end - from);
+        return start + m.length;
     };
 
     for (;;) {
@@ -61,45 +84,44 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
         const uint8_t* buf = input.data();
         const uint32_t maxLen = std::min<uint32_t>(filled - pos, kMaxMatch);
 
-        Match cur;
-        if (maxLen >= kMinMatch) {
-            if (!pending || prev.length < level.maxLazy) {
-                uint32_t depth = level.chainDepth;
-                if (pending && prev.length >= level.goodLength)
-                    depth = std::max(depth / kGoodMatchDepthDivisor, 1u);
-                cur = finder.find(buf, pos, maxLen, pending ? prev.length : 0, depth);
-                if (cur.length == kMinMatch && cur.distance > level.len3MaxDistance) cur = {};
-            } else {
+        if (pending) {
+            Match later;
+            if (maxLen > held.length)
+                later = finder.find(buf, pos, maxLen, held.length, lazyDepth);
+            else if (maxLen >= kMinMatch)
                 finder.insert(buf, pos);
-            }
-        }
-
-        if (!lazy) {
-            if (cur.length >= kMinMatch) {
-                block.match(cur.length, cur.distance);
-                emitMatchRest(pos, cur.length, buf);
-                pos += cur.length;
+            if (betterLater(held, later)) {
+                block.literal(buf[pos - 1]);
+                held = later;
+                pending = later.length < takeAt;
+                if (!pending)
+                    pos = take(pos, pos + 1, held, buf);
+                else
+                    ++pos;
             } else {
+                pos = take(pos - 1, pos + 1, held, buf);
+                pending = false;
+            }
+        } else {
+            Match cur;
+            if (maxLen >= kMinMatch) cur = finder.find(buf, pos, maxLen, 0, depth);
+            if (cur.length < kMinMatch ||
+                (cur.length == kMinMatch && cur.distance > level.len3MaxDistance)) {
                 block.literal(buf[pos]);
                 ++pos;
+            } else if (cur.length >= takeAt) {
+                pos = take(pos, pos + 1, cur, buf);
+            } else {
+                pending = true;
+                held = cur;
+                ++pos;
             }
-        } else if (pending && prev.length >= kMinMatch && cur.length <= prev.length) {
-            block.match(prev.length, prev.distance);
-            emitMatchRest(pos - 1, prev.length, buf);
-            pos += prev.length - 1;
-            pending = false;
-        } else {
-            if (pending) block.literal(buf[pos - 1]);
-            pending = true;
-            prev = cur;
-            ++pos;
         }
         if (block.full()) {
             block.step(bits);
             if (bits.failed()) return bits.flush().error();
         }
     }
-    if (pending) block.literal(input.data()[pos - 1]);
     block.flushBlock(bits);
     return endStream(bits, input);
 }

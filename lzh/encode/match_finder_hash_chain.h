@@ -6,17 +6,32 @@
 // free of the many positions that share only three bytes, so a given depth
 // reaches much further back.
 //
-// Positions are indexes into the encoder's flat buffer. The caller slides the
-// buffer and then calls slide() so that every stored position moves with it;
-// positions that fall off the front clamp to 0, which is still real data, so a
-// stale link can only cost a comparison, never reach before the data start.
-// The buffer must have kMatchReadSlack readable bytes past its end (the 4-byte
-// hash and the 8-byte compares may read past the data, never past that).
+// A chain link is the distance from a position to the one before it with the
+// same hash, one past the window when there is none. A walk adds links until
+// the distance leaves the window (or reaches before the buffer), so one bound
+// ends it. Links sit in slots of position modulo the window, which the buffer
+// keeps by sliding whole windows: a slot reused by a newer position is read
+// only at the window's edge, and its link then leads out. (A table made small
+// for a small input reuses slots sooner if the input is longer after all;
+// such links lead to wrong candidates, never out of the buffer.) The newest
+// positions of each hash are indexes into the flat buffer: the caller slides
+// the buffer and calls slide(), and positions that fall off the front clamp
+// to 0, which is still real data, so a stale one can only cost a comparison.
+// The buffer must have kMatchReadSlack readable bytes past its end (the hashes
+// and the 8-byte compares may read past the data, never past that).
+//
+// The search first looks for any 4-byte match, comparing only the first four
+// bytes, then for longer ones, comparing first the four bytes that end one
+// past the best length: most candidates fail there. A search costs the
+// branches the processor cannot predict more than its comparisons: links as
+// distances need one bound where positions needed three, and the table
+// updates have no branch.
 //
 // Call shape shared by every finder: find(buf, pos, maxLen, bestSoFar, depth)
-// inserts pos and returns the longest match longer than bestSoFar; insert(buf,
-// pos) only records pos; collect(buf, pos, maxLen, depth, out) lists the
-// nearest match of every length for the optimal parse; slide(delta).
+// records pos and returns the longest match longer than bestSoFar;
+// insert(buf, pos, count) only records positions; collect(buf, pos, maxLen,
+// depth, out) lists the nearest match of every length for the optimal parse;
+// slide(delta).
 #pragma once
 
 #include <algorithm>
@@ -34,14 +49,29 @@ struct Match {
     uint32_t distance = 0;  // 1..window
 };
 
-// Length of the common prefix of a and b, at most maxLen.
-inline uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t maxLen) {
-    uint32_t n = 0;
+namespace detail {
+
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+}  // namespace detail
+
+// Length of the common prefix of a and b, at most maxLen, given that the
+// first `known` bytes are equal.
+inline uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t maxLen,
+                             uint32_t known = 0) {
+    uint32_t n = known;
     while (n + 8 <= maxLen) {
-        uint64_t x, y;
-        std::memcpy(&x, a + n, 8);
-        std::memcpy(&y, b + n, 8);
-        if (uint64_t d = x ^ y) return n + static_cast<uint32_t>(std::countr_zero(d) >> 3);
+        if (uint64_t d = detail::load64(a + n) ^ detail::load64(b + n))
+            return n + static_cast<uint32_t>(std::countr_zero(d) >> 3);
         n += 8;
     }
     while (n < maxLen && a[n] == b[n]) ++n;
@@ -55,31 +85,34 @@ class HashChainMatchFinder {
     // The chains need no more slots than there are positions: a small input
     // gets a small table and the same matches.
     HashChainMatchFinder(int windowBits, uint32_t niceLength, uint64_t positions = 0)
-        : windowSize_(1u << windowBits),
+        : window_(1u << windowBits),
           prevMask_(chainSlots(windowBits, positions) - 1),
           nice_(niceLength),
           head3_(size_t{1} << kHash3Bits, 0),
           head4_(size_t{1} << kHash4Bits, 0),
           prev_(size_t{prevMask_} + 1, 0) {}
 
-    // Records pos (needs 3 bytes of data at pos) without searching.
-    void insert(const uint8_t* buf, uint32_t pos) {
-        const uint8_t* p = buf + pos;
-        head3_[hash3(p)] = pos;
-        uint32_t h = hash4(p);
-        prev_[pos & prevMask_] = head4_[h];
-        head4_[h] = pos;
+    // Records positions pos..pos+count-1 (each needs 3 bytes of data) without
+    // searching: the inside of a match just taken.
+    void insert(const uint8_t* buf, uint32_t pos, uint32_t count = 1) {
+        for (const uint32_t end = pos + count; pos < end; ++pos) {
+            const uint32_t v = detail::load32(buf + pos);
+            head3_[hash3(v)] = pos;
+            uint32_t& head = head4_[hash4(v)];
+            prev_[pos & prevMask_] = link(pos, head);
+            head = pos;
+        }
     }
 
     // Records pos and returns the longest match longer than bestSoFar among at
-    // most `depth` chain candidates. maxLen >= 3 bytes must be data at pos.
+    // most `depth` chain candidates, the nearest of that length. maxLen >= 3
+    // bytes must be data at pos.
     Match find(const uint8_t* buf, uint32_t pos, uint32_t maxLen, uint32_t bestSoFar,
                uint32_t depth) {
         Match best;
-        search(buf, pos, maxLen, std::max<uint32_t>(bestSoFar, 2), depth,
-               [&](uint32_t len, uint32_t dist) {
-                   best = {len, dist};
-               });
+        search(buf, pos, maxLen, bestSoFar, depth, [&](uint32_t len, uint32_t dist) {
+            best = {len, dist};
+        });
         return best;
     }
 
@@ -96,13 +129,14 @@ class HashChainMatchFinder {
     }
 
     void slide(uint32_t delta) {
-        for (auto* t : {&head3_, &head4_, &prev_})
+        for (auto* t : {&head3_, &head4_})
             for (auto& v : *t) v = v > delta ? v - delta : 0;
     }
 
   private:
     static constexpr int kHash3Bits = 15;
     static constexpr int kHash4Bits = 16;
+    static constexpr uint32_t kHashMultiplier = 0x9E3779B1u;
 
     static uint32_t chainSlots(int windowBits, uint64_t positions) {
         const uint32_t window = 1u << windowBits;
@@ -110,14 +144,21 @@ class HashChainMatchFinder {
         return std::bit_ceil(static_cast<uint32_t>(positions));
     }
 
-    static uint32_t hash3(const uint8_t* p) {
-        uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
-        return (v * 0x9E3779B1u) >> (32 - kHash3Bits);
+    // v: the four bytes at the position, in memory order.
+    static uint32_t hash3(uint32_t v) {
+        return ((v & 0xFFFFFFu) * kHashMultiplier) >> (32 - kHash3Bits);
     }
-    static uint32_t hash4(const uint8_t* p) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return (v * 0x9E3779B1u) >> (32 - kHash4Bits);
+    static uint32_t hash4(uint32_t v) { return (v * kHashMultiplier) >> (32 - kHash4Bits); }
+
+    // The link from pos to the newest earlier position `head` of its chain:
+    // the distance, or one past the window when that is none (also for the
+    // zero the tables start with, at position 0).
+    uint32_t link(uint32_t pos, uint32_t head) const {
+        // min() of the distance less one, wrapped for 0: a conditional move.
+        return std::min(pos - head - 1, window_) + 1;
+    }
+    uint32_t next(uint32_t pos, uint32_t dist) const {
+        return dist + prev_[(pos - dist) & prevMask_];
     }
 
     // Calls found(len, dist) for every candidate longer than all before it.
@@ -125,52 +166,70 @@ class HashChainMatchFinder {
     void search(const uint8_t* buf, uint32_t pos, uint32_t maxLen, uint32_t bestLen, uint32_t depth,
                 Found&& found) {
         const uint8_t* cur = buf + pos;
-        const uint32_t h3 = hash3(cur);
-        const uint32_t near = head3_[h3];
-        head3_[h3] = pos;
-        const uint32_t h4 = hash4(cur);
-        uint32_t cand = head4_[h4];
-        prev_[pos & prevMask_] = cand;
-        head4_[h4] = pos;
+        const uint32_t v = detail::load32(cur);
+        uint32_t& h3 = head3_[hash3(v)];
+        uint32_t& h4 = head4_[hash4(v)];
+        const uint32_t near = pos - h3;
+        uint32_t dist = link(pos, h4);
+        h3 = pos;
+        h4 = pos;
+        prev_[pos & prevMask_] = dist;
 
+        bestLen = std::max<uint32_t>(bestLen, 2);
         if (bestLen >= maxLen) return;
-        const uint32_t limit = pos > windowSize_ ? pos - windowSize_ : 0;
         const uint32_t nice = std::min(nice_, maxLen);
-
-        // The newest 3-byte candidate: nearer than anything on the 4-byte chain.
-        if (bestLen < 3 && near < pos && near >= limit) {
-            const uint8_t* m = buf + near;
-            if (m[0] == cur[0] && m[1] == cur[1] && m[2] == cur[2]) {
-                uint32_t len = commonPrefix(m, cur, maxLen);
-                bestLen = len;
-                found(len, pos - near);
-                if (len >= nice) return;
+        // Links read from reused slots (a table smaller than the window, for an
+        // input that turned out longer than expected) may lead anywhere within
+        // it: never before the buffer.
+        const uint32_t reach = std::min(window_, pos);
+        if (bestLen < 3) {
+            // The newest 3-byte candidate, nearer than anything on the 4-byte
+            // chain; a longer match there is on the chain too.
+            if (near - 1 < window_ && ((detail::load32(cur - near) ^ v) & 0xFFFFFF) == 0) {
+                bestLen = 3;
+                found(3, near);
+                if (nice <= 3) return;
             }
         }
-        if (maxLen < 4) return;
-        while (depth-- > 0 && cand < pos && cand >= limit) {
-            const uint8_t* m = buf + cand;
-            // The byte that would make this candidate better, then the start.
-            if (m[bestLen] == cur[bestLen] && std::memcmp(m, cur, 4) == 0) {
-                uint32_t len = commonPrefix(m, cur, maxLen);
+        if (maxLen < 4 || depth == 0) return;
+        if (bestLen < 4) {
+            // Any match of four bytes: the first one on the chain is the nearest.
+            for (;;) {
+                if (dist > reach) return;
+                if (detail::load32(cur - dist) == v) break;
+                if (--depth == 0) return;
+                dist = next(pos, dist);
+            }
+            bestLen = commonPrefix(cur - dist, cur, maxLen, 4);
+            found(bestLen, dist);
+            if (bestLen >= nice || --depth == 0) return;
+            dist = next(pos, dist);
+        }
+        // Longer ones: a candidate is worth extending only when the four bytes
+        // that end one past the best length match, and the first four.
+        uint32_t tail = detail::load32(cur + bestLen - 3);
+        while (dist <= reach) {
+            const uint8_t* m = cur - dist;
+            if (detail::load32(m + bestLen - 3) == tail && detail::load32(m) == v) {
+                const uint32_t len = commonPrefix(m, cur, maxLen, 4);
                 if (len > bestLen) {
                     bestLen = len;
-                    found(len, pos - cand);
-                    if (len >= nice) break;
+                    found(len, dist);
+                    if (len >= nice) return;
+                    tail = detail::load32(cur + bestLen - 3);
                 }
             }
-            uint32_t next = prev_[cand & prevMask_];
-            if (next >= cand) break;  // the slot was reused by a newer position
-            cand = next;
+            if (--depth == 0) return;
+            dist = next(pos, dist);
         }
     }
 
-    uint32_t windowSize_;
+    uint32_t window_;
     uint32_t prevMask_;
     uint32_t nice_;
     std::vector<uint32_t> head3_;
     std::vector<uint32_t> head4_;
-    std::vector<uint32_t> prev_;
+    std::vector<uint32_t> prev_;  // links, indexed by position & prevMask_
 };
 
 }  // namespace lzh
