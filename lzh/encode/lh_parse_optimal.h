@@ -41,6 +41,9 @@ inline constexpr uint32_t kGuessPositionCodeBits = 4;
 inline constexpr uint32_t kUnusedLengthSymbolExtra = 2;
 inline constexpr uint32_t kUnusedPositionCodeExtra = 1;
 
+// The solver keys a cost with its length in these low bits (lengths <= 256).
+inline constexpr uint32_t kLengthKeyBits = 9;
+
 // Below this a block's tables cost more than a better parse of it saves.
 inline constexpr uint32_t kMinChunk = 1024;
 // The block header counts its symbols in 16 bits.
@@ -143,16 +146,22 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
             uint32_t best = prices.c[base[i]] + cost[i + 1];
             uint32_t bestLen = 0, bestDist = 0;
             uint32_t len = kMinMatch;
+            const uint32_t* lengthPrice = prices.c.data() + lengthSymbol(0);
+            const uint32_t* after = cost.data() + i;
             for (uint32_t k = first[i]; k < first[i + 1]; ++k) {
                 const Match m = matches[k];
-                const uint32_t dc = prices.p[positionCode(m.distance - 1)];
-                for (; len <= m.length; ++len) {
-                    const uint32_t c = prices.c[lengthSymbol(len)] + dc + cost[i + len];
-                    if (c < best) {
-                        best = c;
-                        bestLen = len;
-                        bestDist = m.distance;
-                    }
+                // The cheapest length this match adds, as the least of
+                // cost << 9 | length (the shortest of equal cost): a minimum
+                // without a branch per length, where the processor could only
+                // guess which length wins.
+                uint32_t low = UINT32_MAX;
+                for (; len <= m.length; ++len)
+                    low = std::min(low, (lengthPrice[len] + after[len]) << kLengthKeyBits | len);
+                const uint32_t c = (low >> kLengthKeyBits) + prices.p[positionCode(m.distance - 1)];
+                if (c < best) {
+                    best = c;
+                    bestLen = low & ((1u << kLengthKeyBits) - 1);
+                    bestDist = m.distance;
                 }
             }
             cost[i] = best;
