@@ -27,6 +27,7 @@ set(LZH_PORTABLE_READ_SOURCES
   format/method_table.cpp
   format/name_decode.cpp
   format/name_guess.cpp
+  format/part_index.cpp
   decode/decoder.cpp
   decode/flat_decode.cpp
   decode/huffman_table.cpp

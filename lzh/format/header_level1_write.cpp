@@ -14,7 +14,8 @@ constexpr size_t kMaxBaseName = 230;  // keeps H = 25 + N within one byte
 
 }  // namespace
 
-Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredName& n) {
+Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredName& n,
+                                                 const PartIndex* parts) {
     if (m.packedSize >= kFourGiB || m.originalSize >= kFourGiB)
         return invalidRequest(Fault::NeedsLevel2For4GiB, m.path);
     // A 0x5C byte (a CP932 trail byte, as in 表) in the base field reads as a
@@ -29,7 +30,7 @@ Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredNa
         std::string d = n.dirField();
         exts.push_back({0x02, std::vector<uint8_t>(d.begin(), d.end())});
     }
-    appendUnixAndUnicodeExts(m, n, exts);
+    appendMemberExts(m, n, parts, exts);
     if (!n.generic && m.mtime && *m.mtime >= 0 && *m.mtime <= 0xFFFFFFFFll) {
         ByteBuilder t;
         t.u32(static_cast<uint64_t>(*m.mtime));

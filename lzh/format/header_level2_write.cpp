@@ -1,7 +1,7 @@
 // header_level2_write.cpp - the level-2 member header, the default for writing.
 //
 // Order: 0x00 header CRC, 0x01 name (always, empty for directories), 0x02
-// directory, 0x42 64-bit sizes (only when needed), 0x44/0x45, 0x50, 0x51. The
+// directory, 0x42 64-bit sizes (only when needed), 0x44/0x45, 0x50, 0x51, 0x70. The
 // base time field holds UTC, so no 0x54. A header whose length is a multiple of
 // 256 gets one padding byte: its first byte would otherwise read as the end mark.
 #include <algorithm>
@@ -11,7 +11,8 @@
 
 namespace lzh::detail {
 
-Expected<std::vector<uint8_t>> writeLevel2Header(const Member& m, const StoredName& n) {
+Expected<std::vector<uint8_t>> writeLevel2Header(const Member& m, const StoredName& n,
+                                                 const PartIndex* parts) {
     std::vector<ExtHeader> exts;
     exts.push_back({0x00, {0, 0}});
     exts.push_back({0x01, std::vector<uint8_t>(n.name.begin(), n.name.end())});
@@ -25,7 +26,7 @@ Expected<std::vector<uint8_t>> writeLevel2Header(const Member& m, const StoredNa
         sizes.u64(m.originalSize);
         exts.push_back({0x42, std::move(sizes.vec())});
     }
-    appendUnixAndUnicodeExts(m, n, exts);
+    appendMemberExts(m, n, parts, exts);
 
     ByteBuilder h;
     h.u16(0);  // total size, filled in below

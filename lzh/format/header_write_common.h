@@ -13,6 +13,7 @@
 #include "lzh/common/error.h"
 #include "lzh/format/member.h"
 #include "lzh/format/name_forms.h"
+#include "lzh/format/part_index.h"
 
 namespace lzh::detail {
 
@@ -48,8 +49,10 @@ struct ExtHeader {
 };
 
 // The extended headers every level 1/2 header carries after the name headers:
-// 0x44/0x45 (UTF-16 names), 0x50 (mode), 0x51 (ids) when known.
-void appendUnixAndUnicodeExts(const Member& m, const StoredName& n, std::vector<ExtHeader>& exts);
+// 0x44/0x45 (UTF-16 names), 0x50 (mode), 0x51 (ids) when known, and 0x70 for
+// a member in parts (part_index.h).
+void appendMemberExts(const Member& m, const StoredName& n, const PartIndex* parts,
+                      std::vector<ExtHeader>& exts);
 
 // st_mode with type bits that agree with the entry type, when one is known.
 std::optional<uint16_t> storedUnixMode(const Member& m);
@@ -99,7 +102,9 @@ class ByteBuilder {
 Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& exts);
 
 Expected<std::vector<uint8_t>> writeLevel0Header(const Member& m, const StoredName& n);
-Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredName& n);
-Expected<std::vector<uint8_t>> writeLevel2Header(const Member& m, const StoredName& n);
+Expected<std::vector<uint8_t>> writeLevel1Header(const Member& m, const StoredName& n,
+                                                 const PartIndex* parts);
+Expected<std::vector<uint8_t>> writeLevel2Header(const Member& m, const StoredName& n,
+                                                 const PartIndex* parts);
 
 }  // namespace lzh::detail

@@ -87,7 +87,8 @@ std::optional<uint16_t> storedUnixMode(const Member& m) {
     return static_cast<uint16_t>(type | perm);
 }
 
-void appendUnixAndUnicodeExts(const Member& m, const StoredName& n, std::vector<ExtHeader>& exts) {
+void appendMemberExts(const Member& m, const StoredName& n, const PartIndex* parts,
+                      std::vector<ExtHeader>& exts) {
     if (n.utf16) {
         // Directory entries have no base name; an empty 0x44 is not valid for
         // libarchive, which then takes the whole path from 0x45.
@@ -103,6 +104,7 @@ void appendUnixAndUnicodeExts(const Member& m, const StoredName& n, std::vector<
                         {static_cast<uint8_t>(*m.gid & 0xFF), static_cast<uint8_t>(*m.gid >> 8),
                          static_cast<uint8_t>(*m.uid & 0xFF), static_cast<uint8_t>(*m.uid >> 8)}});
     }
+    if (parts && !parts->empty()) exts.push_back({kPartIndexExtType, encodePartIndex(*parts)});
 }
 
 uint32_t dosDateTime(int64_t unixSeconds) {
@@ -137,7 +139,8 @@ Expected<size_t> writeExtChain(ByteBuilder& out, const std::vector<ExtHeader>& e
 
 }  // namespace detail
 
-Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options) {
+Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options,
+                                                 const PartIndex* parts) {
     if (m.method.size() != 5)
         return invalidRequest(Fault::MethodNameNotFiveBytes, m.path, m.method);
     Member plain;
@@ -161,9 +164,9 @@ Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOp
         case 0:
             return detail::writeLevel0Header(written, *name);
         case 1:
-            return detail::writeLevel1Header(written, *name);
+            return detail::writeLevel1Header(written, *name, parts);
         case 2:
-            return detail::writeLevel2Header(written, *name);
+            return detail::writeLevel2Header(written, *name, parts);
         default: {
             Error e = invalidRequest(Fault::LevelNotWritable, m.path);
             e.level = options.level;

@@ -8,6 +8,7 @@
 #include "lzh/common/error.h"
 #include "lzh/format/member.h"
 #include "lzh/format/name_forms.h"
+#include "lzh/format/part_index.h"
 
 namespace lzh {
 
@@ -31,7 +32,9 @@ constexpr size_t level0PathLimit(bool generic) { return generic ? 233 : 221; }
 // The header bytes for `m` (method, sizes, CRC, UTF-8 path, type, time, mode).
 // Names go out in CP932 plus the UTF-16 headers; sizes of 4 GiB and more use
 // ext 0x42 (level 2 only: InvalidArgument at levels 0 and 1), as does a name too
-// long for the level's fields.
-Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options);
+// long for the level's fields. `parts`, for a member compressed in parts,
+// goes into ext 0x70 at levels 1 and 2 (format/part_index.h).
+Expected<std::vector<uint8_t>> writeMemberHeader(const Member& m, const HeaderOptions& options,
+                                                 const PartIndex* parts = nullptr);
 
 }  // namespace lzh

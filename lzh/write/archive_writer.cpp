@@ -40,10 +40,11 @@ ArchiveWriter::ArchiveWriter(ByteSink& out, HeaderOptions header) : out_(out), h
 ArchiveWriter::ArchiveWriter(RewritableSink& out, HeaderOptions header)
     : out_(out), rewritable_(&out), header_(header) {}
 
-Expected<ByteSink*> ArchiveWriter::beginStreamed(const Member& provisional) {
-    if (finished_) return invalidRequest(Fault::ArchiveFinished, provisional.path);
-    if (!rewritable_ || streamed_) return invalidRequest(Fault::CannotStreamInto, provisional.path);
-    auto header = writeMemberHeader(provisional, header_);
+Expected<ByteSink*> ArchiveWriter::beginStreamed(const PreparedMember& provisional) {
+    const Member& m = provisional.member;
+    if (finished_) return invalidRequest(Fault::ArchiveFinished, m.path);
+    if (!rewritable_ || streamed_) return invalidRequest(Fault::CannotStreamInto, m.path);
+    auto header = writeMemberHeader(m, header_, &provisional.parts);
     if (!header) return std::move(header).error();
     Streamed st;
     st.headerAt = rewritable_->written();
@@ -58,7 +59,7 @@ Status ArchiveWriter::finishStreamed(PreparedMember& pm, Streamed& st) {
     const Member& m = pm.member;
     if (st.sink->count != m.packedSize)
         return invalidRequest(Fault::DataMissingOrWrongSize, m.path);
-    auto header = writeMemberHeader(m, header_);
+    auto header = writeMemberHeader(m, header_, &pm.parts);
     if (!header) return std::move(header).error();
     // Only a file that grew or shrank across 4 GiB while it was read changes
     // the header's length; its data cannot be moved to make room.
@@ -82,7 +83,7 @@ Status ArchiveWriter::write(PreparedMember& pm) {
     }
     if (!pm.data || pm.data->size() != m.packedSize)
         return invalidRequest(Fault::DataMissingOrWrongSize, m.path);
-    auto header = writeMemberHeader(m, header_);
+    auto header = writeMemberHeader(m, header_, &pm.parts);
     if (!header) return std::move(header).error();
     if (auto s = out_.write(*header); !s) return s;
     written_ += header->size();

@@ -63,6 +63,7 @@ class PreparedMember {
 
     Member member;                      // method, sizes, CRC, name, type, time, mode
     std::unique_ptr<SpillBuffer> data;  // exactly member.packedSize bytes, unless inPlace
+    PartIndex parts;                    // where its parts start, for the header (or none)
     // The data went out already, through ArchiveWriter::beginStreamed: only
     // the header is left to put in place.
     bool inPlace = false;
@@ -84,11 +85,12 @@ class ArchiveWriter {
     // inPlace, or else drops what was streamed and writes the member whole.
     Status write(PreparedMember& m);
     // Starts a member whose data is joined while it is written, so that it
-    // need not be held and copied: a header for `provisional`, which must
-    // have the final header's length (sizes on the same side of 4 GiB), then
-    // the data through the returned sink. Finish with write(). Needs the
-    // rewritable sink; the sink is the writer's and lives until write().
-    Expected<ByteSink*> beginStreamed(const Member& provisional);
+    // need not be held and copied: a header for `provisional` (its member
+    // and index of parts), which must have the final header's length (sizes
+    // on the same side of 4 GiB), then the data through the returned sink.
+    // Finish with write(). Needs the rewritable sink; the sink is the
+    // writer's and lives until write().
+    Expected<ByteSink*> beginStreamed(const PreparedMember& provisional);
     bool canStream() const { return rewritable_ != nullptr; }
     // Whether writing the streamed data failed: an error of the archive, not
     // of the file being compressed.

@@ -158,7 +158,9 @@ struct MemberJob::State {
     std::unique_ptr<CappedSink> capped;
     std::unique_ptr<BitJoiner> joiner;
     size_t added = 0;
-    bool full = false;  // the stream reached the file's size: store it
+    PartIndex index;             // for the member's header, filled in as parts are joined
+    size_t partsPerSegment = 1;  // of the index
+    bool full = false;           // the stream reached the file's size: store it
     uint16_t streamCrc = 0;
     uint64_t inputBytes = 0;
     // Input bytes the parts reported, so that storing counts none twice.
@@ -236,6 +238,21 @@ Expected<MemberJob> MemberJob::begin(const SourceEntry& entry, const WriterOptio
     if (const uint64_t parts = partCount(src.size(), options.encode.method); parts > 0) {
         s.parts = static_cast<size_t>(parts);
         s.m = std::move(m);
+        // An index of where the segments will start, its starts filled in as
+        // the parts are joined: the header written before the data has its
+        // final length. Groups of parts make one segment when there are more
+        // parts than an index names; a header that cannot hold the index as
+        // well goes without it.
+        s.partsPerSegment = (s.parts + kMaxIndexedSegments - 1) / kMaxIndexedSegments;
+        const size_t segments = (s.parts + s.partsPerSegment - 1) / s.partsPerSegment;
+        if (segments >= 2 && options.header.level >= 1) {
+            s.index.segmentBytes = s.partsPerSegment * kPartBytes;
+            s.index.starts.assign(segments - 1, 0);
+            Member withIndex = s.m;
+            withIndex.method = std::string(methodId(options.encode.method));
+            withIndex.packedSize = withIndex.originalSize = src.size();
+            if (!writeMemberHeader(withIndex, options.header, &s.index)) s.index = {};
+        }
         s.data = std::make_unique<SpillBuffer>(options.spillDir);
         s.capped = std::make_unique<CappedSink>(*s.data, src.size());
         s.joiner = std::make_unique<BitJoiner>(*s.capped);
@@ -320,15 +337,20 @@ Expected<bool> MemberJob::addPart(EncodedPart part) {
     s.streamCrc = crc16Combine(s.streamCrc, part.crc, part.inputBytes);
     s.inputBytes += part.inputBytes;
     ++s.added;
+    // The next part starts a segment: note where, for the index.
+    if (!s.index.empty() && s.added % s.partsPerSegment == 0 && s.added < s.parts)
+        s.index.starts[s.added / s.partsPerSegment - 1] = s.joiner->bits();
     return s.added < s.parts;
 }
 
-Member MemberJob::provisional() const {
+PreparedMember MemberJob::provisional() const {
     const State& s = *s_;
-    Member m = s.m;
-    m.method = std::string(methodId(s.options.encode.method));
-    m.packedSize = m.originalSize = s.src ? s.src->size() : 0;
-    return m;
+    PreparedMember pm;
+    pm.member = s.m;
+    pm.member.method = std::string(methodId(s.options.encode.method));
+    pm.member.packedSize = pm.member.originalSize = s.src ? s.src->size() : 0;
+    pm.parts = s.index;
+    return pm;
 }
 
 Status MemberJob::streamTo(ByteSink& sink) {
@@ -389,6 +411,7 @@ Expected<PreparedMember> MemberJob::finish(const ProgressFn& progress) {
     pm.member = std::move(m);
     pm.data = std::move(s.data);
     pm.inPlace = s.streamed;
+    pm.parts = std::move(s.index);
     return pm;
 }
 

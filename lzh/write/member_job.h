@@ -6,6 +6,8 @@
 // the window of input before it as history, so its matches reach back into
 // the previous part as they would in one stream, and it ends on a block
 // boundary; joined bit to bit in order, the parts are one standard stream.
+// The header records where groups of parts start (format/part_index.h), so
+// that our reader can decode them on several cores as well.
 // Where the cuts fall depends on the file alone, so the member is the same
 // bytes whatever threads compressed which part. A file of one part is
 // compressed in one go, exactly as before parts existed, and so is a file
@@ -72,9 +74,10 @@ class MemberJob {
     Expected<bool> addPart(EncodedPart part);
 
     // For a file in parts: the member as it is when compressed, with the
-    // sizes the file had at begin(). Its header has the final one's length
-    // unless the file crosses 4 GiB while it is read.
-    Member provisional() const;
+    // sizes the file had at begin() and its index of parts still unfilled,
+    // but no data. Its header has the final one's length unless the file
+    // crosses 4 GiB while it is read.
+    PreparedMember provisional() const;
     // From now on the stream goes to `sink` (the writer's, after the header
     // of provisional()) instead of being held: first what was joined so far,
     // then each part as it is added. Called between addPart() calls, by the

@@ -1,6 +1,7 @@
 // test_write_parts.cpp - a large file compressed in parts: the CRC and bit
-// joins that make the parts one stream, the stream read back by our reader
-// and by lhasa, bsdtar and jlha byte for byte across the cuts (with matches
+// joins that make the parts one stream, the stream and the index of its parts
+// in the header (levels 1 and 2) read back by our reader, and the stream by
+// lhasa, 7z, bsdtar and jlha byte for byte across the cuts (with matches
 // that can only reach back into the previous part), the same bytes whatever
 // order or thread compressed the parts, the one-part limit, the stored
 // fallback when the joined stream is not smaller, the stream written into the
@@ -76,9 +77,10 @@ lzh::SourceEntry fileEntry(const fs::path& p) {
     return e;
 }
 
-lzh::WriterOptions options(lzh::Method m, int level) {
+lzh::WriterOptions options(lzh::Method m, int level, int headerLevel = 2) {
     lzh::WriterOptions o;
     o.encode = {m, level};
+    o.header.level = headerLevel;
     return o;
 }
 
@@ -91,23 +93,26 @@ std::vector<uint8_t> dataOf(lzh::PreparedMember& pm) {
     return v;
 }
 
-void writeArchive(const fs::path& archive, lzh::PreparedMember& pm) {
+void writeArchive(const fs::path& archive, lzh::PreparedMember& pm, int headerLevel = 2) {
     lzh::UniqueFd fd(::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     ASSERT_TRUE(fd);
     lzh::FdSink sink(fd.get());
-    lzh::ArchiveWriter w(sink, {});
+    lzh::HeaderOptions header;
+    header.level = headerLevel;
+    lzh::ArchiveWriter w(sink, header);
     ASSERT_TRUE(w.write(pm).isOk());
     ASSERT_TRUE(w.finish().isOk());
     ASSERT_TRUE(sink.flush().isOk());
 }
 
-std::vector<uint8_t> decodeWithOurs(const fs::path& archive) {
+std::vector<uint8_t> decodeWithOurs(const fs::path& archive, lzh::PartIndex* index = nullptr) {
     auto r = lzh::ArchiveReader::open(archive);
     EXPECT_TRUE(r.hasValue());
     if (!r) return {};
     auto m = r->next();
     EXPECT_TRUE(m.hasValue() && *m);
     if (!m || !*m) return {};
+    if (index) *index = lzh::readPartIndex(**m, r->source()).value_or(lzh::PartIndex{});
     lzh::MemorySink out;
     EXPECT_TRUE(r->decode(**m, out).isOk());
     return out.bytes;
@@ -149,6 +154,7 @@ TEST(PartJoin, BitStreamsFollowEachOtherAtAnyBit) {
 struct PartCase {
     lzh::Method method;
     int level;
+    int headerLevel;
     const char* name;
 };
 
@@ -163,7 +169,7 @@ TEST_P(PartedMember, DecodesAcrossTheCutsWithEveryReader) {
     lzh_test::writeFile(src, input);
     lzh_test::writeFile(other, spanningRepeats(size, false));
 
-    auto pm = lzh::prepareMember(fileEntry(src), options(c.method, c.level));
+    auto pm = lzh::prepareMember(fileEntry(src), options(c.method, c.level, c.headerLevel));
     ASSERT_TRUE(pm.hasValue()) << text::errorDetail(pm.error());
     EXPECT_EQ(pm->member.method, std::string(lzh::methodId(c.method)));
     EXPECT_EQ(pm->member.crc, lzh::crc16(input.data(), input.size()));
@@ -173,10 +179,19 @@ TEST_P(PartedMember, DecodesAcrossTheCutsWithEveryReader) {
     EXPECT_LT(pm->member.packedSize + kSpan, fresh->member.packedSize);
 
     const fs::path archive = dir.path() / "big.lzh";
-    writeArchive(archive, *pm);
-    EXPECT_TRUE(decodeWithOurs(archive) == input);
+    writeArchive(archive, *pm, c.headerLevel);
+    // Where the second and third parts start: the header's index, which the
+    // tools below must pass over.
+    lzh::PartIndex index;
+    EXPECT_TRUE(decodeWithOurs(archive, &index) == input);
+    EXPECT_EQ(index.segmentBytes, kPartBytes);
+    EXPECT_EQ(index.starts.size(), 2u);
     const std::string a = archive.string(), s = src.string();
     int tools = 0;
+    if (haveTool("7z")) {
+        ++tools;
+        EXPECT_EQ(run("7z x -so '" + a + "' | cmp - '" + s + "'"), 0) << "7z";
+    }
     if (haveTool("lhasa")) {
         ++tools;
         EXPECT_EQ(run("lhasa pq '" + a + "' | cmp - '" + s + "'"), 0) << "lhasa";
@@ -193,13 +208,13 @@ TEST_P(PartedMember, DecodesAcrossTheCutsWithEveryReader) {
                   0)
             << "jlha";
     }
-    if (tools == 0) GTEST_SKIP() << "none of lhasa, bsdtar, jlha is installed";
+    if (tools == 0) GTEST_SKIP() << "none of lhasa, 7z, bsdtar, jlha is installed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, PartedMember,
-                         ::testing::Values(PartCase{lzh::Method::Lh5, 6, "lh5_lazy"},
-                                           PartCase{lzh::Method::Lh6, 1, "lh6_greedy"},
-                                           PartCase{lzh::Method::Lh7, 7, "lh7_optimal"}),
+                         ::testing::Values(PartCase{lzh::Method::Lh5, 6, 2, "lh5_lazy"},
+                                           PartCase{lzh::Method::Lh6, 1, 1, "lh6_greedy_level1"},
+                                           PartCase{lzh::Method::Lh7, 7, 2, "lh7_optimal"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Parts compressed last first, and all at once on threads of their own, join
