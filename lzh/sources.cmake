@@ -12,6 +12,7 @@ set(LZH_PORTABLE_READ_SOURCES
   common/byte_io.cpp
   common/crc16.cpp
   common/crc16_carryless.cpp
+  common/crc16_combine.cpp
   common/crc16_table.cpp
   common/error.cpp
   format/ext_header.cpp
@@ -33,6 +34,7 @@ set(LZH_PORTABLE_READ_SOURCES
   decode/huffman_table.cpp
   decode/lh1_decoder.cpp
   decode/lh_decoder.cpp
+  decode/lh_segment_decoder.cpp
   decode/lz5_decoder.cpp
   decode/lzs_decoder.cpp
   decode/pm1_decoder.cpp
@@ -47,6 +49,7 @@ set(LZH_PORTABLE_READ_SOURCES
   extract/windows_names.cpp)
 set(LZH_POSIX_READ_SOURCES
   read/archive_file.cpp
+  read/parted_decode.cpp
   extract/extractor.cpp
   extract/file_workers.cpp
   extract/output_tree.cpp
@@ -68,7 +71,6 @@ set(LZH_WINDOWS_SOURCES
   os/windows/windows_output_folder.cpp
   os/windows/wide_text.cpp)
 set(LZH_WRITE_SOURCES
-  common/crc16_combine.cpp
   common/text_sink.cpp
   format/header_level0_write.cpp
   format/header_level1_write.cpp
@@ -88,5 +90,6 @@ set(LZH_WRITE_SOURCES
   write/member_job.cpp
   write/spill_buffer.cpp)
 set(LZH_THREAD_SOURCES extract/file_workers.cpp extract/worker_files.cpp os/worker_pool.cpp
-                       os/write_behind_sink.cpp os/descriptor_budget.cpp)
+                       os/write_behind_sink.cpp os/descriptor_budget.cpp
+                       read/parted_decode.cpp)
 set(LZH_ONE_THREAD_SOURCES extract/file_workers_none.cpp)

@@ -91,6 +91,11 @@ class BitReader {
     // needs were supplied: the decoder should stop and call finish().
     bool exhausted() const { return failed_ || overrun_ > kMaxOverrunBytes; }
 
+    // Bits the decoder has consumed so far: where in the input it stands.
+    uint64_t bitsConsumed() const {
+        return (taken_ + static_cast<uint64_t>(s_.p - base())) * 8 - s_.count;
+    }
+
     // Input bytes taken into the register so far, for progress reports.
     uint64_t bytesTaken() const { return taken_ + static_cast<uint64_t>(s_.p - base()); }
 

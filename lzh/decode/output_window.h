@@ -9,9 +9,11 @@
 // reaches before the first byte reads what the reference decoders read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "lzh/common/byte_io.h"
 #include "lzh/common/error.h"
@@ -30,6 +32,13 @@ class OutputWindow {
         // Only the history is ever read before it is written.
         std::memset(buf_.get(), fill, history);
         pos = history_;
+    }
+    // A window that goes on from output already made: its last bytes (up to
+    // `history`) are the history, spaces before them when there are fewer.
+    OutputWindow(size_t history, std::span<const uint8_t> before, ByteSink& out)
+        : OutputWindow(history, ' ', out) {
+        const size_t n = std::min(before.size(), history);
+        if (n > 0) std::memcpy(buf_.get() + history - n, before.data() + before.size() - n, n);
     }
     OutputWindow(const OutputWindow&) = delete;
     OutputWindow& operator=(const OutputWindow&) = delete;

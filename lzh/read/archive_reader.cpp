@@ -14,6 +14,7 @@
 #include "lzh/read/archive_start.h"
 #ifndef LZH_ONE_THREAD
 #include "lzh/os/write_behind_sink.h"
+#include "lzh/read/parted_decode.h"
 #endif
 
 namespace lzh {
@@ -191,6 +192,12 @@ Status ArchiveReader::decode(const Member& m, ByteSink& out, const ProgressFn& p
     if (!method) return unsupportedMethod(m.method, m.path);
     if (m.type != EntryType::File) return {};
     if (auto s = source_->seek(m.dataOffset()); !s) return withMember(std::move(s).error(), m.path);
+#ifndef LZH_ONE_THREAD
+    if (decodesInParts(m)) {
+        Status s = decodePartedMember(m, *source_, out, progress);
+        return s ? s : withMember(std::move(s).error(), m.path);
+    }
+#endif
     return decodeMemberData(m, *source_, out, progress);
 }
 
