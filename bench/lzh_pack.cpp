@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lzh/os/fd_sink.h"
+#include "lzh/os/unique_fd.h"
 #include "lzh/write/archive_writer.h"
 #include "text/error_detail.h"
 
