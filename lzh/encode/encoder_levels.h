@@ -35,11 +35,14 @@ struct EncoderLevel {
     uint32_t passes;      // optimal: parses per chunk, each priced by the one before
 };
 
-// Index = level - 1. The chain depths are for -lh5-'s 8 KiB window; the parse
-// searches -lh6- twice and -lh7- three times as deep (lh_encoder.cpp). Greedy
-// and lazy parses look one byte further with `lazyd` candidates unless the
-// match already has `lazy` bytes. 3-byte matches beyond 16 KiB rarely pay for
-// their position bits, which is what len3MaxDistance encodes.
+// Index = level - 1. Greedy and lazy parses search as deep as the row says
+// for -lh5-'s 8 KiB window, -lh6- twice and -lh7- three times as deep
+// (lh_encoder.cpp); they look one byte further with `lazyd` candidates unless
+// the match already has `lazy` bytes. 3-byte matches beyond 16 KiB rarely pay
+// for their position bits, which is what len3MaxDistance encodes. Level 9
+// parses chunks of nearly a whole block once, with a deep search: a second
+// pass under the chunk's own prices bought less than the depth it cost
+// (bench/README.md).
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
     // finder                   parse             chain lazyd lazy nice len3far  block passes
     {MatchFinderKind::HashChain, ParseKind::Greedy, 4, 0, 0, 32, 8192, 65535, 1},
@@ -50,7 +53,7 @@ inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
     {MatchFinderKind::HashChain, ParseKind::Lazy, 18, 9, 64, 64, 16384, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal, 8, 0, 0, 32, 0, 32768, 1},
     {MatchFinderKind::HashChain, ParseKind::Optimal, 16, 0, 0, 64, 0, 32768, 1},
-    {MatchFinderKind::HashChain, ParseKind::Optimal, 32, 0, 0, 128, 0, 32768, 2},
+    {MatchFinderKind::HashChain, ParseKind::Optimal, 48, 0, 0, 64, 0, 65000, 1},
 };
 
 inline const EncoderLevel& encoderLevel(int level) {
