@@ -13,7 +13,10 @@ comparable with each other even on a busy machine.
 Sections (--only picks some): codec (big.bin through lzh_pack, each method,
 then decoded by every reader), cores (big.bin through `unlha a` on every
 usable core, on one, and pigz -6; whether every thread count gives the same
-archive), tiny (peak memory of `unlha a` on 1,000 and on 50,000 tiny files:
+archive), onecore (`unlha a -j1` of big.bin at the default level against
+zstd -3 -T1 and at -o7 --level=9 against jlha c2o7q, CPU seconds and sizes),
+parts (big.bin's archive, one member in parts, extracted and tested on every
+core against one), tiny (peak memory of `unlha a` on 1,000 and on 50,000 tiny files:
 what one more entry costs), extract (20,000 tiny files cut from big.bin, in
 100 folders, extracted by lzh_unpack, `unlha e`, lhasa and bsdtar against
 B = tar xzf of the same tree), sfx (full/ and big.bin extracted by a .run
@@ -323,6 +326,68 @@ def listing_section(args, unlha, have, work):
     shutil.rmtree(x, ignore_errors=True)
 
 
+def one_core_section(args, have, unlha, big, work):
+    """The default level and level 9 on one thread, in CPU seconds, against
+    zstd -3 -T1 and jlha (which has no thread count)."""
+    name = os.path.basename(big)
+    cd = f"cd {q(os.path.dirname(big))} && "
+    arc = lambda n: os.path.join(work, n)
+    ours = lambda switches, n: f"{cd}rm -f {q(arc(n))}; exec {q(unlha)} a -j1 -q {switches} {q(arc(n))} {name}"
+    rows = []
+    if shutil.which("zstd"):
+        rows.append(("default level (-lh5-) against zstd -3 -T1", ours("", "d6.lzh"), arc("d6.lzh"),
+                     f"zstd -3 -T1 -q -f -c {q(big)} > {q(arc('big.zst'))}", arc("big.zst"),
+                     "A/B CPU at most 1.50, archive no larger than jlha -lh5-"))
+    if have["jlha"]:
+        rows.append(("-o7 --level=9 against jlha c2o7q", ours("-o7 --level=9", "d9.lzh"),
+                     arc("d9.lzh"),
+                     f"{cd}rm -f {q(arc('j7.lzh'))}; exec jlha c2o7q {q(arc('j7.lzh'))} {name}",
+                     arc("j7.lzh"), "A/B wall at most 1.00, archive under 28,430,112 bytes"))
+    if not rows:
+        print("\n## One thread: skipped (neither zstd nor jlha is installed)")
+        return
+    print("\n## One thread: unlha a -j1 of big.bin, CPU seconds against B\n")
+    print("| row | A median wall s | B median wall s | A/B wall | A CPU s | B CPU s | A/B CPU "
+          "| A bytes | B bytes | goal |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for label, a, a_out, b, b_out, goal in rows:
+        r = pair(a, b, args.runs)
+        print(f"| {label} | {r['wall']:.2f} | {r['bwall']:.2f} | {r['ratio']:.2f} | {r['cpu']:.2f} "
+              f"| {r['bcpu']:.2f} | {r['cpu'] / r['bcpu']:.2f} | {os.path.getsize(a_out):,} "
+              f"| {os.path.getsize(b_out):,} | {goal} |", flush=True)
+    if have["jlha"]:
+        j5 = arc("j5.lzh")
+        timed(f"{cd}rm -f {q(j5)}; exec jlha c2o5q {q(j5)} {name}")
+        print(f"\njlha c2o5q (-lh5-): {os.path.getsize(j5):,} bytes")
+
+
+def parts_section(args, unlha, big, work):
+    """One member in parts extracted and tested on every core against one core."""
+    arc = os.path.join(work, "pbig.lzh")
+    subprocess.check_call(f"cd {q(os.path.dirname(big))} && rm -f {q(arc)} && exec {q(unlha)} a "
+                          f"-q {q(arc)} {q(os.path.basename(big))}", shell=True)
+    cores = len(os.sched_getaffinity(0))
+    x = os.path.join(work, "px")
+
+    def fresh():
+        shutil.rmtree(x, ignore_errors=True)
+        os.makedirs(x)
+
+    print(f"\n## One member in parts (big.bin, -lh5-) on every core ({cores}) against "
+          f"B = the same on one core (taskset -c 0)\n")
+    print("| command | all cores median wall s (min-max) | one core median wall s | speed-up "
+          "(median of pairs) | CPU s all | CPU s one |")
+    print("|---|---|---|---|---|---|")
+    for name, cmd in (("unlha e", f"exec {q(unlha)} e -q {q(arc)} {q(x)}/"),
+                      ("unlha t", f"exec {q(unlha)} t -q {q(arc)}")):
+        r = pair(cmd, "taskset -c 0 " + cmd.replace("exec ", "", 1), args.runs, prepare=fresh)
+        print(f"| {name} | {r['wall']:.3f} ({r['min']:.3f}-{r['max']:.3f}) | {r['bwall']:.3f} "
+              f"| {1 / r['ratio']:.2f} | {r['cpu']:.2f} | {r['bcpu']:.2f} |", flush=True)
+    print(f"\ngoal: e at least {0.3 * cores:.1f}x (0.3 x {cores} cores); load average "
+          f"{os.getloadavg()[0]:.1f}: other work takes cores")
+    shutil.rmtree(x, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True, help="folder holding lzh_pack and lzh_unpack")
@@ -330,7 +395,8 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--level", type=int, default=6, help="our compression level")
     ap.add_argument("--tree", action="store_true", help="also compress the whole full/ tree")
-    ap.add_argument("--only", default="codec,cores,tiny,extract,sfx,test,listing,tree",
+    ap.add_argument("--only",
+                    default="codec,cores,onecore,parts,tiny,extract,sfx,test,listing,tree",
                     help="sections to run, comma-separated (tree also needs --tree)")
     args = ap.parse_args()
     only = set(args.only.split(","))
@@ -430,6 +496,10 @@ def main():
 
     if "cores" in only:
         cores_section(args, have, unlha, big, size, work)
+    if "onecore" in only:
+        one_core_section(args, have, unlha, big, work)
+    if "parts" in only:
+        parts_section(args, unlha, big, work)
     if "tiny" in only:
         tiny_section(args, unlha, work)
     if "extract" in only:
