@@ -62,7 +62,7 @@ Expected<DecodedSegment> decodeAs(const LhParams& params, std::span<const uint8_
 Expected<DecodedSegment> decodeLhSegment(const LhParams& params, std::span<const uint8_t> data,
                                          unsigned skipBits, uint64_t endBit, bool last,
                                          uint64_t size, SegmentRoom room) {
-    if (256 + DecodedSegment::windowFor(params) <= 0x10000)
+    if (DecodedSegment::bytesPerValue(params) == sizeof(uint16_t))
         return decodeAs<uint16_t>(params, data, skipBits, endBit, last, size, std::move(room));
     return decodeAs<uint32_t>(params, data, skipBits, endBit, last, size, std::move(room));
 }

@@ -38,6 +38,10 @@ class DecodedSegment {
     // The window a segment's matches can reach back into (every distance the
     // method's position code can name).
     static size_t windowFor(const LhParams& params);
+    // Memory a segment takes per output byte while it is decoded.
+    static size_t bytesPerValue(const LhParams& params) {
+        return 256 + windowFor(params) <= 0x10000 ? sizeof(uint16_t) : sizeof(uint32_t);
+    }
 
     uint64_t size() const { return size_; }
 

@@ -67,8 +67,11 @@ std::optional<PartIndex> readPartIndex(const Member& m, SeekableSource& archive)
 
 bool partIndexFits(const PartIndex& index, uint64_t packedSize, uint64_t originalSize) {
     if (index.empty() || index.segmentBytes == 0 || originalSize == 0) return false;
-    // Every segment but the last is full, and the last holds a byte at least.
+    if (index.segmentBytes > kMaxSegmentBytes) return false;
+    // Every segment but the last is full, and the last holds a byte at least,
+    // and no more than a segment may.
     if (index.segmentBytes > (originalSize - 1) / index.starts.size()) return false;
+    if (originalSize - index.segmentBytes * index.starts.size() > kMaxSegmentBytes) return false;
     return packedSize <= UINT64_MAX / 8 && index.starts.back() < packedSize * 8;
 }
 

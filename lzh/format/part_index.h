@@ -30,6 +30,10 @@ inline constexpr uint8_t kPartIndexVersion = 1;
 // Segments one index names at most: 8 KiB of header, and for a file of up to
 // 1 GiB every part a segment of its own.
 inline constexpr size_t kMaxIndexedSegments = 1024;
+// A segment is decoded in memory, two or four bytes an output byte, and its
+// size is only what the header claims: a larger one (a file of more than
+// 4 GiB, or a hostile header) is decoded as one stream instead.
+inline constexpr uint64_t kMaxSegmentBytes = uint64_t{4} << 20;
 
 struct PartIndex {
     uint64_t segmentBytes = 0;     // input bytes of each segment but the last

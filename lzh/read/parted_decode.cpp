@@ -23,8 +23,9 @@ namespace {
 
 // Segments being decoded at once: one per core and a few more, so that no
 // core waits while this thread takes the oldest; fewer when segments are large
-// (a file of many GiB has segments of many MiB). Each holds its values (two or
-// four bytes an output byte) until it is written: more of them in flight
+// (a file of many GiB has segments of several MiB), so that their values (two
+// or four bytes an output byte, held until written) take at most about
+// kInFlightBytes. More of them in flight
 // only cost page faults (big.bin's 99 segments: 0.52 CPU seconds with 30 in
 // flight and 15 being resolved, 0.47 with 19 and 4).
 constexpr uint64_t kInFlightBytes = uint64_t{128} << 20;
@@ -117,8 +118,9 @@ Status decodePartedMember(const Member& m, SeekableSource& data, ByteSink& out,
     const std::vector<Segment> segs = segmentsOf(m, *index);
 
     const size_t threads = std::min<size_t>(usableCores(), segs.size());
+    const uint64_t segmentMemory = index->segmentBytes * DecodedSegment::bytesPerValue(*params);
     const size_t inFlight = std::clamp<size_t>(
-        static_cast<size_t>(kInFlightBytes / std::max<uint64_t>(index->segmentBytes, 1)), 2,
+        static_cast<size_t>(kInFlightBytes / std::max<uint64_t>(segmentMemory, 1)), 2,
         std::max<size_t>(2, threads + kExtraSegments));
     // Declared before the pool: it waits for the tasks it runs when it goes.
     // A slot takes a new task per segment (a task runs once).

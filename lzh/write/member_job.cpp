@@ -245,7 +245,8 @@ Expected<MemberJob> MemberJob::begin(const SourceEntry& entry, const WriterOptio
         // well goes without it.
         s.partsPerSegment = (s.parts + kMaxIndexedSegments - 1) / kMaxIndexedSegments;
         const size_t segments = (s.parts + s.partsPerSegment - 1) / s.partsPerSegment;
-        if (segments >= 2 && options.header.level >= 1) {
+        if (segments >= 2 && options.header.level >= 1 &&
+            s.partsPerSegment * kPartBytes <= kMaxSegmentBytes) {
             s.index.segmentBytes = s.partsPerSegment * kPartBytes;
             s.index.starts.assign(segments - 1, 0);
             Member withIndex = s.m;

@@ -264,6 +264,37 @@ TEST(PartedDecode, ADamagedIndexChangesNothing) {
     }
 }
 
+TEST(PartedDecode, AnIndexFitsOnlySizesItCouldHaveBeenWrittenFor) {
+    // Sizes come from the header as much as the index does: a claim the
+    // segments' memory would not hold is no index, whatever the data.
+    constexpr uint64_t kMax = lzh::kMaxSegmentBytes;
+    struct Case {
+        const char* name;
+        uint64_t segmentBytes;
+        std::vector<uint64_t> starts;
+        uint64_t packed, original;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"two full segments", kPartBytes, {800}, 1000, 2 * kPartBytes, true},
+        {"a last segment of one byte", kPartBytes, {800}, 1000, kPartBytes + 1, true},
+        {"no byte left for the last", kPartBytes, {800}, 1000, kPartBytes, false},
+        {"a start past the data", kPartBytes, {8000}, 1000, 2 * kPartBytes, false},
+        {"segments as large as may be", kMax, {800}, 1000, 2 * kMax, true},
+        {"segments larger than that", kMax + 1, {800}, 1000, 2 * kMax + 2, false},
+        {"a last segment larger than that", kPartBytes, {800}, 1000, kPartBytes + kMax + 1, false},
+        {"a terabyte claimed for a kilobyte", kPartBytes, {800}, 1000, uint64_t{1} << 40, false},
+        {"no size at all", kPartBytes, {800}, 1000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lzh::PartIndex index;
+        index.segmentBytes = c.segmentBytes;
+        index.starts = c.starts;
+        EXPECT_EQ(lzh::partIndexFits(index, c.packed, c.original), c.fits);
+    }
+}
+
 TEST(PartedDecode, DamagedDataFailsAsItFailsForOneDecoder) {
     TempDir dir;
     const Parted p = makeParted(dir, acrossTheCuts(3 * kPartBytes + 4321), lzh::Method::Lh5);
