@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "sfx/console.h"
 
@@ -45,6 +47,38 @@ constexpr int kPollMillis = 100;
 bool set(const char* name) {
     const char* value = ::getenv(name);
     return value != nullptr && *value != '\0';
+}
+
+// The locale a program started now would take its character set from.
+bool utf8Locale() {
+    const char* value = ::getenv("LC_ALL");
+    if (value == nullptr || *value == '\0') value = ::getenv("LC_CTYPE");
+    if (value == nullptr || *value == '\0') value = ::getenv("LANG");
+    if (value == nullptr) return false;
+    for (const char* c = value; *c != '\0'; ++c) {
+        auto lower = [](char x) { return x >= 'A' && x <= 'Z' ? char(x - 'A' + 'a') : x; };
+        if (lower(c[0]) == 'u' && lower(c[1]) == 't' && lower(c[2]) == 'f' &&
+            (c[3] == '8' || (c[3] == '-' && c[4] == '8')))
+            return true;
+    }
+    return false;
+}
+
+// The environment for the terminal. The copy speaks UTF-8 whatever the
+// locale; a terminal started in another one (xterm under LANG=C, as a session
+// without a locale starts it) would show its Japanese as noise. Built here
+// rather than with setenv(), which would bring the C library's environment
+// bookkeeping into the stub.
+std::vector<char*> terminalEnvironment() {
+    // execve() only reads the strings it is given.
+    char* const utf8 = const_cast<char*>("LC_ALL=C.UTF-8");
+    std::vector<char*> env;
+    const bool keep = utf8Locale();
+    for (char** e = environ; *e != nullptr; ++e)
+        if (keep || std::strncmp(*e, utf8, 7) != 0) env.push_back(*e);
+    if (!keep) env.push_back(utf8);
+    env.push_back(nullptr);
+    return env;
 }
 
 // A FIFO in a folder of its own, removed with it.
@@ -103,7 +137,8 @@ bool spawn(const Terminal& terminal, const std::string& exe, const std::string& 
         if (terminal.runSwitch != nullptr) argv[n++] = terminal.runSwitch;
         for (const char* a : {exe.c_str(), "--window", fifo.c_str()}) argv[n++] = a;
         argv[n] = nullptr;
-        ::execvp(terminal.program, const_cast<char* const*>(argv));
+        std::vector<char*> env = terminalEnvironment();
+        ::execvpe(terminal.program, const_cast<char* const*>(argv), env.data());
         const int why = errno;
         (void)!::write(report[1], &why, sizeof why);
         ::_exit(127);

@@ -11,7 +11,8 @@ desktop (Xvfb) it opens itself in a terminal window, which the test reads
 - the instant kind (-gw2) asks nothing and shows only its result, or its
   errors when the files are already there;
 - the desktop's x-terminal-emulator comes first; without one, the usual
-  terminals (xterm here);
+  terminals (xterm here); the terminal starts in a UTF-8 locale, whatever
+  the session's;
 - with no display, or no terminal program at all, it does what it always did:
   extracts beside itself, errors on standard error.
 """
@@ -53,17 +54,23 @@ def holds_members(folder):
 
 class Terminals:
     """A folder for PATH with a terminal program of the given name: a real
-    xterm that logs what it shows and notes its process id."""
+    xterm (or Debian's lxterm, which picks an xterm for the locale) that logs
+    what it shows and notes its process id and the character set it starts in."""
 
-    def __init__(self, desktop, name):
+    def __init__(self, desktop, name, program="/usr/bin/xterm"):
         self.dir = tempfile.mkdtemp(dir=desktop.dir)
         self.log = os.path.join(self.dir, "shown.log")
         self.pid_file = os.path.join(self.dir, "pid")
+        self.charmap_file = os.path.join(self.dir, "charmap")
         path = os.path.join(self.dir, name)
         with open(path, "w") as f:
-            f.write(f'#!/bin/sh\necho $$ >"{self.pid_file}"\n'
-                    f'exec /usr/bin/xterm -l -lf "{self.log}" "$@"\n')
+            f.write(f'#!/bin/sh\nlocale charmap >"{self.charmap_file}" 2>/dev/null\n'
+                    f'echo $$ >"{self.pid_file}"\n'
+                    f'exec {program} -l -lf "{self.log}" "$@"\n')
         os.chmod(path, 0o755)
+
+    def charmap(self):
+        return open(self.charmap_file).read().strip()
 
     def shown(self):
         return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
@@ -72,9 +79,12 @@ class Terminals:
         return int(open(self.pid_file).read())
 
 
-def start_from_file_manager(desktop, run, path, display=True):
+def start_from_file_manager(desktop, run, path, display=True, locale=None):
     """Starts run as a file manager does; returns the process and its output file."""
     env = dict(desktop.env, PATH=path)
+    if locale is not None:
+        env.pop("LC_ALL", None)
+        env["LANG"] = locale
     if not display:
         env.pop("DISPLAY", None)
     out = open(os.path.join(os.path.dirname(run), "stderr"), "w")
@@ -141,6 +151,23 @@ def instant_shows_its_result(desktop, existing=False):
         assert holds_members(work)
 
 
+def utf8_whatever_the_session_locale(desktop):
+    """A session started without a UTF-8 locale (LANG=C): the terminal is
+    started in one, so that Debian's x-terminal-emulator (lxterm) picks the
+    UTF-8 xterm and the Japanese is shown, not noise."""
+    work = tempfile.mkdtemp(dir=desktop.dir)
+    run = make_run(work, "-gw2")
+    terminals = Terminals(desktop, "x-terminal-emulator", program="/usr/bin/lxterm")
+    p, _ = start_from_file_manager(desktop, run, terminals.dir + ":/usr/bin:/bin", locale="C")
+    pid, window = window_of(desktop, terminals)
+    assert p.wait(30) == 0
+    assert terminals.charmap() == "UTF-8", terminals.charmap()
+    utf8_windows = desktop.x11("xdotool", "search", "--class", "^UXTerm$").split()
+    assert str(window) in utf8_windows, (window, utf8_windows)
+    closes_on_enter(desktop, terminals, pid, window)
+    assert work + " に展開しました (3 件)。" in terminals.shown(), terminals.shown()
+
+
 def as_before_without_a_window(desktop, display):
     """No display, or a display and no terminal program: extracted beside
     itself at once, errors on standard error, as a .run always did."""
@@ -156,12 +183,14 @@ def as_before_without_a_window(desktop, display):
 
 
 def main():
-    need(unlha, "Xvfb", "xdotool", "/usr/bin/xterm", "/usr/bin/setsid")
+    need(unlha, "Xvfb", "xdotool", "/usr/bin/xterm", "/usr/bin/lxterm", "/usr/bin/uxterm",
+         "/usr/bin/locale", "/usr/bin/setsid")
     checks = [
         ("the asking kind asks in a window", asks_in_a_window),
         ("the instant kind shows its result", instant_shows_its_result),
         ("the instant kind shows its errors (xterm without x-terminal-emulator)",
          lambda d: instant_shows_its_result(d, existing=True)),
+        ("a UTF-8 terminal from a session in LANG=C", utf8_whatever_the_session_locale),
         ("with no display, as before", lambda d: as_before_without_a_window(d, False)),
         ("with no terminal program, as before", lambda d: as_before_without_a_window(d, True)),
     ]
