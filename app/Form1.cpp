@@ -171,7 +171,10 @@ void Form1::buildControls() {
 bool Form1::overForB(const QPointF& position) const { return childAt(position.toPoint()) == ForB_; }
 
 void Form1::acceptDrag(QDragMoveEvent* event) {
-    dragged_ = dropPaths(*event->mimeData());
+    // A drag carries the same paths from its entry to its drop: read once, so
+    // that a later move whose read the source is too busy to answer (or gone)
+    // cannot empty them just before the drop.
+    if (dragged_.empty()) dragged_ = dropPaths(*event->mimeData());
     if (dragged_.empty()) {
         event->ignore();
     } else {

@@ -125,8 +125,9 @@ class DragSource final : public QMimeData {
     bool alive_ = true;
 };
 
-// A source that exits right after dropping: the paths read while the drag was
-// over the window are the ones dropped, on every target.
+// A source that exits right after dropping (or is too busy to answer the
+// last moves before the drop): the paths read when the drag came over the
+// window are the ones dropped, on every target.
 TEST_F(Form1Drops, DropWhoseSourceHasExitedStillRuns) {
     const std::string list = tree.path("d") + " a.txt b c.txt";
     const struct {
@@ -148,6 +149,9 @@ TEST_F(Form1Drops, DropWhoseSourceHasExitedStillRuns) {
         QCoreApplication::sendEvent(form->windowHandle(), &enter);
         ASSERT_TRUE(enter.isAccepted());
         source.exit();
+        QDragMoveEvent move(row.at, actions, &source, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->windowHandle(), &move);
+        EXPECT_TRUE(move.isAccepted());
         QDropEvent drop(QPointF(row.at), actions, &source, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form->windowHandle(), &drop);
         EXPECT_TRUE(drop.isAccepted());
