@@ -6,26 +6,28 @@
 // free of the many positions that share only three bytes, so a given depth
 // reaches much further back.
 //
-// A chain link is the distance from a position to the one before it with the
-// same hash, one past the window when there is none. A walk adds links until
-// the distance leaves the window (or reaches before the buffer), so one bound
-// ends it. Links sit in slots of position modulo the window, which the buffer
-// keeps by sliding whole windows: a slot reused by a newer position is read
-// only at the window's edge, and its link then leads out. (A table made small
-// for a small input reuses slots sooner if the input is longer after all;
-// such links lead to wrong candidates, never out of the buffer.) The newest
-// positions of each hash are indexes into the flat buffer: the caller slides
-// the buffer and calls slide(), and positions that fall off the front clamp
-// to 0, which is still real data, so a stale one can only cost a comparison.
+// A chain link is the position before a position with the same hash; a walk
+// ends when the distance to it leaves the window (or reaches before the
+// buffer), one unsigned comparison. The next candidate is one masked load from
+// the one before, the shortest chain of dependent steps a walk can have: the
+// walk waits on it, not on the comparisons. Links sit in slots of position
+// modulo the window, which the buffer keeps by sliding whole windows: a slot
+// reused by a newer position is read only at the window's edge, and its link
+// then leads out. (A table made small for a small input reuses slots sooner
+// if the input is longer after all; such links lead to wrong candidates,
+// always before the current position.) Every table holds indexes into the
+// flat buffer: the caller slides the buffer and calls slide(), and positions
+// that fall off the front clamp to 0, which is still real data, so a stale
+// one can only cost a comparison.
 // The buffer must have kMatchReadSlack readable bytes past its end (the hashes
 // and the 8-byte compares may read past the data, never past that).
 //
 // The search first looks for any 4-byte match, comparing only the first four
 // bytes, then for longer ones, comparing first the four bytes that end one
 // past the best length: most candidates fail there. A search costs the
-// branches the processor cannot predict more than its comparisons: links as
-// distances need one bound where positions needed three, and the table
-// updates have no branch.
+// branches the processor cannot predict and the loads it waits on more than
+// its comparisons: a candidate needs one bound, and the table updates have no
+// branch.
 //
 // Call shape shared by every finder: find(buf, pos, maxLen, bestSoFar, depth)
 // records pos and returns the longest match longer than bestSoFar;
@@ -99,7 +101,7 @@ class HashChainMatchFinder {
             const uint32_t v = detail::load32(buf + pos);
             head3_[hash3(v)] = pos;
             uint32_t& head = head4_[hash4(v)];
-            prev_[pos & prevMask_] = link(pos, head);
+            prev_[pos & prevMask_] = head;
             head = pos;
         }
     }
@@ -129,7 +131,7 @@ class HashChainMatchFinder {
     }
 
     void slide(uint32_t delta) {
-        for (auto* t : {&head3_, &head4_})
+        for (auto* t : {&head3_, &head4_, &prev_})
             for (auto& v : *t) v = v > delta ? v - delta : 0;
     }
 
@@ -150,17 +152,6 @@ class HashChainMatchFinder {
     }
     static uint32_t hash4(uint32_t v) { return (v * kHashMultiplier) >> (32 - kHash4Bits); }
 
-    // The link from pos to the newest earlier position `head` of its chain:
-    // the distance, or one past the window when that is none (also for the
-    // zero the tables start with, at position 0).
-    uint32_t link(uint32_t pos, uint32_t head) const {
-        // min() of the distance less one, wrapped for 0: a conditional move.
-        return std::min(pos - head - 1, window_) + 1;
-    }
-    uint32_t next(uint32_t pos, uint32_t dist) const {
-        return dist + prev_[(pos - dist) & prevMask_];
-    }
-
     // Calls found(len, dist) for every candidate longer than all before it.
     template <class Found>
     void search(const uint8_t* buf, uint32_t pos, uint32_t maxLen, uint32_t bestLen, uint32_t depth,
@@ -170,17 +161,20 @@ class HashChainMatchFinder {
         uint32_t& h3 = head3_[hash3(v)];
         uint32_t& h4 = head4_[hash4(v)];
         const uint32_t near = pos - h3;
-        uint32_t dist = link(pos, h4);
+        uint32_t cand = h4;
         h3 = pos;
         h4 = pos;
-        prev_[pos & prevMask_] = dist;
+        const uint32_t* const prev = prev_.data();
+        const uint32_t mask = prevMask_;
+        prev_[pos & mask] = cand;
 
         bestLen = std::max<uint32_t>(bestLen, 2);
         if (bestLen >= maxLen) return;
         const uint32_t nice = std::min(nice_, maxLen);
-        // Links read from reused slots (a table smaller than the window, for an
-        // input that turned out longer than expected) may lead anywhere within
-        // it: never before the buffer.
+        // A candidate is in reach when pos - cand - 1 (wrapped for cand == pos)
+        // is below it: inside the window and the buffer. Links read from reused
+        // slots (a table smaller than the window, for an input that turned out
+        // longer than expected) may lead anywhere before pos.
         const uint32_t reach = std::min(window_, pos);
         if (bestLen < 3) {
             // The newest 3-byte candidate, nearer than anything on the 4-byte
@@ -195,32 +189,32 @@ class HashChainMatchFinder {
         if (bestLen < 4) {
             // Any match of four bytes: the first one on the chain is the nearest.
             for (;;) {
-                if (dist > reach) return;
-                if (detail::load32(cur - dist) == v) break;
+                if (pos - cand - 1 >= reach) return;
+                if (detail::load32(buf + cand) == v) break;
                 if (--depth == 0) return;
-                dist = next(pos, dist);
+                cand = prev[cand & mask];
             }
-            bestLen = commonPrefix(cur - dist, cur, maxLen, 4);
-            found(bestLen, dist);
+            bestLen = commonPrefix(buf + cand, cur, maxLen, 4);
+            found(bestLen, pos - cand);
             if (bestLen >= nice || --depth == 0) return;
-            dist = next(pos, dist);
+            cand = prev[cand & mask];
         }
         // Longer ones: a candidate is worth extending only when the four bytes
         // that end one past the best length match, and the first four.
         uint32_t tail = detail::load32(cur + bestLen - 3);
-        while (dist <= reach) {
-            const uint8_t* m = cur - dist;
+        while (pos - cand - 1 < reach) {
+            const uint8_t* m = buf + cand;
             if (detail::load32(m + bestLen - 3) == tail && detail::load32(m) == v) {
                 const uint32_t len = commonPrefix(m, cur, maxLen, 4);
                 if (len > bestLen) {
                     bestLen = len;
-                    found(len, dist);
+                    found(len, pos - cand);
                     if (len >= nice) return;
                     tail = detail::load32(cur + bestLen - 3);
                 }
             }
             if (--depth == 0) return;
-            dist = next(pos, dist);
+            cand = prev[cand & mask];
         }
     }
 
@@ -229,7 +223,7 @@ class HashChainMatchFinder {
     uint32_t nice_;
     std::vector<uint32_t> head3_;
     std::vector<uint32_t> head4_;
-    std::vector<uint32_t> prev_;  // links, indexed by position & prevMask_
+    std::vector<uint32_t> prev_;  // the position before, indexed by position & prevMask_
 };
 
 }  // namespace lzh
