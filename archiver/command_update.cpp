@@ -5,6 +5,7 @@
 // so that member is copied unchanged; everything else is added or replaced as
 // `a` does it. Times are compared to the second, as headers store them.
 #include <map>
+#include <set>
 
 #include "archiver/commands.h"
 #include "archiver/file_collection.h"
@@ -23,6 +24,7 @@ size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& sto
     newer.skipped = std::move(collection.skipped);
     newer.liveTemps = std::move(collection.liveTemps);
     size_t left = 0;
+    std::set<std::string> kept;
     for (CollectedEntry& c : collection.entries) {
         auto it = storedTime.find(c.entry.path);
         if (it != storedTime.end() && it->second >= c.entry.mtime) {
@@ -30,8 +32,12 @@ size_t keepOnlyNewer(Collection& collection, const std::vector<lzh::Member>& sto
             continue;
         }
         newer.totalBytes += c.size;
+        kept.insert(c.entry.path);
         newer.entries.push_back(std::move(c));
     }
+    // Names cut to fit are said for what is stored now, not for what stays.
+    for (std::string& name : collection.cut)
+        if (kept.count(name) != 0) newer.cut.push_back(std::move(name));
     collection = std::move(newer);
     return left;
 }

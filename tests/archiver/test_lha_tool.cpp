@@ -312,6 +312,15 @@ TEST(LhaTool, LongNamesCutAtLevelZero) {
         EXPECT_EQ(l.out.substr(0, l.out.find('\n')), stored);
     }
     EXPECT_NE(tool({"a", "-h0", "y.lzh", name}, top.path()).status, 0);
+    // u warns as c does, for what it stores; a name that stays is not said again.
+    writeFile(top.path() / "short", "y");
+    ASSERT_EQ(lha({"c0", "u.lzh", "short"}, top.path()).status, 0);
+    ProcessResult u = lha({"u0", "u.lzh", name}, top.path());
+    ASSERT_EQ(u.status, 0) << u.err;
+    EXPECT_NE(u.err.find("LHa: Warning:"), std::string::npos) << u.err;
+    ProcessResult again = lha({"u0", "u.lzh", name}, top.path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("LHa: Warning:"), std::string::npos) << again.err;
 }
 
 // The name --as-given stores: what climbs out of the tree goes, with all before it.
