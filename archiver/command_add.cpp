@@ -24,6 +24,7 @@
 #include "archiver/update_plan.h"
 #include "archiver/writer_lock.h"
 #include "lzh/os/fd_sink.h"
+#include "lzh/os/process_umask.h"
 
 namespace archiver {
 namespace fs = std::filesystem;
@@ -212,7 +213,7 @@ int runAdding(const Options& o, ProgressTracker& progress, Report& report,
     // is not an archive is refused, never replaced.
     std::optional<OpenedArchive> old;
     std::vector<lzh::Member> oldMembers;
-    mode_t mode = 0666 & ~currentUmask();
+    mode_t mode = 0666 & ~static_cast<mode_t>(lzh::currentUmask());
     std::optional<gid_t> group;  // a rewrite keeps the archive's, a new one the folder's
     struct stat ast {};
     if (::lstat(archive.c_str(), &ast) == 0 && o.createAnew) {

@@ -20,6 +20,7 @@
 #include "archiver/sfx_stub.h"
 #include "archiver/writer_lock.h"
 #include "lzh/os/fd_sink.h"
+#include "lzh/os/process_umask.h"
 #include "sfx/pe_layout.h"
 #include "sfx/run_layout.h"
 #include "sfx/sfx_trailer.h"
@@ -69,7 +70,7 @@ int runSelfExtract(const Options& o, ProgressTracker& progress, Report& report) 
     progress.setCurrent(target.filename().string());
     progress.pump(true);
 
-    const mode_t umask = currentUmask();
+    const mode_t umask = static_cast<mode_t>(lzh::currentUmask());
     AtomicFile out(target,
                    windows ? ast.st_mode & 0666 & ~umask : executableMode(ast.st_mode, umask),
                    ast.st_gid);

@@ -58,6 +58,7 @@ set(LZH_POSIX_READ_SOURCES
   os/exit_on_signal.cpp
   os/fd_sink.cpp
   os/file_source.cpp
+  os/process_umask.cpp
   os/sparse_file_sink.cpp
   os/temp_file.cpp
   os/temp_name.cpp

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "lzh/os/process_umask.h"
 #include "lzh/os/temp_file.h"
 #include "lzh/os/temp_name.h"
 
@@ -247,25 +248,6 @@ bool OutputTree::exists(int dir, const std::string& name) {
 bool OutputTree::isFolder(int dir, const std::string& name) {
     struct stat st {};
     return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-}
-
-uint32_t currentUmask() {
-    // /proc says it without the set-and-restore race of umask(2).
-    UniqueFd fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
-    if (!fd) return 022;
-    char buf[4096];
-    ssize_t n = ::read(fd.get(), buf, sizeof buf - 1);
-    if (n <= 0) return 022;
-    buf[n] = '\0';
-    std::string_view text(buf, static_cast<size_t>(n));
-    constexpr std::string_view kKey = "Umask:";
-    size_t at = text.find(kKey);
-    if (at == std::string_view::npos) return 022;
-    at = text.find_first_not_of(" \t", at + kKey.size());
-    uint32_t mask = 022;
-    if (at != std::string_view::npos)
-        std::from_chars(text.data() + at, text.data() + text.size(), mask, 8);
-    return mask & 0777;
 }
 
 }  // namespace lzh

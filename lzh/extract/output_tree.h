@@ -124,7 +124,4 @@ class OutputTree {
     uint32_t umask_;
 };
 
-// The process's umask, read without changing it.
-uint32_t currentUmask();
-
 }  // namespace lzh

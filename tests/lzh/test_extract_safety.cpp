@@ -12,6 +12,7 @@
 #include "extract_scratch.h"
 #include "lzh/extract/extractor.h"
 #include "lzh/extract/output_tree.h"
+#include "lzh/os/process_umask.h"
 #include "test_read_support.h"
 
 namespace {
