@@ -111,6 +111,16 @@ uint16_t DecodedSegment::resolveAs(const std::vector<uint8_t>& map) {
     for (size_t at = 0; at < n; at += kStep) {
         const size_t k = std::min(kStep, n - at);
         std::memcpy(chunk, values + at, k * sizeof(V));
+        // Most chunks hold bytes only (every one, once the window before
+        // has left the segment's own): those narrow in vector registers.
+        if (k == kStep) {
+            V any = 0;
+            for (size_t i = 0; i < kStep; ++i) any |= chunk[i];
+            if (any < 256) {
+                for (size_t i = 0; i < kStep; ++i) bytes[at + i] = static_cast<uint8_t>(chunk[i]);
+                continue;
+            }
+        }
         for (size_t i = 0; i < k; ++i) bytes[at + i] = m[chunk[i]];
     }
     return crc16(bytes, n);
