@@ -16,17 +16,34 @@ WorkerPool::~WorkerPool() {
     for (std::thread& t : threads_) t.join();
 }
 
-void WorkerPool::submit(PoolTask& t) {
+bool WorkerPool::start() {
     if (threads_.empty()) {
         try {
             for (size_t i = 0; i < wanted_; ++i) threads_.emplace_back([this] { serve(); });
         } catch (const std::system_error&) {
         }
-        if (threads_.empty()) {
-            t.done_ = true;
-            t.run();
-            return;
-        }
+    }
+    return !threads_.empty();
+}
+
+void WorkerPool::submitNow(PoolTask& t, bool ahead) {
+    bool wake;
+    {
+        std::lock_guard lock(mu_);
+        if (ahead)
+            queue_.push_front(&t);
+        else
+            queue_.push_back(&t);
+        wake = idle_ > 0;
+    }
+    if (wake) work_.notify_one();
+}
+
+void WorkerPool::submit(PoolTask& t) {
+    if (!start()) {
+        t.done_ = true;
+        t.run();
+        return;
     }
     bool wake;
     {

@@ -38,6 +38,13 @@ class WorkerPool {
     // Queues `t`, which stays the caller's and must outlive its wait() or the
     // pool. Where no thread can be started it runs here and now.
     void submit(PoolTask& t);
+    // As submit(), but an idle thread is woken for `t` at once, and `ahead`
+    // queues it before every task waiting: for tasks that tasks submit, or
+    // that the caller awaits by other means than wait(). Not before start().
+    void submitNow(PoolTask& t, bool ahead);
+    // Starts the threads now (submit() does at its first call); false where
+    // none can be started.
+    bool start();
     // Returns once `t` (submitted) has run; throws what its run() threw.
     void wait(PoolTask& t);
 
