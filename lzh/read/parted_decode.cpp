@@ -1,11 +1,21 @@
-// parted_decode.cpp - segments on the workers, in order on this thread.
+// parted_decode.cpp - every step of a segment on the workers; this thread
+// only waits, tells the progress and frees what comes back.
+//
+// A segment is read and decoded on a worker; the worker that decodes the
+// next one in line takes its last window from the one before it (the chain)
+// and queues its resolve ahead of the decodes; the worker that resolves the
+// next one to write writes it and queues the decode of a segment further on
+// with its storage. Nothing waits for this thread, which a machine busy with
+// other work may leave without a core for milliseconds at a time.
 #include "lzh/read/parted_decode.h"
 
 #include <sched.h>
 
 #include <algorithm>
-#include <deque>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -21,20 +31,17 @@
 namespace lzh {
 namespace {
 
-// Segments being decoded at once: one per core and a few more, so that no
-// core waits while this thread takes the oldest; fewer when segments are large
-// (a file of many GiB has segments of several MiB), so that their values (two
-// or four bytes an output byte, held until written) take at most about
-// kInFlightBytes. More of them in flight
-// only cost page faults (big.bin's 99 segments: 0.52 CPU seconds with 30 in
-// flight and 15 being resolved, 0.47 with 19 and 4).
+// Segments between being read and being written, at most: one per core and a
+// few more, so that a core is never short of one while the oldest are written;
+// fewer when segments are large (a file of many GiB has segments of several
+// MiB), so that their values (two or four bytes an output byte, held until
+// written) take at most about kInFlightBytes. More of them only cost page
+// faults and the time to free them.
 constexpr uint64_t kInFlightBytes = uint64_t{128} << 20;
+constexpr size_t kExtraSegments = 8;
 // A member this small is one segment or so: its header is not read again for
 // an index.
 constexpr uint64_t kOnOneCore = uint64_t{1} << 20;
-constexpr size_t kExtraSegments = 4;
-// Segments resolved on the workers but not yet written, at most.
-constexpr size_t kResolvingAhead = 4;
 
 unsigned usableCores() {
     cpu_set_t set;
@@ -59,29 +66,6 @@ struct Segment {
     uint64_t firstByte() const { return startBit / 8; }
 };
 
-struct DecodeTask final : PoolTask {
-    const LhParams* params = nullptr;
-    Segment seg{};
-    std::vector<uint8_t> data;  // the bytes holding its bits
-    SegmentRoom room;
-    std::optional<Expected<DecodedSegment>> result;
-
-    void run() override {
-        const uint64_t base = seg.firstByte() * 8;
-        result.emplace(decodeLhSegment(*params, data, static_cast<unsigned>(seg.startBit - base),
-                                       seg.endBit - base, seg.last, seg.size, std::move(room)));
-    }
-};
-
-struct ResolveTask final : PoolTask {
-    DecodedSegment seg;
-    std::vector<uint8_t> before;  // the window before it
-    uint64_t done = 0;            // member data up to the segment's end, for progress
-    uint16_t crc = 0;
-
-    void run() override { crc = seg.resolve(before); }
-};
-
 std::vector<Segment> segmentsOf(const Member& m, const PartIndex& index) {
     std::vector<Segment> segs;
     segs.reserve(index.starts.size() + 1);
@@ -95,6 +79,310 @@ std::vector<Segment> segmentsOf(const Member& m, const PartIndex& index) {
         segs.push_back(s);
     }
     return segs;
+}
+
+class PartedRun;
+
+// One segment on its way: read, decoded, resolved, written.
+struct Job {
+    struct Decode final : PoolTask {
+        Job* job = nullptr;
+        void run() override;
+    };
+    struct Resolve final : PoolTask {
+        Job* job = nullptr;
+        void run() override;
+    };
+
+    PartedRun* run = nullptr;
+    size_t index = 0;
+    Decode decode;
+    Resolve resolve;
+    std::vector<uint8_t> data;  // the bytes holding its bits
+    SegmentRoom room;
+    std::optional<Expected<DecodedSegment>> decoded;  // empty: not read
+    std::optional<Error> readError;
+    std::exception_ptr thrown;
+    DecodedSegment seg;           // once its tail is known
+    std::vector<uint8_t> before;  // the window before it, until resolved
+    uint16_t crc = 0;
+};
+
+// What the workers share, under one lock; the chain and the writes each run
+// on one worker at a time, outside it.
+class PartedRun {
+  public:
+    PartedRun(const LhParams& params, const Member& m, std::vector<Segment> segs,
+              SeekableSource& data, uint64_t base, ByteSink& out, WorkerPool& pool)
+        : params_(params),
+          m_(m),
+          segs_(std::move(segs)),
+          data_(data),
+          base_(base),
+          out_(out),
+          pool_(pool),
+          jobs_(segs_.size()),
+          decoded_(segs_.size(), false),
+          resolved_(segs_.size(), false) {
+        for (size_t i = 0; i < jobs_.size(); ++i) {
+            jobs_[i] = std::make_unique<Job>();
+            Job& j = *jobs_[i];
+            j.run = this;
+            j.index = i;
+            j.decode.job = &j;
+            j.resolve.job = &j;
+        }
+    }
+
+    // Queues the first `inFlight` decodes; each segment written queues one more.
+    void start(size_t inFlight) {
+        std::lock_guard lock(mu_);
+        nextDecode_ = std::min(inFlight, jobs_.size());
+        for (size_t i = 0; i < nextDecode_; ++i) pool_.submitNow(jobs_[i]->decode, false);
+    }
+
+    struct State {
+        size_t written;  // segments
+        uint64_t done;   // of the member's data, for progress
+        bool over;       // nothing more will be written
+    };
+    // Waits until more is written or nothing more will be; frees the storage
+    // given back meanwhile.
+    State waitForMore(size_t seen) {
+        std::vector<Freed> freed;
+        State s;
+        {
+            std::unique_lock lock(mu_);
+            cv_.wait(lock, [&] { return written_ != seen || over(); });
+            freed.swap(freed_);
+            s = {written_, done_, over()};
+        }
+        return s;  // `freed` goes here, outside the lock
+    }
+    // No more steps start; those running end.
+    void stop() {
+        std::lock_guard lock(mu_);
+        stopped_ = true;
+    }
+
+    // After the pool has stopped: where the chain stopped, and why.
+    size_t good() const { return chained_; }
+    const std::vector<uint8_t>& tail() const { return tail_; }
+    std::optional<Error> readError() const {
+        return failed_ ? jobs_[chained_]->readError : std::nullopt;
+    }
+    std::exception_ptr thrown() const {
+        if (thrown_) return thrown_;
+        return failed_ ? jobs_[chained_]->thrown : nullptr;
+    }
+    std::optional<Error> writeError() const { return writeError_; }
+    uint16_t crc() const { return crc_; }
+    uint64_t bytes() const { return bytes_; }
+
+    void read(Job& j) {
+        const Segment& seg = segs_[j.index];
+        const uint64_t from = seg.firstByte();
+        const uint64_t to = seg.last ? m_.packedSize : (seg.endBit + 7) / 8;
+        j.data.resize(static_cast<size_t>(to - from));
+        // One source, one position: the reads take turns, each a copy from
+        // the page cache of a fraction of what decoding it takes.
+        std::lock_guard lock(readMu_);
+        if (auto s = data_.seek(base_ + from); !s) {
+            j.readError = std::move(s).error();
+            return;
+        }
+        auto got = readFully(data_, j.data.data(), j.data.size());
+        if (!got) {
+            j.readError = std::move(got).error();
+            return;
+        }
+        j.data.resize(*got);  // short: the segment fails and the member is read on here
+    }
+
+    void decode(Job& j) {
+        const Segment& seg = segs_[j.index];
+        const uint64_t base = seg.firstByte() * 8;
+        j.decoded.emplace(
+            decodeLhSegment(params_, j.data, static_cast<unsigned>(seg.startBit - base),
+                            seg.endBit - base, seg.last, seg.size, std::move(j.room)));
+    }
+
+    // Job i is decoded (or failed): the chain goes on as far as it can.
+    void decodedOne(size_t i) {
+        std::unique_lock lock(mu_);
+        decoded_[i] = true;
+        if (chaining_) return;  // that worker takes this one too
+        chaining_ = true;
+        while (chained_ < jobs_.size() && decoded_[chained_] && !failed_ && !stopped_) {
+            Job& j = *jobs_[chained_];
+            lock.unlock();
+            const bool ok = !j.thrown && !j.readError && j.decoded && j.decoded->hasValue();
+            std::exception_ptr thrown;
+            if (ok) {
+                try {
+                    j.seg = std::move(j.decoded->value());
+                    j.decoded.reset();
+                    std::vector<uint8_t> after = j.seg.tailAfter(tail_);
+                    j.before = std::move(tail_);
+                    tail_ = std::move(after);
+                    // Ahead of the decodes queued: the writes wait for it,
+                    // and its storage is wanted back.
+                    pool_.submitNow(j.resolve, true);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            }
+            lock.lock();
+            if (thrown) {
+                fail(thrown);
+                break;
+            }
+            if (!ok) {
+                failed_ = true;
+                break;
+            }
+            ++chained_;
+        }
+        chaining_ = false;
+        const bool over = this->over();
+        lock.unlock();
+        if (over) cv_.notify_all();
+    }
+
+    // Job i is resolved: the writes go on as far as they can, and each one
+    // done queues the decode of a segment further on.
+    void resolvedOne(size_t i) {
+        std::unique_lock lock(mu_);
+        resolved_[i] = true;
+        if (writing_) return;  // that worker writes this one too
+        writing_ = true;
+        while (written_ < jobs_.size() && resolved_[written_] && !writeError_ && !stopped_) {
+            Job& j = *jobs_[written_];
+            lock.unlock();
+            const uint64_t size = j.seg.size();
+            Status s;
+            std::exception_ptr thrown;
+            try {
+                s = out_.write(j.seg.bytes().data(), size);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            lock.lock();
+            if (thrown) {
+                fail(thrown);
+                break;
+            }
+            if (!s) {
+                writeError_ = std::move(s).error();
+                break;
+            }
+            crc_ = crc16Combine(crc_, j.crc, size);
+            bytes_ += size;
+            done_ = segs_[written_].last ? m_.packedSize : segs_[written_].endBit / 8;
+            ++written_;
+            if (nextDecode_ < jobs_.size() && !failed_) {
+                Job& n = *jobs_[nextDecode_++];
+                n.room = j.seg.release();
+                n.data = std::move(j.data);
+                pool_.submitNow(n.decode, false);
+            } else {
+                freed_.push_back({j.seg.release(), std::move(j.data)});
+            }
+            cv_.notify_all();
+        }
+        writing_ = false;
+        const bool over = this->over();
+        lock.unlock();
+        if (over) cv_.notify_all();
+    }
+
+    bool stopped() {
+        std::lock_guard lock(mu_);
+        return stopped_;
+    }
+    // What a step threw: everything stops, and this thread throws it again.
+    void failWith(std::exception_ptr e) {
+        {
+            std::lock_guard lock(mu_);
+            fail(e);
+        }
+        cv_.notify_all();
+    }
+
+    const Segment& segment(size_t i) const { return segs_[i]; }
+
+  private:
+    struct Freed {
+        SegmentRoom room;
+        std::vector<uint8_t> data;
+    };
+
+    // Under the lock, as the rest below.
+    bool over() const {
+        return written_ == jobs_.size() || (failed_ && written_ == chained_) || writeError_ ||
+               stopped_;
+    }
+    void fail(std::exception_ptr e) {
+        if (!thrown_) thrown_ = e;
+        stopped_ = true;
+    }
+
+    const LhParams& params_;
+    const Member& m_;
+    const std::vector<Segment> segs_;
+    SeekableSource& data_;
+    const uint64_t base_;
+    ByteSink& out_;
+    WorkerPool& pool_;
+    std::vector<std::unique_ptr<Job>> jobs_;
+
+    std::mutex readMu_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::vector<bool> decoded_;
+    std::vector<bool> resolved_;
+    size_t nextDecode_ = 0;
+    // The chain: segments before chained_ have their tails; tail_ is the
+    // last window after them. failed_: segment chained_ did not decode.
+    size_t chained_ = 0;
+    bool chaining_ = false;
+    bool failed_ = false;
+    std::vector<uint8_t> tail_;
+    // The writes: segments before written_ are in the sink.
+    size_t written_ = 0;
+    bool writing_ = false;
+    uint64_t done_ = 0;
+    uint64_t bytes_ = 0;
+    uint16_t crc_ = 0;
+    std::optional<Error> writeError_;
+    std::exception_ptr thrown_;
+    std::vector<Freed> freed_;  // for the waiting thread to free
+    bool stopped_ = false;
+};
+
+void Job::Decode::run() {
+    Job& j = *job;
+    if (!j.run->stopped()) {
+        try {
+            j.run->read(j);
+            if (!j.readError) j.run->decode(j);
+        } catch (...) {
+            j.thrown = std::current_exception();
+        }
+    }
+    j.run->decodedOne(j.index);
+}
+
+void Job::Resolve::run() {
+    Job& j = *job;
+    try {
+        j.crc = j.seg.resolve(j.before);
+    } catch (...) {
+        j.run->failWith(std::current_exception());
+        return;
+    }
+    j.before = {};
+    j.run->resolvedOne(j.index);
 }
 
 }  // namespace
@@ -115,103 +403,47 @@ Status decodePartedMember(const Member& m, SeekableSource& data, ByteSink& out,
     const std::optional<PartIndex> index = readPartIndex(m, data);
     if (auto s = data.seek(base); !s) return s;
     if (!index) return decodeMemberData(m, data, out, progress);
-    const std::vector<Segment> segs = segmentsOf(m, *index);
+    std::vector<Segment> segs = segmentsOf(m, *index);
 
     const size_t threads = std::min<size_t>(usableCores(), segs.size());
     const uint64_t segmentMemory = index->segmentBytes * DecodedSegment::bytesPerValue(*params);
     const size_t inFlight = std::clamp<size_t>(
         static_cast<size_t>(kInFlightBytes / std::max<uint64_t>(segmentMemory, 1)), 2,
         std::max<size_t>(2, threads + kExtraSegments));
-    // Declared before the pool: it waits for the tasks it runs when it goes.
-    // A slot takes a new task per segment (a task runs once).
-    std::vector<std::unique_ptr<DecodeTask>> decoding(std::min(inFlight, segs.size()));
-    std::deque<std::unique_ptr<ResolveTask>> resolving;
-    WorkerPool pool(threads);
 
-    // Storage that segments written and decoded gave back, for the next ones.
-    std::vector<SegmentRoom> rooms;
-    std::vector<std::vector<uint8_t>> spare;
+    std::optional<WorkerPool> pool(threads);
+    if (!pool->start()) return decodeMemberData(m, data, out, progress);
+    // Outlives the pool, whose tasks use it.
+    PartedRun run(*params, m, std::move(segs), data, base, out, *pool);
+    run.start(inFlight);
 
-    // The data of segment i, read here in order, then decoded on a worker.
-    auto decode = [&](size_t i) -> Status {
-        auto& slot = decoding[i % decoding.size()];
-        slot = std::make_unique<DecodeTask>();
-        DecodeTask& t = *slot;
-        t.params = params;
-        t.seg = segs[i];
-        if (!rooms.empty()) {
-            t.room = std::move(rooms.back());
-            rooms.pop_back();
-        }
-        if (!spare.empty()) {
-            t.data = std::move(spare.back());
-            spare.pop_back();
-        }
-        const uint64_t from = t.seg.firstByte();
-        const uint64_t to = t.seg.last ? m.packedSize : (t.seg.endBit + 7) / 8;
-        t.data.resize(static_cast<size_t>(to - from));
-        if (auto s = data.seek(base + from); !s) return s;
-        auto got = readFully(data, t.data.data(), t.data.size());
-        if (!got) return got.status();
-        t.data.resize(*got);  // short: the segment fails and the member is read on here
-        pool.submit(t);
-        return {};
-    };
-
-    std::optional<WriteBehindSink> behind;
-    if (m.originalSize >= WriteBehindSink::kWorthFrom) behind.emplace(out);
-    ByteSink& sink = behind ? static_cast<ByteSink&>(*behind) : out;
-
-    uint16_t crc = 0;
-    uint64_t written = 0;
     uint64_t reported = 0;  // of the member's data
-    // The oldest segment being resolved, written once it is.
-    auto writeOldest = [&]() -> Status {
-        ResolveTask& r = *resolving.front();
-        pool.wait(r);
-        crc = crc16Combine(crc, r.crc, r.seg.size());
-        if (Status s = sink.write(r.seg.bytes().data(), r.seg.bytes().size()); !s) return s;
-        written += r.seg.size();
-        const uint64_t done = r.done;
-        rooms.push_back(r.seg.release());
-        resolving.pop_front();
-        if (!reportProgress(progress, done - reported)) return cancelled(m.path);
-        reported = done;
-        return {};
-    };
-
-    size_t next = 0;
-    for (; next < decoding.size(); ++next)
-        if (Status s = decode(next); !s) return s;
-    std::vector<uint8_t> tail;  // the output's last window so far
-    size_t good = 0;            // segments decoded, their tails known
-    for (; good < segs.size(); ++good) {
-        DecodeTask& t = *decoding[good % decoding.size()];
-        pool.wait(t);
-        if (!t.result || !t.result->hasValue()) break;
-        auto r = std::make_unique<ResolveTask>();
-        r->seg = std::move(t.result->value());
-        spare.push_back(std::move(t.data));
-        r->done = segs[good].last ? m.packedSize : segs[good].endBit / 8;
-        std::vector<uint8_t> after = r->seg.tailAfter(tail);
-        r->before = std::move(tail);
-        tail = std::move(after);
-        pool.submit(*r);
-        resolving.push_back(std::move(r));
-        if (next < segs.size())
-            if (Status s = decode(next++); !s) return s;
-        while (resolving.size() > kResolvingAhead)
-            if (Status s = writeOldest(); !s) return s;
+    bool cancel = false;
+    for (size_t seen = 0;;) {
+        const PartedRun::State s = run.waitForMore(seen);
+        seen = s.written;
+        if (s.done > reported && !reportProgress(progress, s.done - reported)) cancel = true;
+        reported = std::max(reported, s.done);
+        if (cancel) run.stop();
+        if (s.over) break;
     }
-    while (!resolving.empty())
-        if (Status s = writeOldest(); !s) return s;
+    pool.reset();  // every task has ended or been dropped; this thread alone goes on
+    if (std::exception_ptr e = run.thrown()) std::rethrow_exception(e);
+    if (cancel) return cancelled(m.path);
+    if (auto e = run.writeError()) return *e;
+    if (auto e = run.readError()) return *e;
+    uint16_t crc = run.crc();
+    uint64_t written = run.bytes();
 
-    if (good < segs.size()) {
+    if (written < m.originalSize) {
         // From the first segment that failed on, as one decoder goes on.
-        const Segment& from = segs[good];
+        const Segment& from = run.segment(run.good());
         if (auto s = data.seek(base + from.firstByte()); !s) return s;
         LimitedSource rest(data, m.packedSize - from.firstByte());
-        CrcSink restCrc(sink);
+        std::optional<WriteBehindSink> behind;
+        if (m.originalSize - written >= WriteBehindSink::kWorthFrom && !out.discards())
+            behind.emplace(out);
+        CrcSink restCrc(behind ? static_cast<ByteSink&>(*behind) : out);
         // Reports add up to the member's size, as decodeMember()'s do.
         const uint64_t left = m.packedSize - reported;
         uint64_t told = 0;
@@ -220,15 +452,14 @@ Status decodePartedMember(const Member& m, SeekableSource& data, ByteSink& out,
             told += delta;
             return reportProgress(progress, delta);
         };
-        Status s = decodeLhFrom(*params, rest, static_cast<unsigned>(from.startBit % 8), tail,
+        Status s = decodeLhFrom(*params, rest, static_cast<unsigned>(from.startBit % 8), run.tail(),
                                 m.originalSize - written, restCrc, counted);
+        if (s && behind) s = behind->finish();
         if (!s) return s;
         if (told < left && !reportProgress(progress, left - told)) return cancelled(m.path);
         crc = crc16Combine(crc, restCrc.crc.value(), restCrc.count);
         written += restCrc.count;
     }
-    if (behind)
-        if (Status s = behind->finish(); !s) return s;
     if (written != m.originalSize) return sizeMismatch(m.path);
     if (m.hasCrc && crc != m.crc) return crcMismatch(m.path);
     return {};

@@ -4,10 +4,13 @@
 // member comes out as one decoder gives it; an index that is damaged, stale
 // or ill-formed changes nothing (the stream is read from the start or from
 // the last good segment on); damaged data fails as it fails for one decoder;
-// progress adds up and a cancel stops it.
+// a sink or an archive that fails ends it with their error; progress adds up
+// and a cancel stops it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,87 @@ TEST(PartedDecode, TheMemberComesOutAsOneDecoderGivesIt) {
         lzh::MemorySink serial;
         ASSERT_TRUE(lzh::decodeMemberData(p.member, data, serial).isOk());
         EXPECT_TRUE(serial.bytes == out.bytes);
+    }
+}
+
+// A sink that fails at its `failAt`-th write, by status or by throwing.
+class FailingSink final : public lzh::ByteSink {
+  public:
+    FailingSink(int failAt, bool throws) : failAt_(failAt), throws_(throws) {}
+    lzh::Status write(const uint8_t*, size_t) override {
+        if (++writes_ < failAt_) return {};
+        if (throws_) throw std::bad_alloc();
+        return lzh::ioError(lzh::IoStep::Write, ENOSPC);
+    }
+
+  private:
+    int failAt_;
+    bool throws_;
+    int writes_ = 0;
+};
+
+// The archive, whose reads fail from `failFrom` on.
+class FailingSource final : public lzh::SeekableSource {
+  public:
+    FailingSource(lzh::FileSource inner, uint64_t failFrom)
+        : inner_(std::move(inner)), failFrom_(failFrom) {}
+    lzh::Expected<size_t> read(uint8_t* buf, size_t n) override {
+        if (inner_.tell() + n > failFrom_) return lzh::ioError(lzh::IoStep::Read, EIO);
+        return inner_.read(buf, n);
+    }
+    lzh::Status seek(uint64_t offset) override { return inner_.seek(offset); }
+    uint64_t tell() const override { return inner_.tell(); }
+    uint64_t size() const override { return inner_.size(); }
+
+  private:
+    lzh::FileSource inner_;
+    uint64_t failFrom_;
+};
+
+TEST(PartedDecode, AFailingSinkOrSourceEndsItWithTheirError) {
+    TempDir dir;
+    const Parted p = makeParted(dir, acrossTheCuts(6 * kPartBytes + 10), lzh::Method::Lh5);
+    ASSERT_EQ(p.index.starts.size(), 6u);
+    const uint64_t thirdSegment = p.member.dataOffset() + p.index.starts[1] / 8;
+    struct Case {
+        const char* name;
+        int sinkFailsAt;  // 0: never
+        bool sinkThrows;
+        uint64_t sourceFailsFrom;  // 0: never
+        lzh::IoStep step;
+        int err;
+    };
+    const Case cases[] = {
+        {"the sink refuses the first segment", 1, false, 0, lzh::IoStep::Write, ENOSPC},
+        {"the sink refuses the third", 3, false, 0, lzh::IoStep::Write, ENOSPC},
+        {"the sink throws", 2, true, 0, lzh::IoStep::None, 0},
+        {"the archive cannot be read from the third segment on", 0, false, thirdSegment,
+         lzh::IoStep::Read, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = lzh::FileSource::open(p.archive);
+        ASSERT_TRUE(f.hasValue());
+        FailingSource source(std::move(*f), c.sourceFailsFrom ? c.sourceFailsFrom : UINT64_MAX);
+        ASSERT_TRUE(source.seek(p.member.dataOffset()).isOk());
+        FailingSink failing(c.sinkFailsAt, c.sinkThrows);
+        lzh::MemorySink memory;
+        lzh::ByteSink& out = c.sinkFailsAt ? static_cast<lzh::ByteSink&>(failing)
+                                           : static_cast<lzh::ByteSink&>(memory);
+        if (c.sinkThrows) {
+            EXPECT_THROW((void)lzh::decodePartedMember(p.member, source, out), std::bad_alloc);
+            continue;
+        }
+        const auto s = lzh::decodePartedMember(p.member, source, out);
+        ASSERT_FALSE(s.isOk());
+        EXPECT_EQ(s.error().kind, lzh::ErrorKind::Io);
+        EXPECT_EQ(s.error().step, c.step);
+        EXPECT_EQ(s.error().sysErrno, c.err);
+        // What came before the unreadable part is written, and only that.
+        if (c.sourceFailsFrom) {
+            EXPECT_TRUE(memory.bytes.size() <= 2 * kPartBytes &&
+                        std::equal(memory.bytes.begin(), memory.bytes.end(), p.input.begin()));
+        }
     }
 }
 
