@@ -205,12 +205,14 @@ class LhItems final : public FlatCodec {
     // before (16 bits hold the placeholders of a window of up to 32 KiB, 32 of
     // a larger one). base[0, pos) are values already; base has kValueSlack
     // values of room past `end`.
+    // With V of one byte, bytes after a window that is known: kByteSlack of
+    // room then, for the 16-byte steps of the copies.
     template <class V>
     Status fillValues(BitReader& br, V* base, size_t& pos, size_t limit, size_t end) {
-        static_assert(sizeof(V) > 1);
         return fillInto(br, base, pos, limit, end);
     }
     static constexpr size_t kValueSlack = 8;
+    static constexpr size_t kByteSlack = 16;
 
     // Whether the last block read has no symbols left: the stream is at a
     // block boundary.

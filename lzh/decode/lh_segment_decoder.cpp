@@ -25,11 +25,12 @@ size_t DecodedSegment::windowFor(const LhParams& params) { return LhaItems::hist
 template <class V>
 Expected<DecodedSegment> decodeAs(const LhParams& params, std::span<const uint8_t> data,
                                   unsigned skipBits, uint64_t endBit, bool last, uint64_t size,
-                                  SegmentRoom room) {
+                                  SegmentRoom room, const std::span<const uint8_t>* before) {
     DecodedSegment seg;
     seg.narrowValues_ = std::move(room.narrow);
     seg.wideValues_ = std::move(room.wide);
     seg.wide_ = sizeof(V) > sizeof(uint16_t);
+    seg.known_ = sizeof(V) == 1;
     const size_t window = DecodedSegment::windowFor(params);
     seg.window_ = window;
     seg.size_ = size;
@@ -43,11 +44,23 @@ Expected<DecodedSegment> decodeAs(const LhParams& params, std::span<const uint8_
     br.read(skipBits);
     LhItems<LhaItems> items(params, br);
 
-    // 256 + i for byte i of the unknown window; the match copies carry them on.
-    std::vector<V>& store = seg.values<V>();
-    store.resize(cut + LhItems<LhaItems>::kValueSlack);
-    V* values = store.data();
-    for (size_t i = 0; i < window; ++i) values[i] = static_cast<V>(256 + i);
+    V* values;
+    if constexpr (sizeof(V) == 1) {
+        // The window before as OutputWindow holds it: spaces where it is short.
+        std::vector<uint16_t>& store = seg.narrowValues_;
+        store.resize((cut + LhItems<LhaItems>::kByteSlack + 1) / 2);
+        values = reinterpret_cast<uint8_t*>(store.data());
+        const size_t have = std::min(before->size(), window);
+        std::memset(values, ' ', window - have);
+        if (have > 0)  // an empty span may hold no pointer at all
+            std::memcpy(values + window - have, before->data() + before->size() - have, have);
+    } else {
+        // 256 + i for byte i of the unknown window; the match copies carry them on.
+        std::vector<V>& store = seg.values<V>();
+        store.resize(cut + LhItems<LhaItems>::kValueSlack);
+        values = store.data();
+        for (size_t i = 0; i < window; ++i) values[i] = static_cast<V>(256 + i);
+    }
     size_t pos = window;
     if (Status s = items.fillValues(br, values, pos, end, cut); !s) return std::move(s).error();
     if (last) {
@@ -63,8 +76,16 @@ Expected<DecodedSegment> decodeLhSegment(const LhParams& params, std::span<const
                                          unsigned skipBits, uint64_t endBit, bool last,
                                          uint64_t size, SegmentRoom room) {
     if (DecodedSegment::bytesPerValue(params) == sizeof(uint16_t))
-        return decodeAs<uint16_t>(params, data, skipBits, endBit, last, size, std::move(room));
-    return decodeAs<uint32_t>(params, data, skipBits, endBit, last, size, std::move(room));
+        return decodeAs<uint16_t>(params, data, skipBits, endBit, last, size, std::move(room),
+                                  nullptr);
+    return decodeAs<uint32_t>(params, data, skipBits, endBit, last, size, std::move(room), nullptr);
+}
+
+Expected<DecodedSegment> decodeLhSegmentAfter(const LhParams& params, std::span<const uint8_t> data,
+                                              unsigned skipBits, uint64_t endBit, bool last,
+                                              uint64_t size, std::span<const uint8_t> before,
+                                              SegmentRoom room) {
+    return decodeAs<uint8_t>(params, data, skipBits, endBit, last, size, std::move(room), &before);
 }
 
 std::vector<uint8_t> DecodedSegment::valueMap(std::span<const uint8_t> before) const {
@@ -86,6 +107,10 @@ void DecodedSegment::tailInto(const std::vector<uint8_t>& map, std::vector<uint8
 }
 
 std::vector<uint8_t> DecodedSegment::tailAfter(std::span<const uint8_t> before) const {
+    if (known_) {
+        const auto* at = reinterpret_cast<const uint8_t*>(narrowValues_.data()) + size_;
+        return {at, at + window_};
+    }
     const std::vector<uint8_t> map = valueMap(before);
     // The window before, then the segment: its last window_ values.
     std::vector<uint8_t> tail(map.begin() + 256, map.end());
@@ -127,6 +152,7 @@ uint16_t DecodedSegment::resolveAs(const std::vector<uint8_t>& map) {
 }
 
 uint16_t DecodedSegment::resolve(std::span<const uint8_t> before) {
+    if (known_) return crc16(bytes().data(), bytes().size());
     const std::vector<uint8_t> map = valueMap(before);
     return wide_ ? resolveAs<uint32_t>(map) : resolveAs<uint16_t>(map);
 }

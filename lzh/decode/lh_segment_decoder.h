@@ -56,7 +56,8 @@ class DecodedSegment {
     std::span<const uint8_t> bytes() const {
         const void* at =
             wide_ ? static_cast<const void*>(wideValues_.data()) : narrowValues_.data();
-        return {static_cast<const uint8_t*>(at), static_cast<size_t>(size_)};
+        return {static_cast<const uint8_t*>(at) + (known_ ? window_ : 0),
+                static_cast<size_t>(size_)};
     }
     // Its storage, for the next segment; the segment is empty then.
     SegmentRoom release() { return {std::move(narrowValues_), std::move(wideValues_)}; }
@@ -64,7 +65,8 @@ class DecodedSegment {
   private:
     template <class V>
     friend Expected<DecodedSegment> decodeAs(const LhParams&, std::span<const uint8_t>, unsigned,
-                                             uint64_t, bool, uint64_t, SegmentRoom);
+                                             uint64_t, bool, uint64_t, SegmentRoom,
+                                             const std::span<const uint8_t>*);
     // Byte for each value: itself below 256, else from the window before.
     std::vector<uint8_t> valueMap(std::span<const uint8_t> before) const;
     template <class V>
@@ -81,6 +83,9 @@ class DecodedSegment {
 
     size_t window_ = 0;
     uint64_t size_ = 0;
+    // Decoded as bytes, the window before known (decodeLhSegmentAfter()):
+    // the window, then the segment's bytes, in narrowValues_' storage.
+    bool known_ = false;
     // window_ placeholders, then the segment; then its bytes, in place. 16
     // bits a value where they hold a placeholder for every byte of the window.
     bool wide_ = false;
@@ -96,6 +101,13 @@ class DecodedSegment {
 Expected<DecodedSegment> decodeLhSegment(const LhParams& params, std::span<const uint8_t> data,
                                          unsigned skipBits, uint64_t endBit, bool last,
                                          uint64_t size, SegmentRoom room = {});
+
+// As decodeLhSegment(), for a segment whose window before is known, `before`
+// (the member's first: nothing), straight into bytes: about half the work.
+Expected<DecodedSegment> decodeLhSegmentAfter(const LhParams& params, std::span<const uint8_t> data,
+                                              unsigned skipBits, uint64_t endBit, bool last,
+                                              uint64_t size, std::span<const uint8_t> before,
+                                              SegmentRoom room = {});
 
 // Decodes the rest of a member from a segment's start: `in` from its first
 // byte, whose first `skipBits` bits are skipped, with `before` the output so

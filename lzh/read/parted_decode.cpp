@@ -202,9 +202,14 @@ class PartedRun {
     void decode(Job& j) {
         const Segment& seg = segs_[j.index];
         const uint64_t base = seg.firstByte() * 8;
-        j.decoded.emplace(
-            decodeLhSegment(params_, j.data, static_cast<unsigned>(seg.startBit - base),
-                            seg.endBit - base, seg.last, seg.size, std::move(j.room)));
+        const auto skip = static_cast<unsigned>(seg.startBit - base);
+        // Nothing comes before the first: its bytes are known at once, and
+        // the writes start sooner.
+        j.decoded.emplace(j.index == 0
+                              ? decodeLhSegmentAfter(params_, j.data, skip, seg.endBit - base,
+                                                     seg.last, seg.size, {}, std::move(j.room))
+                              : decodeLhSegment(params_, j.data, skip, seg.endBit - base, seg.last,
+                                                seg.size, std::move(j.room)));
     }
 
     // Job i is decoded (or failed): the chain goes on as far as it can.

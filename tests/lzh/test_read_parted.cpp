@@ -158,6 +158,18 @@ TEST(PartedDecode, EachSegmentAloneGivesItsBytesOnceTheWindowBeforeIsKnown) {
             EXPECT_EQ(seg->resolve(before), lzh::crc16(expected.data(), expected.size()));
             EXPECT_TRUE(std::equal(seg->bytes().begin(), seg->bytes().end(), expected.begin(),
                                    expected.end()));
+            // Decoded with the window before it known, straight into bytes.
+            auto known = lzh::decodeLhSegmentAfter(
+                params,
+                std::span(p.data).subspan(static_cast<size_t>(from / 8),
+                                          static_cast<size_t>((end + 7) / 8 - from / 8)),
+                static_cast<unsigned>(start - from), end - from, last, size, before,
+                seg->release());
+            ASSERT_TRUE(known.hasValue()) << text::errorDetail(known.error());
+            EXPECT_TRUE(known->tailAfter({}) == tail);
+            EXPECT_EQ(known->resolve({}), lzh::crc16(expected.data(), expected.size()));
+            EXPECT_TRUE(std::equal(known->bytes().begin(), known->bytes().end(), expected.begin(),
+                                   expected.end()));
             before = tail;
         }
     }
