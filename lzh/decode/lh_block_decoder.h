@@ -211,7 +211,7 @@ class LhItems final : public FlatCodec {
     Status fillValues(BitReader& br, V* base, size_t& pos, size_t limit, size_t end) {
         return fillInto(br, base, pos, limit, end);
     }
-    static constexpr size_t kValueSlack = 8;
+    static constexpr size_t kValueSlack = 16;
     static constexpr size_t kByteSlack = 16;
 
     // Whether the last block read has no symbols left: the stream is at a
@@ -224,12 +224,24 @@ class LhItems final : public FlatCodec {
     static void copyMatch(V* dst, size_t dist, size_t len) {
         const V* src = dst - dist;
         V* end = dst + len;
-        if (dist >= kValueSlack) {
+        // 32 bytes a step where a step cannot overlap its source: half the
+        // steps of 16, and a long match is as long in values as in bytes.
+        constexpr size_t kWide = 32 / sizeof(V);
+        static_assert(kWide <= kValueSlack);
+        if (dist >= kWide) {
             do {
-                std::memcpy(dst, src, kValueSlack * sizeof *dst);
-                dst += kValueSlack;
-                src += kValueSlack;
+                std::memcpy(dst, src, kWide * sizeof *dst);
+                dst += kWide;
+                src += kWide;
             } while (dst < end);
+        } else if (dist >= 8) {
+            do {
+                std::memcpy(dst, src, 8 * sizeof *dst);
+                dst += 8;
+                src += 8;
+            } while (dst < end);
+        } else if (dist == 1) {
+            std::fill(dst, end, *src);  // a run: indentation, zeros
         } else {
             while (dst < end) *dst++ = *src++;
         }
