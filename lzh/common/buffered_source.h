@@ -19,6 +19,8 @@ class BufferedSource final : public SeekableSource {
     Status seek(uint64_t offset) override;
     uint64_t tell() const override { return pos_; }
     uint64_t size() const override { return inner_->size(); }
+    // What it reads from, for reads that bypass it.
+    SeekableSource& inner() const { return *inner_; }
 
   private:
     // Holds a few hundred small members with their headers.

@@ -20,10 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "lzh/common/buffered_source.h"
 #include "lzh/common/crc16.h"
 #include "lzh/decode/lh_segment_decoder.h"
 #include "lzh/format/method_table.h"
 #include "lzh/format/part_index.h"
+#include "lzh/os/file_source.h"
 #include "lzh/os/worker_pool.h"
 #include "lzh/os/write_behind_sink.h"
 #include "lzh/read/archive_reader.h"
@@ -36,9 +38,11 @@ namespace {
 // fewer when segments are large (a file of many GiB has segments of several
 // MiB), so that their values (two or four bytes an output byte, held until
 // written) take at most about kInFlightBytes. More of them only cost page
-// faults and the time to free them.
+// faults, which many threads taking them at once make slow (big.bin, 15
+// cores: 0.285 CPU seconds with 4 more than the cores, 0.299 with 8, 0.306
+// with 16), and the time to free them.
 constexpr uint64_t kInFlightBytes = uint64_t{128} << 20;
-constexpr size_t kExtraSegments = 8;
+constexpr size_t kExtraSegments = 4;
 // A member this small is one segment or so: its header is not read again for
 // an index.
 constexpr uint64_t kOnOneCore = uint64_t{1} << 20;
@@ -49,6 +53,14 @@ unsigned usableCores() {
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
         return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The file under `data`, when it is one (an archive opened by its path):
+// then each worker reads its segment itself, by positioned reads, at once.
+const FileSource* fileUnder(SeekableSource& data) {
+    SeekableSource* s = &data;
+    if (auto* buffered = dynamic_cast<BufferedSource*>(s)) s = &buffered->inner();
+    return dynamic_cast<const FileSource*>(s);
 }
 
 const LhParams* partedParams(const Member& m) {
@@ -98,7 +110,11 @@ struct Job {
     size_t index = 0;
     Decode decode;
     Resolve resolve;
-    std::vector<uint8_t> data;  // the bytes holding its bits
+    // The bytes holding its bits. The buffer goes from segment to segment
+    // as the storage does, with room for one a little larger.
+    std::unique_ptr<uint8_t[]> data;
+    size_t dataRoom = 0;
+    size_t dataSize = 0;
     SegmentRoom room;
     std::optional<Expected<DecodedSegment>> decoded;  // empty: not read
     std::optional<Error> readError;
@@ -118,6 +134,7 @@ class PartedRun {
           m_(m),
           segs_(std::move(segs)),
           data_(data),
+          file_(fileUnder(data)),
           base_(base),
           out_(out),
           pool_(pool),
@@ -182,21 +199,26 @@ class PartedRun {
     void read(Job& j) {
         const Segment& seg = segs_[j.index];
         const uint64_t from = seg.firstByte();
-        const uint64_t to = seg.last ? m_.packedSize : (seg.endBit + 7) / 8;
-        j.data.resize(static_cast<size_t>(to - from));
-        // One source, one position: the reads take turns, each a copy from
-        // the page cache of a fraction of what decoding it takes.
-        std::lock_guard lock(readMu_);
-        if (auto s = data_.seek(base_ + from); !s) {
-            j.readError = std::move(s).error();
-            return;
+        const uint64_t to = dataEnd(seg);
+        const size_t want = static_cast<size_t>(to - from);
+        if (j.dataRoom < want) {
+            j.dataRoom = want + want / 4;
+            j.data.reset(new uint8_t[j.dataRoom]);
         }
-        auto got = readFully(data_, j.data.data(), j.data.size());
+        auto got = [&]() -> Expected<size_t> {
+            if (file_)
+                return preadFull(file_->fd(), j.data.get(), want, base_ + from, IoStep::Read);
+            // One position: the reads take turns, and a worker that loses
+            // its core holding the turn holds up the others.
+            std::lock_guard lock(readMu_);
+            if (auto s = data_.seek(base_ + from); !s) return std::move(s).error();
+            return readFully(data_, j.data.get(), want);
+        }();
         if (!got) {
             j.readError = std::move(got).error();
             return;
         }
-        j.data.resize(*got);  // short: the segment fails and the member is read on here
+        j.dataSize = *got;  // short: the segment fails and the member is read on here
     }
 
     void decode(Job& j) {
@@ -205,11 +227,12 @@ class PartedRun {
         const auto skip = static_cast<unsigned>(seg.startBit - base);
         // Nothing comes before the first: its bytes are known at once, and
         // the writes start sooner.
-        j.decoded.emplace(j.index == 0
-                              ? decodeLhSegmentAfter(params_, j.data, skip, seg.endBit - base,
-                                                     seg.last, seg.size, {}, std::move(j.room))
-                              : decodeLhSegment(params_, j.data, skip, seg.endBit - base, seg.last,
-                                                seg.size, std::move(j.room)));
+        j.decoded.emplace(
+            j.index == 0
+                ? decodeLhSegmentAfter(params_, std::span(j.data.get(), j.dataSize), skip,
+                                       seg.endBit - base, seg.last, seg.size, {}, std::move(j.room))
+                : decodeLhSegment(params_, std::span(j.data.get(), j.dataSize), skip,
+                                  seg.endBit - base, seg.last, seg.size, std::move(j.room)));
     }
 
     // Job i is decoded (or failed): the chain goes on as far as it can.
@@ -289,6 +312,7 @@ class PartedRun {
                 Job& n = *jobs_[nextDecode_++];
                 n.room = j.seg.release();
                 n.data = std::move(j.data);
+                n.dataRoom = j.dataRoom;
                 pool_.submitNow(n.decode, false);
             } else {
                 freed_.push_back({j.seg.release(), std::move(j.data)});
@@ -317,9 +341,14 @@ class PartedRun {
     const Segment& segment(size_t i) const { return segs_[i]; }
 
   private:
+    // Past the last byte holding a bit of `seg`.
+    uint64_t dataEnd(const Segment& seg) const {
+        return seg.last ? m_.packedSize : (seg.endBit + 7) / 8;
+    }
+
     struct Freed {
         SegmentRoom room;
-        std::vector<uint8_t> data;
+        std::unique_ptr<uint8_t[]> data;
     };
 
     // Under the lock, as the rest below.
@@ -336,6 +365,7 @@ class PartedRun {
     const Member& m_;
     const std::vector<Segment> segs_;
     SeekableSource& data_;
+    const FileSource* const file_;
     const uint64_t base_;
     ByteSink& out_;
     WorkerPool& pool_;
