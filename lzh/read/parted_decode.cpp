@@ -457,9 +457,11 @@ Status decodePartedMember(const Member& m, SeekableSource& data, ByteSink& out,
     for (size_t seen = 0;;) {
         const PartedRun::State s = run.waitForMore(seen);
         seen = s.written;
-        if (s.done > reported && !reportProgress(progress, s.done - reported)) cancel = true;
-        reported = std::max(reported, s.done);
-        if (cancel) run.stop();
+        if (!cancel && s.done > reported) {
+            cancel = !reportProgress(progress, s.done - reported);
+            reported = s.done;
+            if (cancel) run.stop();
+        }
         if (s.over) break;
     }
     pool.reset();  // every task has ended or been dropped; this thread alone goes on

@@ -1,11 +1,12 @@
 // parted_decode.h - one member in parts decoded on every core.
 //
 // The member's index (format/part_index.h) says where its segments start;
-// each segment is decoded on a worker without the window before it
-// (decode/lh_segment_decoder.h), and this thread, in order, fills in what
-// came from that window, writes the bytes and combines the segments' CRCs.
-// A segment that fails (a damaged index, damaged data) ends the parallel
-// part: the segments before it are right, and the rest is decoded from that
+// each segment is read and decoded on a worker without the window before it
+// (decode/lh_segment_decoder.h); in order, each one's last window follows from
+// the one before, what came from that window is filled in, and the bytes go to
+// the sink, all on the workers, while this thread tells the progress. A
+// segment that fails (a damaged index, damaged data) ends the parallel part:
+// the segments before it are right, and the rest is decoded from that
 // segment's start on this thread, exactly as a decoder from the member's start
 // would have gone on, so the bytes and every error are the same as without
 // the index. Read half, but not in the stub: it needs threads.
@@ -25,8 +26,9 @@ bool decodesInParts(const Member& m);
 
 // Decodes the data of `m` from `data` (the archive, positioned at the data's
 // first byte) into `out`, checking its size and CRC: what decodeMemberData()
-// does, on every usable core. With an index that does not read, parse or fit
-// the member, decodeMemberData() itself.
+// does, on every usable core. `out` is written in order by one worker at a
+// time (as a write-behind thread writes it); `progress` is told here. With an
+// index that does not read, parse or fit the member, decodeMemberData() itself.
 Status decodePartedMember(const Member& m, SeekableSource& data, ByteSink& out,
                           const ProgressFn& progress = {});
 
