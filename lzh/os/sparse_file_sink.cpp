@@ -1,6 +1,7 @@
 // sparse_file_sink.cpp - block-wise zero detection and lseek over the holes.
 #include "lzh/os/sparse_file_sink.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,12 +30,46 @@ bool allZero(const uint8_t* p, size_t n) {
 
 SparseFileSink::SparseFileSink(int fd) : fd_(fd), buf_(new uint8_t[kBlock]) {}
 
+#ifndef LZH_ONE_THREAD
+// fallocate() is Linux's: elsewhere the blocks come as the writes do.
+void SparseFileSink::takeAhead(size_t n) {
+#ifdef FALLOC_FL_PUNCH_HOLE
+    if (taking_ && at_ + n > takenTo_ && takenTo_ < expected_) {
+        // From here, not over the holes behind. The length grows with the
+        // blocks taken (no file system punches holes past the end), never
+        // past expect()'s, which the bytes reach unless the member fails.
+        const uint64_t from = std::max(takenTo_, at_);
+        const uint64_t to = std::min(expected_, std::max(at_ + n, from + kAhead));
+        if (::fallocate(fd_, 0, static_cast<off_t>(from), static_cast<off_t>(to - from)) != 0)
+            taking_ = false;  // no space, or no such call: block by block, as without
+        takenTo_ = to;        // a failed call may have taken some of them
+    }
+#endif
+    at_ += n;
+}
+
+void SparseFileSink::giveBack(size_t n) {
+#ifdef FALLOC_FL_PUNCH_HOLE
+    if (at_ < takenTo_)
+        (void)::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at_),
+                          static_cast<off_t>(std::min<uint64_t>(n, takenTo_ - at_)));
+#endif
+    at_ += n;
+}
+#endif
+
 Status SparseFileSink::emit(const uint8_t* p, size_t n) {
     if (allZero(p, n)) {
+#ifndef LZH_ONE_THREAD
+        giveBack(n);
+#endif
         if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) return ioError(IoStep::Seek, errno);
         endsInHole_ = true;
         return {};
     }
+#ifndef LZH_ONE_THREAD
+    takeAhead(n);
+#endif
     if (auto s = writeAll(fd_, p, n, IoStep::Write); !s) return s;
     endsInHole_ = false;
     return {};
@@ -57,6 +92,9 @@ Status SparseFileSink::write(const uint8_t* data, size_t n) {
         size_t run = 0;
         while (n - run >= kBlock && !allZero(data + run, kBlock)) run += kBlock;
         size_t step = run ? run : kBlock;
+#ifndef LZH_ONE_THREAD
+        if (run) takeAhead(run);
+#endif
         if (auto s = run ? writeAll(fd_, data, run, IoStep::Write) : emit(data, kBlock); !s)
             return s;
         if (run) endsInHole_ = false;

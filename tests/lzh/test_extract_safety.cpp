@@ -194,10 +194,16 @@ TEST(ExtractFiles, ZeroBlocksBecomeHolesAndTheBytesStayTheSame) {
     std::string data(1 << 20, '\0');
     data.replace(100000, 4, "mid!");
     std::string tail(300000, '\0');  // ends in a hole: the length must still be right
-    auto report = s.extract({stored("holes.bin", data), stored("tail.bin", "head" + tail)});
+    // Large enough that its blocks are taken ahead, which the holes give back.
+    std::string large(8 << 20, '\0');
+    large.replace(large.size() / 2, 6, "middle");
+    large.replace(large.size() - 3, 3, "end");
+    auto report = s.extract(
+        {stored("holes.bin", data), stored("tail.bin", "head" + tail), stored("large.bin", large)});
     ASSERT_TRUE(report.ok());
     EXPECT_EQ(lzh_test::readFileBytes(s.dest / "holes.bin"), bytesOf(data));
     EXPECT_EQ(lzh_test::readFileBytes(s.dest / "tail.bin"), bytesOf("head" + tail));
+    EXPECT_EQ(lzh_test::readFileBytes(s.dest / "large.bin"), bytesOf(large));
     // Where the file system keeps holes, most of the zeros take no space.
     fs::path probe = s.root.path() / "probe";
     lzh_test::writeFile(probe, {});
@@ -205,8 +211,12 @@ TEST(ExtractFiles, ZeroBlocksBecomeHolesAndTheBytesStayTheSame) {
     struct stat st {};
     ASSERT_EQ(::stat(probe.c_str(), &st), 0);
     if (st.st_blocks != 0) GTEST_SKIP() << "this file system does not keep holes";
-    ASSERT_EQ(::stat((s.dest / "holes.bin").c_str(), &st), 0);
-    EXPECT_LT(st.st_blocks * 512, static_cast<off_t>(data.size() / 4));
+    for (const auto& [name, size] :
+         {std::pair{"holes.bin", data.size()}, {"large.bin", large.size()}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(::stat((s.dest / name).c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512, static_cast<off_t>(size / 4));
+    }
 }
 
 TEST(TestArchive, ChecksEveryMemberAndWritesNothing) {
