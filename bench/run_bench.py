@@ -361,11 +361,15 @@ def one_core_section(args, have, unlha, big, work):
         print(f"\njlha c2o5q (-lh5-): {os.path.getsize(j5):,} bytes")
 
 
-def parts_section(args, unlha, big, work):
-    """One member in parts extracted and tested on every core against one core."""
+def parts_section(args, unlha, pack, big, work):
+    """One member in parts extracted and tested on every core against one core,
+    and against the floor: the same file stored (-lh0-), which only reads,
+    checks and writes."""
     arc = os.path.join(work, "pbig.lzh")
-    subprocess.check_call(f"cd {q(os.path.dirname(big))} && rm -f {q(arc)} && exec {q(unlha)} a "
-                          f"-q {q(arc)} {q(os.path.basename(big))}", shell=True)
+    stored = os.path.join(work, "pbig0.lzh")
+    subprocess.check_call(f"cd {q(os.path.dirname(big))} && rm -f {q(arc)} {q(stored)} && "
+                          f"{q(unlha)} a -q {q(arc)} {q(os.path.basename(big))} && exec {q(pack)} "
+                          f"c -m0 {q(stored)} {q(os.path.basename(big))}", shell=True)
     cores = len(os.sched_getaffinity(0))
     x = os.path.join(work, "px")
 
@@ -373,18 +377,24 @@ def parts_section(args, unlha, big, work):
         shutil.rmtree(x, ignore_errors=True)
         os.makedirs(x)
 
+    load = os.getloadavg()[0]
     print(f"\n## One member in parts (big.bin, -lh5-) on every core ({cores}) against "
-          f"B = the same on one core (taskset -c 0)\n")
-    print("| command | all cores median wall s (min-max) | one core median wall s | speed-up "
-          "(median of pairs) | CPU s all | CPU s one |")
-    print("|---|---|---|---|---|---|")
-    for name, cmd in (("unlha e", f"exec {q(unlha)} e -q {q(arc)} {q(x)}/"),
-                      ("unlha t", f"exec {q(unlha)} t -q {q(arc)}")):
-        r = pair(cmd, "taskset -c 0 " + cmd.replace("exec ", "", 1), args.runs, prepare=fresh)
-        print(f"| {name} | {r['wall']:.3f} ({r['min']:.3f}-{r['max']:.3f}) | {r['bwall']:.3f} "
-              f"| {1 / r['ratio']:.2f} | {r['cpu']:.2f} | {r['bcpu']:.2f} |", flush=True)
-    print(f"\ngoal: e at least {0.3 * cores:.1f}x (0.3 x {cores} cores); load average "
-          f"{os.getloadavg()[0]:.1f}: other work takes cores")
+          f"B = the same on one core (taskset -c 0), and against B = the file stored (-lh0-)\n")
+    print("| command | B | median wall s (min-max) | B median wall s | A/B (median of pairs) "
+          "| CPU s A | CPU s B |")
+    print("|---|---|---|---|---|---|---|")
+    for name, a in (("unlha e", arc), ("unlha t", arc)):
+        cmd = (f"exec {q(unlha)} e -q {q(a)} {q(x)}/" if name == "unlha e"
+               else f"exec {q(unlha)} t -q {q(a)}")
+        for bname, b in (("one core", "taskset -c 0 " + cmd.replace("exec ", "", 1)),
+                         ("-lh0-", cmd.replace(q(arc), q(stored)))):
+            r = pair(cmd, b, args.runs, prepare=fresh)
+            print(f"| {name} | {bname} | {r['wall']:.3f} ({r['min']:.3f}-{r['max']:.3f}) "
+                  f"| {r['bwall']:.3f} | {r['ratio']:.2f} ({1 / r['ratio']:.2f}x) | {r['cpu']:.2f} "
+                  f"| {r['bcpu']:.2f} |", flush=True)
+    print(f"\ngoal: e at least {0.3 * cores:.1f}x faster than one core (0.3 x {cores} cores); "
+          f"load average {load:.1f} before, {os.getloadavg()[0]:.1f} after: other work takes "
+          f"cores")
     shutil.rmtree(x, ignore_errors=True)
 
 
@@ -499,7 +509,7 @@ def main():
     if "onecore" in only:
         one_core_section(args, have, unlha, big, work)
     if "parts" in only:
-        parts_section(args, unlha, big, work)
+        parts_section(args, unlha, pack, big, work)
     if "tiny" in only:
         tiny_section(args, unlha, work)
     if "extract" in only:
