@@ -40,7 +40,8 @@ class WorkerPool {
     void submit(PoolTask& t);
     // As submit(), but an idle thread is woken for `t` at once, and `ahead`
     // queues it before every task waiting: for tasks that tasks submit, or
-    // that the caller awaits by other means than wait(). Not before start().
+    // that the caller awaits by other means than wait(). Before start(), it
+    // only queues `t`.
     void submitNow(PoolTask& t, bool ahead);
     // Starts the threads now (submit() does at its first call); false where
     // none can be started.

@@ -447,10 +447,15 @@ Status decodePartedMember(const Member& m, SeekableSource& data, ByteSink& out,
         std::max<size_t>(2, threads + kExtraSegments));
 
     std::optional<WorkerPool> pool(threads);
-    if (!pool->start()) return decodeMemberData(m, data, out, progress);
     // Outlives the pool, whose tasks use it.
     PartedRun run(*params, m, std::move(segs), data, base, out, *pool);
+    // Queued first: each thread has work the moment it starts (15 take
+    // half a millisecond to start, which the first segments need not wait).
     run.start(inFlight);
+    if (!pool->start()) {
+        pool.reset();  // what was queued goes with it
+        return decodeMemberData(m, data, out, progress);
+    }
 
     uint64_t reported = 0;  // of the member's data
     bool cancel = false;
