@@ -5,8 +5,10 @@
 // position, the cheapest way to the chunk's end, pricing literals, lengths and
 // positions in bits with the Huffman lengths of the previous chunk; each further
 // pass (EncoderLevel::passes) re-parses under the lengths the last parse
-// produced. The final parse becomes one block. Inside a match of nice length
-// only the match's own tail is offered, which keeps long runs cheap. This is what lets a 3-byte
+// produced (lh_optimal_solver.h). The final parse becomes one block. Inside a
+// match of nice length a position is only recorded and offers the match's rest
+// at its whole length, which keeps long runs cheap: pricing every length of
+// those rests took most of the solver's time. This is what lets a 3-byte
 // match 40 KiB back lose to three literals, or a long far match beat two short
 // near ones, where a greedy or lazy parse can only compare lengths.
 // Internal to lzh/.
@@ -24,25 +26,9 @@
 #include "lzh/encode/huffman_builder.h"
 #include "lzh/encode/input_window.h"
 #include "lzh/encode/lh_block_encoder.h"
+#include "lzh/encode/lh_optimal_solver.h"
 
 namespace lzh::detail {
-
-// Prices before any block has been seen, near what typical text costs: a byte
-// as if stored, short lengths (the common ones) as cheap, longer ones dearer,
-// and a position code about 4 bits before its extra bits.
-inline constexpr uint32_t kGuessLiteralBits = 8;
-inline constexpr int kGuessShortLengths = 16;
-inline constexpr uint32_t kGuessShortLengthBits = 8;
-inline constexpr uint32_t kGuessLongLengthBits = 11;
-inline constexpr uint32_t kGuessPositionCodeBits = 4;
-// An unused symbol would get a code longer than every used one: a bit more
-// for a position code, two for the larger literal/length table, whose tree
-// deepens sooner.
-inline constexpr uint32_t kUnusedLengthSymbolExtra = 2;
-inline constexpr uint32_t kUnusedPositionCodeExtra = 1;
-
-// The solver keys a cost with its length in these low bits (lengths <= 256).
-inline constexpr uint32_t kLengthKeyBits = 9;
 
 // Below this a block's tables cost more than a better parse of it saves.
 inline constexpr uint32_t kMinChunk = 1024;
@@ -50,38 +36,6 @@ inline constexpr uint32_t kMinChunk = 1024;
 inline constexpr uint32_t kMaxBlockSymbols = 65535;
 // Candidates the finder typically lists per position: a reserve, not a limit.
 inline constexpr size_t kMatchesPerPosition = 4;
-
-// Bit prices of every symbol, from code lengths.
-struct SymbolPrices {
-    std::array<uint32_t, kNC> c{};                // literal / length symbols
-    std::array<uint32_t, kMaxPositionCodes> p{};  // position code + its extra bits
-
-    // A first guess before any block has been seen.
-    void initial(int np) {
-        for (int i = 0; i < kFirstLengthSymbol; ++i) c[i] = kGuessLiteralBits;
-        for (int i = kFirstLengthSymbol; i < kNC; ++i)
-            c[i] = i < kFirstLengthSymbol + kGuessShortLengths ? kGuessShortLengthBits
-                                                               : kGuessLongLengthBits;
-        for (int i = 0; i < np; ++i)
-            p[i] = kGuessPositionCodeBits + positionExtraBits(static_cast<uint32_t>(i));
-    }
-
-    // Unused symbols get a price a little above the longest code, so that a
-    // parse can still choose them when they save enough.
-    void fromFrequencies(const uint32_t* cFreq, const uint32_t* pFreq, int np) {
-        std::array<uint8_t, kNC> cLen{};
-        std::array<uint8_t, kMaxPositionCodes> pLen{};
-        buildHuffmanLengths(std::span(cFreq, kNC), kMaxCodeLength, cLen);
-        buildHuffmanLengths(std::span(pFreq, np), kMaxCodeLength, std::span(pLen.data(), np));
-        uint32_t cMax = 1, pMax = 1;
-        for (auto l : cLen) cMax = std::max<uint32_t>(cMax, l);
-        for (int i = 0; i < np; ++i) pMax = std::max<uint32_t>(pMax, pLen[i]);
-        for (int i = 0; i < kNC; ++i) c[i] = cLen[i] ? cLen[i] : cMax + kUnusedLengthSymbolExtra;
-        for (int i = 0; i < np; ++i)
-            p[i] = (pLen[i] ? pLen[i] : pMax + kUnusedPositionCodeExtra) +
-                   positionExtraBits(static_cast<uint32_t>(i));
-    }
-};
 
 // The bytes the input buffer will hold: history and input (0: unknown).
 inline uint64_t bufferedBytes(const InputShape& shape) {
@@ -130,45 +84,14 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
     uint32_t room = shape.expectedSize == 0
                         ? chunk
                         : static_cast<uint32_t>(std::min<uint64_t>(chunk, shape.expectedSize));
-    std::vector<Match> matches;
-    matches.reserve(size_t{room} * kMatchesPerPosition);
+    std::vector<Match> matches(size_t{room} * kMatchesPerPosition);
     std::vector<uint32_t> first(room + 1);  // matches of position i: [first[i], first[i+1])
-    std::vector<uint32_t> cost(room + 1);
+    std::vector<uint16_t> shortest(room);
+    std::vector<uint32_t> cost(room + kCostSlack + 1);
     std::vector<uint16_t> choiceLen(room);  // 0: literal
     std::vector<uint32_t> choiceDist(room);
-    std::vector<Match> found(level.chainDepth + 2);  // collect() stores up to depth + 1
     SymbolPrices prices;
     prices.initial(np);
-
-    auto solve = [&](const uint8_t* base, uint32_t n) {
-        cost[n] = 0;
-        for (uint32_t i = n; i-- > 0;) {
-            uint32_t best = prices.c[base[i]] + cost[i + 1];
-            uint32_t bestLen = 0, bestDist = 0;
-            uint32_t len = kMinMatch;
-            const uint32_t* lengthPrice = prices.c.data() + lengthSymbol(0);
-            const uint32_t* after = cost.data() + i;
-            for (uint32_t k = first[i]; k < first[i + 1]; ++k) {
-                const Match m = matches[k];
-                // The cheapest length this match adds, as the least of
-                // cost << 9 | length (the shortest of equal cost): a minimum
-                // without a branch per length, where the processor could only
-                // guess which length wins.
-                uint32_t low = UINT32_MAX;
-                for (; len <= m.length; ++len)
-                    low = std::min(low, (lengthPrice[len] + after[len]) << kLengthKeyBits | len);
-                const uint32_t c = (low >> kLengthKeyBits) + prices.p[positionCode(m.distance - 1)];
-                if (c < best) {
-                    best = c;
-                    bestLen = low & ((1u << kLengthKeyBits) - 1);
-                    bestDist = m.distance;
-                }
-            }
-            cost[i] = best;
-            choiceLen[i] = static_cast<uint16_t>(bestLen);
-            choiceDist[i] = bestDist;
-        }
-    };
 
     uint32_t pos = input.filled();
     if (auto s = input.indexHistory(in, pos, finder); !s) return std::move(s).error();
@@ -182,42 +105,52 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
         if (n > room) {
             room = chunk;
             first.resize(room + 1);
-            cost.resize(room + 1);
+            shortest.resize(room);
+            cost.resize(room + kCostSlack + 1);
             choiceLen.resize(room);
             choiceDist.resize(room);
         }
         const uint8_t* base = buf + pos;
 
         // Candidates of every position; a match of nice length is taken as it
-        // is and the positions it covers are only recorded.
-        matches.clear();
+        // is and the positions it covers are only recorded. The finder writes
+        // into the list, which has room for its most after every position.
+        const uint32_t most = level.chainDepth + 1;
+        uint32_t listed = 0;
         for (uint32_t i = 0; i < n;) {
-            first[i] = static_cast<uint32_t>(matches.size());
+            first[i] = listed;
+            shortest[i] = kMinMatch;
             const uint32_t p = pos + i;
             const uint32_t maxLen = std::min<uint32_t>(n - i, kMaxMatch);
+            ++i;
             if (maxLen < kMinMatch) {
-                ++i;
+                if (p + kMinMatch <= filled) finder.insert(buf, p);
                 continue;
             }
-            const uint32_t cnt = finder.collect(buf, p, maxLen, level.chainDepth, found.data());
-            matches.insert(matches.end(), found.begin(), found.begin() + cnt);
-            ++i;
-            if (cnt > 0 && found[cnt - 1].length >= level.niceLength) {
-                const Match longest = found[cnt - 1];
-                const uint32_t end = i - 1 + longest.length;
-                for (uint32_t left = longest.length - 1; i < end; ++i, --left) {
-                    first[i] = static_cast<uint32_t>(matches.size());
-                    if (left >= kMinMatch) matches.push_back({left, longest.distance});
-                    if (pos + i + kMinMatch - 1 < filled) finder.insert(buf, pos + i);
-                }
+            if (matches.size() < listed + most) matches.resize(2 * (listed + most));
+            Match* const found = matches.data() + listed;
+            const uint32_t cnt = finder.collect(buf, p, maxLen, level.chainDepth, found);
+            listed += cnt;
+            if (cnt == 0 || found[cnt - 1].length < level.niceLength) continue;
+            // Inside the match only its rest is offered, at its whole length.
+            const Match longest = found[cnt - 1];
+            const uint32_t end = i - 1 + longest.length;
+            if (matches.size() < listed + longest.length)
+                matches.resize(2 * (listed + longest.length));
+            for (uint32_t left = longest.length - 1; i < end; ++i, --left) {
+                first[i] = listed;
+                shortest[i] = static_cast<uint16_t>(std::max<uint32_t>(left, kMinMatch));
+                if (left >= kMinMatch) matches[listed++] = {left, longest.distance};
+                if (pos + i + kMinMatch <= filled) finder.insert(buf, pos + i);
             }
         }
-        first[n] = static_cast<uint32_t>(matches.size());
+        first[n] = listed;
 
         // Parse under the previous chunk's prices, then learn this chunk's own
         // prices from the result (for the next chunk, and for further passes).
         for (uint32_t pass = 0; pass < std::max<uint32_t>(level.passes, 1); ++pass) {
-            solve(base, n);
+            solveChunk(prices, base, n, {matches.data(), first.data(), shortest.data()},
+                       cost.data(), choiceLen.data(), choiceDist.data());
             std::array<uint32_t, kNC> cFreq{};
             std::array<uint32_t, kMaxPositionCodes> pFreq{};
             for (uint32_t i = 0; i < n;) {
