@@ -12,7 +12,7 @@
 
 namespace lzh {
 
-enum class MatchFinderKind { HashChain };
+enum class MatchFinderKind { HashChain, BinaryTree };
 
 enum class ParseKind {
     Greedy,   // take the longest match at each position
@@ -23,8 +23,10 @@ enum class ParseKind {
 struct EncoderLevel {
     MatchFinderKind finder;
     ParseKind parse;
-    uint32_t chainDepth;  // candidates examined per search
-    uint32_t lazyDepth;   // candidates examined one byte after a match (lazy)
+    uint32_t chainDepth;  // candidates (chains) or tree nodes examined per search
+    uint32_t lazyDepth;   // lazy: candidates examined one byte after a match; optimal: nodes
+                          // passed to record a position that is not searched (inside a
+                          // long match, or history)
     uint32_t maxLazy;     // a match this long is taken without looking one byte further (lazy)
     uint32_t niceLength;  // a match this long ends the search at once
     uint32_t
@@ -39,8 +41,10 @@ struct EncoderLevel {
 // for -lh5-'s 8 KiB window, -lh6- twice and -lh7- three times as deep
 // (lh_encoder.cpp); they look one byte further with `lazyd` candidates unless
 // the match already has `lazy` bytes. 3-byte matches beyond 16 KiB rarely pay
-// for their position bits, which is what len3MaxDistance encodes. Level 9
-// parses chunks of nearly a whole block once, with a deep search: a second
+// for their position bits, which is what len3MaxDistance encodes. Levels 7-9
+// parse optimally over binary trees, which list every match length for a few
+// nodes where chains compare every position; a position only recorded walks
+// `lazyd` nodes. Level 9 parses chunks of nearly a whole block once: a second
 // pass under the chunk's own prices bought less than the depth it cost
 // (bench/README.md).
 inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
@@ -51,9 +55,9 @@ inline constexpr EncoderLevel kEncoderLevels[kMaxLevel] = {
     {MatchFinderKind::HashChain, ParseKind::Lazy, 8, 4, 32, 32, 16384, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Lazy, 12, 6, 64, 64, 16384, 65535, 1},
     {MatchFinderKind::HashChain, ParseKind::Lazy, 18, 9, 64, 64, 16384, 65535, 1},
-    {MatchFinderKind::HashChain, ParseKind::Optimal, 8, 0, 0, 32, 0, 32768, 1},
-    {MatchFinderKind::HashChain, ParseKind::Optimal, 16, 0, 0, 64, 0, 32768, 1},
-    {MatchFinderKind::HashChain, ParseKind::Optimal, 48, 0, 0, 64, 0, 65000, 1},
+    {MatchFinderKind::BinaryTree, ParseKind::Optimal, 6, 2, 0, 32, 0, 32768, 1},
+    {MatchFinderKind::BinaryTree, ParseKind::Optimal, 12, 4, 0, 48, 0, 32768, 1},
+    {MatchFinderKind::BinaryTree, ParseKind::Optimal, 20, 10, 0, 48, 0, 65000, 1},
 };
 
 inline const EncoderLevel& encoderLevel(int level) {

@@ -86,7 +86,8 @@ class InputWindow {
         const uint32_t history = pos;
         if (history == 0) return {};
         if (auto s = refill(in, pos, kLookahead, finder); !s) return s;
-        for (uint32_t p = 0; p < history && p + 2 < filled_; ++p) finder.insert(buf_.get(), p);
+        for (uint32_t p = 0; p < history && p + 2 < filled_; ++p)
+            finder.insert(buf_.get(), p, 1, filled_);
         return {};
     }
 

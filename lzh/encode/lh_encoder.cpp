@@ -13,6 +13,7 @@
 #include "lzh/encode/input_window.h"
 #include "lzh/encode/lh_block_encoder.h"
 #include "lzh/encode/lh_parse_optimal.h"
+#include "lzh/encode/match_finder_binary_tree.h"
 #include "lzh/encode/match_finder_hash_chain.h"
 
 namespace lzh {
@@ -126,6 +127,12 @@ Expected<EncodeResult> parse(const LhParams& params, const EncoderLevel& level, 
     return endStream(bits, input);
 }
 
+// The trees list every match length for the optimal parse; the greedy and
+// lazy parses want one match, which a chain gives cheaper.
+static_assert(std::ranges::all_of(kEncoderLevels, [](const EncoderLevel& row) {
+    return (row.finder == MatchFinderKind::BinaryTree) == (row.parse == ParseKind::Optimal);
+}));
+
 }  // namespace
 
 Expected<EncodeResult> encodeLh(const LhParams& params, const EncoderLevel& level, ByteSource& in,
@@ -134,9 +141,12 @@ Expected<EncodeResult> encodeLh(const LhParams& params, const EncoderLevel& leve
     switch (level.finder) {
         case MatchFinderKind::HashChain: {
             HashChainMatchFinder finder(params.dictBits, level.niceLength, bufferedBytes(shape));
-            if (level.parse == ParseKind::Optimal)
-                return detail::parseOptimal(params, level, finder, in, out, progress, shape);
             return parse(params, level, finder, in, out, progress, shape);
+        }
+        case MatchFinderKind::BinaryTree: {
+            BinaryTreeMatchFinder finder(params.dictBits, level.niceLength, level.lazyDepth,
+                                         bufferedBytes(shape));
+            return detail::parseOptimal(params, level, finder, in, out, progress, shape);
         }
     }
     return invalidRequest(Fault::UnknownMatchFinder);

@@ -124,12 +124,12 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
             const uint32_t maxLen = std::min<uint32_t>(n - i, kMaxMatch);
             ++i;
             if (maxLen < kMinMatch) {
-                if (p + kMinMatch <= filled) finder.insert(buf, p);
+                if (p + kMinMatch <= filled) finder.insert(buf, p, 1, filled);
                 continue;
             }
             if (matches.size() < listed + most) matches.resize(2 * (listed + most));
             Match* const found = matches.data() + listed;
-            const uint32_t cnt = finder.collect(buf, p, maxLen, level.chainDepth, found);
+            const uint32_t cnt = finder.collect(buf, p, maxLen, filled, level.chainDepth, found);
             listed += cnt;
             if (cnt == 0 || found[cnt - 1].length < level.niceLength) continue;
             // Inside the match only its rest is offered, at its whole length.
@@ -141,7 +141,7 @@ Expected<EncodeResult> parseOptimal(const LhParams& params, const EncoderLevel& 
                 first[i] = listed;
                 shortest[i] = static_cast<uint16_t>(std::max<uint32_t>(left, kMinMatch));
                 if (left >= kMinMatch) matches[listed++] = {left, longest.distance};
-                if (pos + i + kMinMatch <= filled) finder.insert(buf, pos + i);
+                if (pos + i + kMinMatch <= filled) finder.insert(buf, pos + i, 1, filled);
             }
         }
         first[n] = listed;

@@ -31,9 +31,10 @@
 //
 // Call shape shared by every finder: find(buf, pos, maxLen, bestSoFar, depth)
 // records pos and returns the longest match longer than bestSoFar;
-// insert(buf, pos, count) only records positions; collect(buf, pos, maxLen,
-// depth, out) lists the nearest match of every length for the optimal parse;
-// slide(delta).
+// insert(buf, pos, count, end) only records positions (end: where the data
+// ends, which only the binary trees read); collect(buf, pos, maxLen, depth,
+// out) lists the nearest match of every length for the optimal parse (the
+// trees' also takes end); slide(delta).
 #pragma once
 
 #include <algorithm>
@@ -95,8 +96,9 @@ class HashChainMatchFinder {
           prev_(size_t{prevMask_} + 1, 0) {}
 
     // Records positions pos..pos+count-1 (each needs 3 bytes of data) without
-    // searching: the inside of a match just taken.
-    void insert(const uint8_t* buf, uint32_t pos, uint32_t count = 1) {
+    // searching: the inside of a match just taken. Where the data ends does not
+    // matter here: a hash reads four bytes.
+    void insert(const uint8_t* buf, uint32_t pos, uint32_t count = 1, uint32_t /*end*/ = 0) {
         for (const uint32_t end = pos + count; pos < end; ++pos) {
             const uint32_t v = detail::load32(buf + pos);
             head3_[hash3(v)] = pos;
