@@ -14,7 +14,8 @@ Sections (--only picks some): codec (big.bin through lzh_pack, each method,
 then decoded by every reader), cores (big.bin through `unlha a` on every
 usable core, on one, and pigz -6; whether every thread count gives the same
 archive), onecore (`unlha a -j1` of big.bin at the default level against
-zstd -3 -T1 and at -o7 --level=9 against jlha c2o7q, CPU seconds and sizes),
+zstd -3 -T1 and at -o7 --level=9 against jlha c2o7q, both on one core, CPU
+seconds and sizes),
 parts (big.bin's archive, one member in parts, extracted and tested on every
 core against one), tiny (peak memory of `unlha a` on 1,000 and on 50,000 tiny files:
 what one more entry costs), extract (20,000 tiny files cut from big.bin, in
@@ -26,7 +27,7 @@ path's speed), listing (peak memory of `unlha l`, `v`, `t` and `e` on 100,000
 entries, beside lhasa and bsdtar), tree (with --tree: the whole full/ folder).
 The codec section ends with big.bin decoded by lzh_unpack against B = bsdtar.
 
-usage: run_bench.py --bin BUILD/bin [--corpus DIR] [--runs N] [--tree] [--only a,b]
+usage: run_bench.py --bin BUILD/bin [--corpus DIR] [--runs N] [--tree] [--only a,b] [--core N]
 """
 import argparse
 import os
@@ -328,25 +329,30 @@ def listing_section(args, unlha, have, work):
 
 def one_core_section(args, have, unlha, big, work):
     """The default level and level 9 on one thread, in CPU seconds, against
-    zstd -3 -T1 and jlha (which has no thread count)."""
+    zstd -3 -T1 and jlha (which has no thread count). Both sides run on the
+    same one core where taskset is there: jlha's JIT and collector threads
+    would otherwise take other cores, and a thread of ours could move."""
     name = os.path.basename(big)
     cd = f"cd {q(os.path.dirname(big))} && "
     arc = lambda n: os.path.join(work, n)
-    ours = lambda switches, n: f"{cd}rm -f {q(arc(n))}; exec {q(unlha)} a -j1 -q {switches} {q(arc(n))} {name}"
+    core = args.core if args.core is not None else min(os.sched_getaffinity(0))
+    pin = f"taskset -c {core} " if shutil.which("taskset") else ""
+    ours = lambda switches, n: f"{cd}rm -f {q(arc(n))}; exec {pin}{q(unlha)} a -j1 -q {switches} {q(arc(n))} {name}"
     rows = []
     if shutil.which("zstd"):
         rows.append(("default level (-lh5-) against zstd -3 -T1", ours("", "d6.lzh"), arc("d6.lzh"),
-                     f"zstd -3 -T1 -q -f -c {q(big)} > {q(arc('big.zst'))}", arc("big.zst"),
+                     f"{pin}zstd -3 -T1 -q -f -c {q(big)} > {q(arc('big.zst'))}", arc("big.zst"),
                      "A/B CPU at most 1.50, archive no larger than jlha -lh5-"))
     if have["jlha"]:
         rows.append(("-o7 --level=9 against jlha c2o7q", ours("-o7 --level=9", "d9.lzh"),
                      arc("d9.lzh"),
-                     f"{cd}rm -f {q(arc('j7.lzh'))}; exec jlha c2o7q {q(arc('j7.lzh'))} {name}",
+                     f"{cd}rm -f {q(arc('j7.lzh'))}; exec {pin}jlha c2o7q {q(arc('j7.lzh'))} {name}",
                      arc("j7.lzh"), "A/B wall at most 1.00, archive under 28,430,112 bytes"))
     if not rows:
         print("\n## One thread: skipped (neither zstd nor jlha is installed)")
         return
-    print("\n## One thread: unlha a -j1 of big.bin, CPU seconds against B\n")
+    where = f"on core {core}" if pin else "unpinned"
+    print(f"\n## One thread: unlha a -j1 of big.bin, CPU seconds against B ({where})\n")
     print("| row | A median wall s | B median wall s | A/B wall | A CPU s | B CPU s | A/B CPU "
           "| A bytes | B bytes | goal |")
     print("|---|---|---|---|---|---|---|---|---|---|")
@@ -405,6 +411,8 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--level", type=int, default=6, help="our compression level")
     ap.add_argument("--tree", action="store_true", help="also compress the whole full/ tree")
+    ap.add_argument("--core", type=int, default=None,
+                    help="the one core of the onecore section (default: the first usable)")
     ap.add_argument("--only",
                     default="codec,cores,onecore,parts,tiny,extract,sfx,test,listing,tree",
                     help="sections to run, comma-separated (tree also needs --tree)")
