@@ -2,8 +2,11 @@
 # judged by its size, so each library it links is built a second time by
 # tolvek_small_static_library: the same sources, never instrumented, optimised
 # for size, one section per function so the linker drops what is not called.
+# Without exceptions: nothing in the stub catches one, so a throw ends it
+# either way, and the frame tables and landing pads cost 34 KiB. A file that
+# catches (a thread's start, a worker's task) appends -fexceptions.
 set(TOLVEK_SMALL_COMPILE_OPTIONS -Os -ffunction-sections -fdata-sections
-    -fno-asynchronous-unwind-tables -fno-stack-protector)
+    -fno-asynchronous-unwind-tables -fno-stack-protector -fno-exceptions)
 
 # The stub is never instrumented, so a sanitizer build may take the release
 # build's (TOLVEK_PREBUILT_SFX_STUB) instead of building it and these copies
