@@ -5,8 +5,6 @@
 #   LZH_POSIX_READ_SOURCES     extraction and files on POSIX (lzh/os/, extract/)
 #   LZH_WINDOWS_SOURCES        the Windows stub's own output side (os/windows/)
 #   LZH_WRITE_SOURCES          the writing half
-#   LZH_THREAD_SOURCES         of the POSIX read half, what runs on threads of its own,
-#   LZH_ONE_THREAD_SOURCES     and what the Linux stub's one-thread copy links instead
 set(LZH_PORTABLE_READ_SOURCES
   common/buffered_source.cpp
   common/byte_io.cpp
@@ -63,6 +61,8 @@ set(LZH_POSIX_READ_SOURCES
   os/temp_file.cpp
   os/temp_name.cpp
   os/temp_registry.cpp
+  os/thread_start.cpp
+  os/usable_cores.cpp
   os/worker_pool.cpp
   os/write_behind_sink.cpp)
 set(LZH_WINDOWS_SOURCES
@@ -90,7 +90,3 @@ set(LZH_WRITE_SOURCES
   write/bit_joiner.cpp
   write/member_job.cpp
   write/spill_buffer.cpp)
-set(LZH_THREAD_SOURCES extract/file_workers.cpp extract/worker_files.cpp os/worker_pool.cpp
-                       os/write_behind_sink.cpp os/descriptor_budget.cpp
-                       read/parted_decode.cpp)
-set(LZH_ONE_THREAD_SOURCES extract/file_workers_none.cpp)

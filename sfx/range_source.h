@@ -30,6 +30,11 @@ class RangeSource final : public lzh::SeekableSource {
     }
     uint64_t tell() const override { return pos_; }
     uint64_t size() const override { return size_; }
+    std::optional<InFile> inFile() const override {
+        auto f = inner_->inFile();
+        if (f) f->offset += offset_;
+        return f;
+    }
 
   private:
     std::unique_ptr<lzh::SeekableSource> inner_;

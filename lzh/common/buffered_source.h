@@ -19,6 +19,7 @@ class BufferedSource final : public SeekableSource {
     Status seek(uint64_t offset) override;
     uint64_t tell() const override { return pos_; }
     uint64_t size() const override { return inner_->size(); }
+    std::optional<InFile> inFile() const override { return inner_->inFile(); }
     // What it reads from, for reads that bypass it.
     SeekableSource& inner() const { return *inner_; }
 

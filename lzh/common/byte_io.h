@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,14 @@ class SeekableSource : public ByteSource {
     virtual Status seek(uint64_t offset) = 0;
     virtual uint64_t tell() const = 0;
     virtual uint64_t size() const = 0;
+
+    // Where the bytes are those of an open file from some offset on: reads
+    // by position, which several threads may make at once, need no seek.
+    struct InFile {
+        int fd;
+        uint64_t offset;  // of byte 0
+    };
+    virtual std::optional<InFile> inFile() const { return std::nullopt; }
 };
 
 class ByteSink {

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <deque>
-#include <thread>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "lzh/extract/macbinary_sink.h"
 #include "lzh/extract/worker_files.h"
+#include "lzh/os/usable_cores.h"
 #include "lzh/os/worker_pool.h"
 
 namespace lzh {
@@ -30,9 +30,7 @@ constexpr uint64_t kInFlightBytes = uint64_t{16} << 20;
 // (bench/README.md).
 constexpr unsigned kMaxWorkers = 2;
 
-unsigned workerCount() {
-    return std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxWorkers);
-}
+unsigned workerCount() { return std::min(usableCores(), kMaxWorkers); }
 
 // The whole name as settleOn() matches it: "/a/b".
 std::string wholeName(std::span<const std::string> parts) {
@@ -144,7 +142,7 @@ class SmallFileWorkers final : public FileWorkers {
     InOrderNaming naming_;
     uint64_t handedOut_ = 0;
     std::deque<std::unique_ptr<FileTask>> inFlight_;  // handed out, oldest first
-    std::unordered_set<std::string> inFlightNames_;   // their whole names
+    std::set<std::string> inFlightNames_;             // their whole names
     uint64_t inFlightBytes_ = 0;
     std::unique_ptr<WorkerPool> pool_;  // after the tasks: stopped before they go
 };

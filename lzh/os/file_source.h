@@ -35,6 +35,7 @@ class FileSource final : public SeekableSource {
     uint64_t tell() const override { return pos_; }
     uint64_t size() const override { return size_; }
     int fd() const { return fd_.get(); }
+    std::optional<InFile> inFile() const override { return InFile{fd_.get(), 0}; }
 
   private:
     UniqueFd fd_;

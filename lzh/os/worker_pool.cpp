@@ -1,7 +1,8 @@
 // worker_pool.cpp - one queue, one lock, a wake-up only for an idle thread.
 #include "lzh/os/worker_pool.h"
 
-#include <system_error>
+#include "lzh/common/run_catching.h"
+#include "lzh/os/thread_start.h"
 
 namespace lzh {
 
@@ -18,9 +19,11 @@ WorkerPool::~WorkerPool() {
 
 bool WorkerPool::start() {
     if (threads_.empty()) {
-        try {
-            for (size_t i = 0; i < wanted_; ++i) threads_.emplace_back([this] { serve(); });
-        } catch (const std::system_error&) {
+        threads_.reserve(wanted_);
+        for (size_t i = 0; i < wanted_; ++i) {
+            std::thread t;
+            if (!startThread(t, [this] { serve(); })) break;
+            threads_.push_back(std::move(t));
         }
     }
     return !threads_.empty();
@@ -78,12 +81,7 @@ void WorkerPool::serve() {
         queue_.pop_front();
         if (!queue_.empty() && idle_ > 0) work_.notify_one();
         lock.unlock();
-        std::exception_ptr thrown;
-        try {
-            t->run();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
+        std::exception_ptr thrown = runCatching([t] { t->run(); });
         lock.lock();
         t->thrown_ = thrown;
         t->done_ = true;

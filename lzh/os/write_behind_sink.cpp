@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lzh/os/thread_start.h"
+
 namespace lzh {
 
 WriteBehindSink::WriteBehindSink(ByteSink& inner) : inner_(inner) {
@@ -35,7 +37,12 @@ Status WriteBehindSink::write(const uint8_t* data, size_t n) {
 }
 
 Status WriteBehindSink::handOver() {
-    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    if (!worker_.joinable() && (alone_ || !startThread(worker_, [this] { run(); }))) {
+        alone_ = true;  // no thread to be had: written here, as it comes
+        Status s = inner_.write(bufs_[filling_].get(), filled_);
+        filled_ = 0;
+        return s;
+    }
     std::unique_lock lock(mu_);
     cv_.wait(lock, [this] { return given_ == nullptr; });  // the other buffer is free again
     if (error_) return *error_;

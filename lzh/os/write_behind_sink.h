@@ -52,6 +52,7 @@ class WriteBehindSink final : public ByteSink {
     size_t givenSize_ = 0;
     bool stop_ = false;
     std::optional<Error> error_;
+    bool alone_ = false;  // no worker could be started
     std::thread worker_;  // started at the first hand-over
 };
 

@@ -9,25 +9,25 @@
 // other work may leave without a core for milliseconds at a time.
 #include "lzh/read/parted_decode.h"
 
-#include <sched.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "lzh/common/buffered_source.h"
 #include "lzh/common/crc16.h"
+#include "lzh/common/run_catching.h"
 #include "lzh/decode/lh_segment_decoder.h"
 #include "lzh/format/method_table.h"
 #include "lzh/format/part_index.h"
 #include "lzh/os/file_source.h"
+#include "lzh/os/usable_cores.h"
 #include "lzh/os/worker_pool.h"
 #include "lzh/os/write_behind_sink.h"
 #include "lzh/read/archive_reader.h"
@@ -49,31 +49,28 @@ constexpr size_t kExtraSegments = 4;
 // an index.
 constexpr uint64_t kOnOneCore = uint64_t{1} << 20;
 
-unsigned usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// The file under `data`, when it is one (an archive opened by its path):
-// then each worker reads its segment itself, by positioned reads, at once.
-const FileSource* fileUnder(SeekableSource& data) {
-    SeekableSource* s = &data;
-    if (auto* buffered = dynamic_cast<BufferedSource*>(s)) s = &buffered->inner();
-    return dynamic_cast<const FileSource*>(s);
-}
-
 // Threads that other programs keep running now: the kernel's count of
 // runnable threads (the fourth field of /proc/loadavg), less this one. A
 // worker beside them takes turns with them, and a turn lost by the segment
 // next in line holds up every one after it.
+// Read by hand: a stream would bring the C++ locales into the stub.
 unsigned runningElsewhere() {
-    std::ifstream loadavg("/proc/loadavg");
-    std::string load1, load5, load15;
+    char text[128];
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    // "0.50 0.40 0.30 3/412 1234": the running count follows the third space.
+    const char* p = text;
+    const char* end = text + n;
+    for (int spaces = 0; p < end && spaces < 3; ++p)
+        if (*p == ' ') ++spaces;
     unsigned running = 0;
-    if (!(loadavg >> load1 >> load5 >> load15 >> running)) return 0;
+    bool any = false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, any = true)
+        running = running * 10 + static_cast<unsigned>(*p - '0');
+    if (!any || p == end || *p != '/') return 0;
     return running > 1 ? running - 1 : 0;
 }
 
@@ -148,7 +145,7 @@ class PartedRun {
           m_(m),
           segs_(std::move(segs)),
           data_(data),
-          file_(fileUnder(data)),
+          file_(data.inFile()),
           base_(base),
           out_(out),
           pool_(pool),
@@ -221,7 +218,8 @@ class PartedRun {
         }
         auto got = [&]() -> Expected<size_t> {
             if (file_)
-                return preadFull(file_->fd(), j.data.get(), want, base_ + from, IoStep::Read);
+                return preadFull(file_->fd, j.data.get(), want, file_->offset + base_ + from,
+                                 IoStep::Read);
             // One position: the reads take turns, and a worker that loses
             // its core holding the turn holds up the others.
             std::lock_guard lock(readMu_);
@@ -260,8 +258,8 @@ class PartedRun {
             lock.unlock();
             const bool ok = !j.thrown && !j.readError && j.decoded && j.decoded->hasValue();
             std::exception_ptr thrown;
-            if (ok) {
-                try {
+            if (ok)
+                thrown = runCatching([&] {
                     j.seg = std::move(j.decoded->value());
                     j.decoded.reset();
                     std::vector<uint8_t> after = j.seg.tailAfter(tail_);
@@ -270,10 +268,7 @@ class PartedRun {
                     // Ahead of the decodes queued: the writes wait for it,
                     // and its storage is wanted back.
                     pool_.submitNow(j.resolve, true);
-                } catch (...) {
-                    thrown = std::current_exception();
-                }
-            }
+                });
             lock.lock();
             if (thrown) {
                 fail(thrown);
@@ -303,12 +298,8 @@ class PartedRun {
             lock.unlock();
             const uint64_t size = j.seg.size();
             Status s;
-            std::exception_ptr thrown;
-            try {
-                s = out_.write(j.seg.bytes().data(), size);
-            } catch (...) {
-                thrown = std::current_exception();
-            }
+            const std::exception_ptr thrown =
+                runCatching([&] { s = out_.write(j.seg.bytes().data(), size); });
             lock.lock();
             if (thrown) {
                 fail(thrown);
@@ -379,7 +370,9 @@ class PartedRun {
     const Member& m_;
     const std::vector<Segment> segs_;
     SeekableSource& data_;
-    const FileSource* const file_;
+    // The file under `data`, when it is one (an archive opened by its path,
+    // a .run): then each worker reads its segment itself, by position, at once.
+    const std::optional<SeekableSource::InFile> file_;
     const uint64_t base_;
     ByteSink& out_;
     WorkerPool& pool_;
@@ -411,23 +404,18 @@ class PartedRun {
 
 void Job::Decode::run() {
     Job& j = *job;
-    if (!j.run->stopped()) {
-        try {
+    if (!j.run->stopped())
+        j.thrown = runCatching([&j] {
             j.run->read(j);
             if (!j.readError) j.run->decode(j);
-        } catch (...) {
-            j.thrown = std::current_exception();
-        }
-    }
+        });
     j.run->decodedOne(j.index);
 }
 
 void Job::Resolve::run() {
     Job& j = *job;
-    try {
-        j.crc = j.seg.resolve(j.before);
-    } catch (...) {
-        j.run->failWith(std::current_exception());
+    if (std::exception_ptr e = runCatching([&j] { j.crc = j.seg.resolve(j.before); })) {
+        j.run->failWith(e);
         return;
     }
     j.before = {};
