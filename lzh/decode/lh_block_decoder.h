@@ -23,9 +23,9 @@
 namespace lzh::detail {
 
 // The stub compiles lh_decoder.cpp at -O2 for its symbol loop
-// (cmake/SmallStatic.cmake, LZH_ONE_THREAD marks its copy); what is read once
+// (cmake/SmallStatic.cmake, LZH_SMALL_COPY marks its copy); what is read once
 // a block stays at -Os there, or the stub outgrows its 256 KiB.
-#ifdef LZH_ONE_THREAD
+#ifdef LZH_SMALL_COPY
 #define LZH_ONCE_A_BLOCK [[gnu::optimize("Os")]]
 #else
 #define LZH_ONCE_A_BLOCK

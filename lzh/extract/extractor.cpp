@@ -27,9 +27,7 @@
 #include "lzh/extract/output_tree.h"
 #include "lzh/extract/safe_path.h"
 #include "lzh/format/method_table.h"
-#ifndef LZH_ONE_THREAD
 #include "lzh/os/descriptor_budget.h"
-#endif
 #include "lzh/os/sparse_file_sink.h"
 
 namespace lzh {
@@ -208,16 +206,10 @@ struct DescriptorShares {
 };
 
 DescriptorShares shareDescriptors() {
-#ifndef LZH_ONE_THREAD
     const size_t free = freeDescriptors();
     const size_t spare = free > kDescriptorsAlwaysNeeded ? free - kDescriptorsAlwaysNeeded : 0;
     const size_t folders = std::min(OutputTree::kMaxKept, spare / 3);
     return {folders, (spare - folders) / kDescriptorsPerFileInFlight};
-#else
-    // The self-extracting stub, one thread and carried by every .run, keeps
-    // its folders as it always has and no files in flight.
-    return {OutputTree::kMaxKept, 0};
-#endif
 }
 
 class Extraction {
@@ -233,9 +225,7 @@ class Extraction {
           workers_(makeFileWorkers({tree, reader.source(), o.progress,
                                     [this](size_t entry, Status s) { settleTaken(entry, s); },
                                     shares.filesInFlight})) {
-#ifndef LZH_ONE_THREAD
         tree_.keepAtMost(shares.folders);
-#endif
     }
 
     void run() {
@@ -341,23 +331,19 @@ class Extraction {
         }
         const uint32_t mode = fileMode(m, o_, umask_, exactModes_);
         auto file = tree_.createFile(dir->fd, mode, replacing);
-#ifndef LZH_ONE_THREAD
         if (!file && OutputTree::outOfDescriptors(file.error())) {
             relieve();
             file = tree_.createFile(dir->fd, mode, replacing);
         }
-#endif
         if (!file) {
             fail(r, EntryOutcome::Failed, std::move(file).error());
             return true;
         }
         SparseFileSink fileSink(file->fd.get());
-#ifndef LZH_ONE_THREAD
         // Its blocks taken ahead: the writes of a large file, one core's
         // work beside the decoding on all the others, cost a fifth less.
         if (!o_.filter && !mayHoldMacBinary(m) && m.originalSize >= kExpectFrom)
             fileSink.expect(m.originalSize);
-#endif
         const std::unique_ptr<FinishingSink> filter = o_.filter ? o_.filter(fileSink) : nullptr;
         ByteSink& sink = filter ? *filter : static_cast<ByteSink&>(fileSink);
         Status s;
@@ -391,25 +377,21 @@ class Extraction {
         results_.settle(entry);
     }
 
-#ifndef LZH_ONE_THREAD
     // Lets go of every descriptor held for speed: for a step that found none
     // free, as the caller's other threads may take some meanwhile.
     void relieve() {
         workers_->finishAll();
         tree_.dropKept();
     }
-#endif
 
     // The folder of `components`, tried once more without the descriptors
     // held for speed when none was free.
     Expected<OutputTree::Folder> openFolder(std::span<const std::string> components, bool create) {
         auto dir = tree_.openDir(components, create);
-#ifndef LZH_ONE_THREAD
         if (!dir && OutputTree::outOfDescriptors(dir.error())) {
             relieve();
             dir = tree_.openDir(components, create);
         }
-#endif
         return dir;
     }
 

@@ -1,10 +1,8 @@
 // file_workers.h - the files the extractor may leave to other threads.
 //
 // The extractor settles a file's name, its folder and its place in the report
-// in archive order, then offers the file here before writing it itself. What
-// takes it is the build's choice: the library's file_workers.cpp decodes and
-// writes small files on workers (worker_files.h); the self-extracting stub's
-// one-thread copy links file_workers_none.cpp, which takes none.
+// in archive order, then offers the file here before writing it itself:
+// file_workers.cpp decodes and writes small files on workers (worker_files.h).
 #pragma once
 
 #include <cstddef>

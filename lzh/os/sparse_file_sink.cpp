@@ -30,7 +30,6 @@ bool allZero(const uint8_t* p, size_t n) {
 
 SparseFileSink::SparseFileSink(int fd) : fd_(fd), buf_(new uint8_t[kBlock]) {}
 
-#ifndef LZH_ONE_THREAD
 // fallocate() is Linux's: elsewhere the blocks come as the writes do.
 void SparseFileSink::takeAhead(size_t n) {
 #ifdef FALLOC_FL_PUNCH_HOLE
@@ -56,20 +55,15 @@ void SparseFileSink::giveBack(size_t n) {
 #endif
     at_ += n;
 }
-#endif
 
 Status SparseFileSink::emit(const uint8_t* p, size_t n) {
     if (allZero(p, n)) {
-#ifndef LZH_ONE_THREAD
         giveBack(n);
-#endif
         if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) return ioError(IoStep::Seek, errno);
         endsInHole_ = true;
         return {};
     }
-#ifndef LZH_ONE_THREAD
     takeAhead(n);
-#endif
     if (auto s = writeAll(fd_, p, n, IoStep::Write); !s) return s;
     endsInHole_ = false;
     return {};
@@ -92,9 +86,7 @@ Status SparseFileSink::write(const uint8_t* data, size_t n) {
         size_t run = 0;
         while (n - run >= kBlock && !allZero(data + run, kBlock)) run += kBlock;
         size_t step = run ? run : kBlock;
-#ifndef LZH_ONE_THREAD
         if (run) takeAhead(run);
-#endif
         if (auto s = run ? writeAll(fd_, data, run, IoStep::Write) : emit(data, kBlock); !s)
             return s;
         if (run) endsInHole_ = false;

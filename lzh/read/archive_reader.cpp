@@ -12,6 +12,7 @@
 #include "lzh/format/name_guess.h"
 #include "lzh/read/archive_resync.h"
 #include "lzh/read/archive_start.h"
+// Not in the Windows stub, which has its own extraction on one thread.
 #ifndef LZH_ONE_THREAD
 #include "lzh/os/write_behind_sink.h"
 #include "lzh/read/parted_decode.h"
