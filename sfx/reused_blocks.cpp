@@ -1,15 +1,15 @@
 // reused_blocks.cpp - the stub's operator new and delete, which keep freed
-// blocks of 4 KiB and more for the next request of about the same size.
+// blocks of 1 KiB and more for the next request of about the same size.
 //
 // Every member takes the same few buffers (the bit reader's 64 KiB, the
 // window, the file sink's 64 KiB) and gives them back at its end, and the
-// file workers take one block for each small file's data and one for its
-// bytes. musl's allocator returns such blocks, and the groups it cuts small
+// file workers take blocks for each small file's data, its bytes and its
+// names. musl's allocator returns such blocks, and the groups it cuts small
 // ones from, to the kernel as soon as they are free, so each member paid to
 // map them again, fault their pages in zeroed and unmap them: 30,749 mmap and
 // 30,742 munmap calls for 10,998 members, and with workers every unmap also
 // stops the other cores to flush their address caches. Here a request of
-// 4 KiB or more is rounded up to one of four sizes per doubling; a freed
+// 1 KiB or more is rounded up to one of four sizes per doubling; a freed
 // block waits in the list of the largest size it holds, a bounded number of
 // bytes in all, and serves the next request of that size. Workers allocate
 // beside the main thread, so the lists have a lock, taken only for blocks
@@ -25,22 +25,26 @@
 
 namespace {
 
-constexpr size_t kSmallest = 4 << 10;
-// Sizes from 4 KiB to 1 GiB; a larger block goes straight to malloc and back.
-constexpr size_t kSizes = 4 * (30 - 12) + 1;
+constexpr unsigned kSmallestBits = 10;
+constexpr size_t kSmallest = size_t{1} << kSmallestBits;
+// Sizes from 1 KiB to 1 GiB; a larger block goes straight to malloc and back.
+// From 4 KiB the same full/ took 2,955 mmap calls through a .run, from 1 KiB
+// 1,480 and a tenth less time; from 256 bytes no less time.
+constexpr size_t kSizes = 4 * (30 - kSmallestBits) + 1;
 // What may wait at once: of one size, more than the main thread and two
-// file workers take at a time; in all, a bound on the memory held back.
+// file workers take at a time (4 took a tenth longer, 32 filled the bound
+// with large blocks: a fifth longer); in all, a bound on the memory held back.
 constexpr size_t kKeptOfASize = 8;
 constexpr size_t kKeptBytes = size_t{64} << 20;
 
-// Size number s: (4 + s % 4) << (s / 4 + 10), so 4, 5, 6, 7, 8, 10 KiB ...
-constexpr size_t sizeOf(size_t s) { return (4 + s % 4) << (s / 4 + 10); }
+// Size number s: (4 + s % 4) << (s / 4 + 8), so 1, 1.25, 1.5, 1.75, 2, 2.5 KiB ...
+constexpr size_t sizeOf(size_t s) { return (4 + s % 4) << (s / 4 + kSmallestBits - 2); }
 
 // The largest size that `usable` bytes hold (usable >= kSmallest): the
 // two bits after the leading one give the quarter.
 size_t sizeHeldBy(size_t usable) {
     const auto top = static_cast<size_t>(std::bit_width(usable) - 1);
-    return (top - 12) * 4 + ((usable >> (top - 2)) & 3);
+    return (top - kSmallestBits) * 4 + ((usable >> (top - 2)) & 3);
 }
 
 // The smallest size that holds n bytes (n >= kSmallest).
