@@ -62,7 +62,7 @@ std::string windowsComponent(std::string_view component) {
     }
     for (size_t end = out.size(); end > 0 && (out[end - 1] == '.' || out[end - 1] == ' '); --end)
         out[end - 1] = '_';
-    if (deviceName(std::string_view(out).substr(0, out.find('.')))) out.insert(0, "_");
+    if (deviceName(std::string_view(out).substr(0, out.find('.')))) out.insert(out.begin(), '_');
     return out;
 }
 
