@@ -2,23 +2,13 @@
 // and the parts of large files.
 #include "archiver/parallel_compress.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cerrno>
 
+#include "lzh/os/usable_cores.h"
+
 namespace archiver {
 namespace {
-
-// The cores this process may run on: under taskset or a CPU-limited container
-// that is fewer than the machine has, and more workers would only take turns.
-unsigned usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 lzh::Error outOfMemory(const std::string& path) {
     return lzh::ioError(lzh::IoStep::Allocate, ENOMEM, {}, path);
@@ -27,7 +17,9 @@ lzh::Error outOfMemory(const std::string& path) {
 }  // namespace
 
 unsigned effectiveThreads(unsigned requested, size_t jobs) {
-    unsigned n = requested != 0 ? requested : usableCores();
+    // Under taskset or a CPU-limited container the mask holds fewer cores than
+    // the machine has, and more workers would only take turns.
+    unsigned n = requested != 0 ? requested : lzh::usableCores();
     return static_cast<unsigned>(std::clamp<size_t>(jobs, 1, n));
 }
 
