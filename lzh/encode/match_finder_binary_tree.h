@@ -49,11 +49,11 @@ class BinaryTreeMatchFinder {
     BinaryTreeMatchFinder(int windowBits, uint32_t niceLength, uint32_t depth,
                           uint64_t positions = 0)
         : window_(1u << windowBits),
-          slots_(treeSlots(windowBits, positions)),
+          slots_(detail::positionSlots(windowBits, positions)),
           nice_(niceLength),
           insertDepth_(std::max(depth, 1u)),
-          head3_(size_t{1} << kHash3Bits, 0),
-          head4_(size_t{1} << kHash4Bits, 0),
+          head3_(size_t{1} << detail::kHash3Bits, 0),
+          head4_(size_t{1} << detail::kHash4Bits, 0),
           tree_(size_t{slots_} * 2, 0) {}
 
     // Records positions pos..pos+count-1 without reporting matches; `end`:
@@ -87,21 +87,8 @@ class BinaryTreeMatchFinder {
     }
 
   private:
-    static constexpr int kHash3Bits = 15;
-    static constexpr int kHash4Bits = 16;
-    static constexpr uint32_t kHashMultiplier = 0x9E3779B1u;
     // The longest string a walk compares: the format's longest match.
     static constexpr uint32_t kMaxLength = 256;
-
-    static uint32_t treeSlots(int windowBits, uint64_t positions) {
-        const uint32_t window = 1u << windowBits;
-        if (positions == 0 || positions >= window) return window;
-        return std::bit_ceil(static_cast<uint32_t>(positions));
-    }
-    static uint32_t hash3(uint32_t v) {
-        return ((v & 0xFFFFFFu) * kHashMultiplier) >> (32 - kHash3Bits);
-    }
-    static uint32_t hash4(uint32_t v) { return (v * kHashMultiplier) >> (32 - kHash4Bits); }
 
     // Calls found(len, dist) for every match longer than all before it (cut
     // to maxLen), nearest first, while making pos the root of its tree.
@@ -113,13 +100,13 @@ class BinaryTreeMatchFinder {
         {
             // The next position's buckets, on their way while this walk runs.
             const uint32_t next = detail::load32(cur + 1);
-            __builtin_prefetch(&head3_[hash3(next)]);
-            __builtin_prefetch(&head4_[hash4(next)]);
+            __builtin_prefetch(&head3_[detail::hash3(next)]);
+            __builtin_prefetch(&head4_[detail::hash4(next)]);
         }
-        uint32_t& h3 = head3_[hash3(v)];
+        uint32_t& h3 = head3_[detail::hash3(v)];
         const uint32_t near = pos - h3;
         h3 = pos;
-        uint32_t& root = head4_[hash4(v)];
+        uint32_t& root = head4_[detail::hash4(v)];
         const uint32_t self = pos + slots_;
         uint32_t node = root;
         root = self;

@@ -65,6 +65,25 @@ inline uint64_t load64(const uint8_t* p) {
     return v;
 }
 
+// The finders' tables: the newest position of each 3- and 4-byte hash.
+inline constexpr int kHash3Bits = 15;
+inline constexpr int kHash4Bits = 16;
+inline constexpr uint32_t kHashMultiplier = 0x9E3779B1u;
+
+// v: the four bytes at the position, in memory order.
+inline uint32_t hash3(uint32_t v) {
+    return ((v & 0xFFFFFFu) * kHashMultiplier) >> (32 - kHash3Bits);
+}
+inline uint32_t hash4(uint32_t v) { return (v * kHashMultiplier) >> (32 - kHash4Bits); }
+
+// Slots for positions kept modulo their number: the window, or fewer for an
+// input known to be smaller.
+inline uint32_t positionSlots(int windowBits, uint64_t positions) {
+    const uint32_t window = 1u << windowBits;
+    if (positions == 0 || positions >= window) return window;
+    return std::bit_ceil(static_cast<uint32_t>(positions));
+}
+
 }  // namespace detail
 
 // Length of the common prefix of a and b, at most maxLen, given that the
@@ -89,10 +108,10 @@ class HashChainMatchFinder {
     // gets a small table and the same matches.
     HashChainMatchFinder(int windowBits, uint32_t niceLength, uint64_t positions = 0)
         : window_(1u << windowBits),
-          prevMask_(chainSlots(windowBits, positions) - 1),
+          prevMask_(detail::positionSlots(windowBits, positions) - 1),
           nice_(niceLength),
-          head3_(size_t{1} << kHash3Bits, 0),
-          head4_(size_t{1} << kHash4Bits, 0),
+          head3_(size_t{1} << detail::kHash3Bits, 0),
+          head4_(size_t{1} << detail::kHash4Bits, 0),
           prev_(size_t{prevMask_} + 1, 0) {}
 
     // Records positions pos..pos+count-1 (each needs 3 bytes of data) without
@@ -101,8 +120,8 @@ class HashChainMatchFinder {
     void insert(const uint8_t* buf, uint32_t pos, uint32_t count = 1, uint32_t /*end*/ = 0) {
         for (const uint32_t end = pos + count; pos < end; ++pos) {
             const uint32_t v = detail::load32(buf + pos);
-            head3_[hash3(v)] = pos;
-            uint32_t& head = head4_[hash4(v)];
+            head3_[detail::hash3(v)] = pos;
+            uint32_t& head = head4_[detail::hash4(v)];
             prev_[pos & prevMask_] = head;
             head = pos;
         }
@@ -138,30 +157,14 @@ class HashChainMatchFinder {
     }
 
   private:
-    static constexpr int kHash3Bits = 15;
-    static constexpr int kHash4Bits = 16;
-    static constexpr uint32_t kHashMultiplier = 0x9E3779B1u;
-
-    static uint32_t chainSlots(int windowBits, uint64_t positions) {
-        const uint32_t window = 1u << windowBits;
-        if (positions == 0 || positions >= window) return window;
-        return std::bit_ceil(static_cast<uint32_t>(positions));
-    }
-
-    // v: the four bytes at the position, in memory order.
-    static uint32_t hash3(uint32_t v) {
-        return ((v & 0xFFFFFFu) * kHashMultiplier) >> (32 - kHash3Bits);
-    }
-    static uint32_t hash4(uint32_t v) { return (v * kHashMultiplier) >> (32 - kHash4Bits); }
-
     // Calls found(len, dist) for every candidate longer than all before it.
     template <class Found>
     void search(const uint8_t* buf, uint32_t pos, uint32_t maxLen, uint32_t bestLen, uint32_t depth,
                 Found&& found) {
         const uint8_t* cur = buf + pos;
         const uint32_t v = detail::load32(cur);
-        uint32_t& h3 = head3_[hash3(v)];
-        uint32_t& h4 = head4_[hash4(v)];
+        uint32_t& h3 = head3_[detail::hash3(v)];
+        uint32_t& h4 = head4_[detail::hash4(v)];
         const uint32_t near = pos - h3;
         uint32_t cand = h4;
         h3 = pos;
