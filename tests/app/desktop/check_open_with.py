@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, need, wait_for  # noqa: E402
+from desktop import Desktop, need, run_checks, wait_for  # noqa: E402
 import accessible as at  # noqa: E402
 
 program, archive = sys.argv[1], sys.argv[2]
@@ -131,19 +131,9 @@ def main():
               for n in (["x.lzh"] if wayland else ["x.lzh", "x.lha", "x.LZH"])]
     if not wayland:
         checks.append(("notes.lzh of plain text is compressed", text_is_compressed))
-    passed = failed = 0
     with Desktop(wayland=wayland, window_manager=not wayland, accessibility=True) as desktop:
         at.use(desktop)
-        for what, check in checks:
-            try:
-                check(desktop)
-                passed += 1
-                print(f"ok: {what}")
-            except AssertionError as e:
-                failed += 1
-                print(f"FAIL: {what}: {e}")
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+        run_checks(desktop, checks)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, need, wait_for  # noqa: E402
+from desktop import Desktop, need, run_checks, wait_for  # noqa: E402
 
 unlha = os.path.abspath(sys.argv[1])
 MEMBERS = {"a.txt": "alpha\n", "sub/b c.txt": "bravo " * 500}
@@ -194,18 +194,8 @@ def main():
         ("with no display, as before", lambda d: as_before_without_a_window(d, False)),
         ("with no terminal program, as before", lambda d: as_before_without_a_window(d, True)),
     ]
-    passed = failed = 0
     with Desktop() as desktop:
-        for what, check in checks:
-            try:
-                check(desktop)
-                passed += 1
-                print(f"ok: {what}")
-            except AssertionError as e:
-                failed += 1
-                print(f"FAIL: {what}: {e}")
-    print(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+        run_checks(desktop, checks)
 
 
 if __name__ == "__main__":

@@ -27,6 +27,22 @@ def need(*programs):
         sys.exit(SKIP)
 
 
+def run_checks(desktop, checks):
+    """Runs each (what, check) on the desktop, a failed assertion failing that
+    check only; says each result and ends the program, 1 when any failed."""
+    passed = failed = 0
+    for what, check in checks:
+        try:
+            check(desktop)
+            passed += 1
+            print(f"ok: {what}")
+        except AssertionError as e:
+            failed += 1
+            print(f"FAIL: {what}: {e}")
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
 def wait_for(condition, what, timeout=30.0, every=0.05):
     """condition() until it is truthy; returns its value. Fails after timeout s."""
     deadline = time.monotonic() + timeout
